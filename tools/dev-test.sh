@@ -11,6 +11,7 @@ zelt_configure -DZELT_WERROR=ON
 mapfile -t targets < <(ninja -C "$ZELT_BUILD" -t targets all | sed -n 's/^\(tests\/\)\?\([A-Za-z0-9_]*_test\)\.exe:.*/\2/p' | grep -E "$regex" | sort -u)
 if [ ${#targets[@]} -eq 0 ]; then echo "no test target matches $regex"; exit 1; fi
 cmake --build "$ZELT_BUILD" --target "${targets[@]}"
+export ZELT_SHARED_WINESERVER=1
 trap zelt_stop_display EXIT
 zelt_start_display
 cd "$ZELT_BUILD"

@@ -22,7 +22,7 @@ zelt_start_display() {
 	ZELT_XVFB_PID=$!
 	export DISPLAY=":$n"
 	for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-	wineserver -p
+	wineserver -p 2>/dev/null || true  # already running for another run of the same prefix
 	# Wine's helper processes (services, explorer) start with the first program and would
 	# inherit the pipes of whichever test started them, keeping ctest waiting: start them
 	# here with their output going nowhere.
@@ -30,6 +30,8 @@ zelt_start_display() {
 }
 
 zelt_stop_display() {
-	wineserver -k 2>/dev/null || true
+	# Several runs may share the prefix while working on separate areas: only a full run
+	# stops the wineserver.
+	if [ -z "${ZELT_SHARED_WINESERVER:-}" ]; then wineserver -k 2>/dev/null || true; fi
 	if [ -n "${ZELT_XVFB_PID:-}" ]; then kill "$ZELT_XVFB_PID" 2>/dev/null || true; fi
 }

@@ -19,7 +19,7 @@ PACKAGES=(
 	g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
 	wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
 	xvfb xauth fonts-nanum fonts-nanum-coding
-	cmake ninja-build python3 googletest dpkg-dev
+	cmake ninja-build python3 googletest dpkg-dev lame
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,46 @@
+#pragma once
+// The modal error and notice dialogs through which failures reach the player, and the fatal
+// stop. Tests install a capture hook so that no dialog ever blocks a run.
+#include <cstdint>
+#include <string>
+
+// Dialog resources and their controls.
+constexpr int ERROR_DIALOG_ID = 152;
+constexpr int NOTICE_DIALOG_ID = 155;
+constexpr int DIALOG_TEXT_EDIT = 1052;
+constexpr int DIALOG_HOME_PAGE_BUTTON = 1055;
+// Answer of a dialog closed by its close button.
+constexpr int ERROR_DIALOG_CLOSE = 8;
+
+// Shows the error dialog over the main window with a NUL-terminated UTF-16 text and
+// returns the id of the button that closed it. Disengages the game window first.
+int ShowErrorDialog(const wchar_t* text);
+
+// Shows the notice dialog with a NUL-terminated UTF-16 text.
+void ShowNoticeDialog(const wchar_t* text);
+
+// Shows the error dialog for a NUL-terminated CP949 text: the text shown is CR LF
+// followed by the converted message, every backslash-n pair turned into CR LF. Does not
+// disengage the window.
+int ShowErrorDialogA(const char* text);
+
+// Which dialog a captured call would have shown.
+enum class DialogKind { Error, Notice };
+
+// Receives every dialog instead of showing it, with the final UTF-16 text, and returns
+// the button id the dialog would have answered. Null shows the real dialogs again.
+using DialogCaptureHook = int (*)(DialogKind kind, const wchar_t* text);
+void SetDialogCaptureHook(DialogCaptureHook hook);
+
+// The address the notice dialog's home-page button opens.
+extern const wchar_t* HomePageAddress;
+// True for an "http://" or "https://" address (any letter case), the only kind opened.
+bool IsWebAddress(const wchar_t* address);
+
+// The text with every backslash-n pair replaced by CR LF.
+std::wstring ExpandLineBreaks(const wchar_t* begin, const wchar_t* end);
+
+// Ends the program with exit code -1 after showing the message: drawn in the game window
+// when the device can draw (then only after the player closes the window), else in the
+// error dialog. Saves the settings. Never returns.
+[[noreturn]] void FatalError(const wchar_t* begin, const wchar_t* end);

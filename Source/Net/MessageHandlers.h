@@ -1,0 +1,60 @@
+#pragma once
+// One handler per received message type, called by DispatchPacket. Handlers read the
+// payload in place through Payload (offset 0 is the type byte); a field past the end
+// throws kr::NotEnoughSourceException, and the dispatcher then drops that message.
+#include <cstdint>
+
+#include "Net/PacketReader.h"
+
+// Session messages, the redirect and the ping reply.
+void OnSessionMessage(const Payload& payload);  // ' '
+void OnServerRedirect(const Payload& payload);  // '!'
+void OnJoinChallenge(const Payload& payload);   // '"'
+void OnPingReply(kr::PacketReader& reader);     // '$'
+void OnGameServerClosed();                      // ','
+void OnNoticeCode(int index);                   // '-', byte 1 minus '\''
+void OnServerChallenge(const Payload& payload); // 'S'
+void OnServerClock(const Payload& payload);     // 'U' with byte 1 ' '
+
+// Entry points of the room, battle, item, user, chat and guild messages; they do nothing
+// until those messages are built.
+void OnChatMessage(const Payload& payload);        // '#'
+void OnSpawnObject(const Payload& payload);        // '%'
+void OnMoveObject(const Payload& payload);         // '&'
+void OnRemoveObject(const Payload& payload);       // '\''
+void OnAttackMessage(const Payload& payload);      // '('
+void OnObjectState(const Payload& payload);        // ')'
+void OnRobotAssembly(const Payload& payload);      // '*'
+void OnRoomGroupMessage(const Payload& payload);   // '.'
+void OnItemRecord(int kind, const Payload& payload);  // '/', '0', '1', '2': kinds 32..35
+void OnAlliance(const Payload& payload);           // '3'
+void OnItemListMessage(const Payload& payload);    // '4'
+void OnStatusUpdate(const Payload& payload);       // '5'
+void OnUserInfo(const Payload& payload);           // '6'
+void OnTimedEffect(const Payload& payload);        // '7'
+void OnRoster(const Payload& payload);             // '9'
+void OnGuildMessage(const Payload& payload);       // ':'
+void OnTeamKillScores(const Payload& payload);     // ';' with byte 1 '!'
+void OnSkillLabMessage(const Payload& payload);    // '<'
+void OnBattleResult(const Payload& payload);       // '>'
+void OnRobotUpgrade(const Payload& payload);       // '?'
+void OnExchangeMessage(const Payload& payload);    // '@'
+void OnRequestPrompt(const Payload& payload);      // 'A'
+void OnInvitation(const Payload& payload);         // 'B'
+void OnCountdown(const Payload& payload);          // 'C'
+void OnMapPing(const Payload& payload);            // 'D'
+void OnRemodelResult(const Payload& payload);      // 'E'
+void OnTeamScore(const Payload& payload);          // 'F'
+void OnReplayStream(const Payload& payload);       // 'G'
+void OnFriendList(const Payload& payload);         // 'J'
+void OnListPage(const Payload& payload);           // 'K'
+void OnBaseDeck(const Payload& payload);           // 'L'
+void OnBaseItemListA(const Payload& payload);      // 'M'
+void OnBaseItemListB(const Payload& payload);      // 'N'
+void OnSpawnObject2(const Payload& payload);       // 'O' while in battle
+void OnLoginIdUpdate(const Payload& payload);      // 'P'
+void OnSearchMessage(const Payload& payload);      // 'X'
+void OnProfileValues(const Payload& payload);      // 'Y'
+void OnNoticeBoard(const Payload& payload);        // 'Z'
+void OnSearchResults(const Payload& payload);      // '['
+void OnLabelMessage(const Payload& payload);       // '\\'

@@ -1,0 +1,194 @@
+#include "Net/NetworkPump.h"
+
+#include <winsock2.h>
+
+#include "Core/Util/KrExceptions.h"
+#include "Net/DispatchPacket.h"
+#include "Net/Login.h"
+#include "Net/MessageHandlers.h"
+#include "Net/NetHooks.h"
+#include "Net/PacketWriter.h"
+#include "Net/XSocket.h"
+
+LoginStates LoginState = NotGreeted;
+std::uint32_t LoginKey = 0;
+std::uint32_t NetworkDeadline = 0;
+std::uint8_t PingSequence = 0;
+std::int64_t PingStamps[PING_SEQUENCES] = {};
+std::int64_t PingTime = 0;
+
+namespace {
+
+constexpr std::string_view GREETING_PREFIX = "U R Connected 2 NS ";
+constexpr std::string_view GREETING_VERSION = "1.6";
+constexpr int GREETING_SIZE = 1024;
+constexpr std::int32_t STALE_DEADLINE_MS = 500;
+constexpr std::uint32_t WAIT_TIMED_OUT = 0x102;
+constexpr int LOST_CONNECTION_SLOT = 1390;
+
+// Reads and dispatches frames until the connection has nothing more (kr::ThrowAbort).
+// Returns false when the connection failed (kr::SocketException).
+bool ReadFrames(XSocket& connection, PacketSource source)
+{
+	try {
+		for (;;) {
+			const PacketRange payload = connection.NextPacket();
+			DispatchPacket(payload.begin, payload.Size(), source);
+		}
+	} catch (const kr::ThrowAbort&) {
+		return true;
+	} catch (const kr::SocketException&) {
+		return false;
+	}
+}
+
+// The greeting is read straight from the socket, not through the frame buffer.
+void ReadGreeting()
+{
+	std::uint8_t bytes[GREETING_SIZE];
+	int n = 0;
+	if (NameServerConnection.IsConnected()) {
+		n = recv(static_cast<SOCKET>(NameServerConnection.Socket()), reinterpret_cast<char*>(bytes), GREETING_SIZE, 0);
+		if (n < 0)
+			n = 0;
+	}
+	if (AcceptGreeting(bytes, static_cast<std::size_t>(n)) && !ReadFrames(NameServerConnection, PacketSource::NameServer))
+		Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+}
+
+// Returns false once the program has been ended (a test's FatalError returns).
+bool NameServerEvents()
+{
+	const long events = EnumNetworkEvents(0);
+	if (events & FD_READ) {
+		if (LoginState == NotGreeted) {
+			ReadGreeting();
+		} else if (!ReadFrames(NameServerConnection, PacketSource::NameServer)) {
+			Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+			return false;
+		}
+	}
+	if (events & FD_CLOSE) {
+		Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+		return false;
+	}
+	return true;
+}
+
+void GameServerEvents()
+{
+	const long events = EnumNetworkEvents(1);
+	if (events & FD_READ)
+		ReadFrames(GameServerConnection, PacketSource::GameServer);
+	if (events & FD_CLOSE)
+		GameServerConnection.Close();
+}
+
+}  // namespace
+
+const std::uint8_t* FindLastChar(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t c)
+{
+	for (const std::uint8_t* p = end; p != begin;) {
+		if (*--p == c)
+			return p;
+	}
+	return nullptr;
+}
+
+bool RangeEquals(const std::uint8_t* begin, const std::uint8_t* end, std::string_view literal)
+{
+	if (static_cast<std::size_t>(end - begin) != literal.size())
+		return false;
+	for (std::size_t i = 0; i < literal.size(); ++i) {
+		if (begin[i] != static_cast<std::uint8_t>(literal[i]))
+			return false;
+	}
+	return true;
+}
+
+std::uint32_t ParseIntA(const std::uint8_t* begin, const std::uint8_t* end, std::uint32_t base)
+{
+	std::uint32_t value = 0;
+	for (const std::uint8_t* p = begin; p != end; ++p) {
+		const std::uint8_t c = *p;
+		bool added = true;
+		if (c >= '0' && c <= '9')
+			value += c - '0';
+		else if (c >= 'A' && c <= 'Z')
+			value += c - 'A' + 10u;
+		else if (c >= 'a' && c <= 'z')
+			value += c - 'a' + 10u;
+		else
+			added = false;
+		// The scale-up happens before the next character is looked at, whatever it is.
+		if (added && p + 1 != end)
+			value *= base;
+	}
+	return value;
+}
+
+bool AcceptGreeting(const std::uint8_t* bytes, std::size_t n)
+{
+	NetHooks& hooks = Hooks();
+	const std::uint8_t* end = bytes + n;
+	const std::uint8_t* dot = FindLastChar(bytes, end, '.');
+	const std::uint8_t* blank = dot ? FindLastChar(bytes, dot, ' ') : nullptr;
+	if (blank) {
+		LoginKey = ParseIntA(dot + 1, end, 10);
+		if (RangeEquals(bytes, blank + 1, GREETING_PREFIX)) {
+			if (!RangeEquals(blank + 1, dot, GREETING_VERSION)) {
+				hooks.ShowMessageBox(TextId::TextSlot(2066), TextId::TextSlot(2067));
+				hooks.PostCloseToMainWindow();
+				return false;
+			}
+			LoginState = Greeted;
+			SendLogin();
+			return true;
+		}
+	}
+	hooks.ShowMessageBox(TextId::TextSlot(2068), TextId::Literal(L"No Server Found"));
+	return false;
+}
+
+void PumpNetwork()
+{
+	NetHooks& hooks = Hooks();
+	const std::uint32_t now = hooks.TickCount();
+	if (static_cast<std::int32_t>(NetworkDeadline + STALE_DEADLINE_MS - now) < 0)
+		NetworkDeadline = now;
+	for (;;) {
+		const std::uint32_t result = hooks.WaitUntil(SocketWaits.events, SocketWaits.count, NetworkDeadline);
+		if (result == WAIT_TIMED_OUT)
+			return;
+		if (result == 0) {
+			if (!NameServerEvents())
+				return;
+		} else if (result == 1) {
+			GameServerEvents();
+		} else if (static_cast<std::int32_t>(NetworkDeadline - hooks.TickCount()) <= 0) {
+			return;  // a failed wait must not spin past the deadline
+		}
+	}
+}
+
+void SendPing()
+{
+	const std::uint8_t sequence = PingSequence;
+	PingSequence = static_cast<std::uint8_t>((sequence + 1) % PING_SEQUENCES);
+	std::uint8_t buffer[512];
+	kr::PacketWriter writer(buffer, sizeof buffer);
+	writer.Begin('"', '&');
+	writer.PutDigit(sequence);
+	writer.End();
+	PingStamps[sequence] = Hooks().PerformanceCounter();
+	if (NameServerConnection.IsConnected())
+		NameServerConnection.Send(writer.Frame(), writer.FrameSize());
+}
+
+void OnPingReply(kr::PacketReader& reader)
+{
+	const std::uint8_t sequence = reader.GetDigit();
+	if (sequence >= PING_SEQUENCES)
+		return;
+	PingTime = Hooks().PerformanceCounter() - PingStamps[sequence];
+}

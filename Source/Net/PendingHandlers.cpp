@@ -1,0 +1,43 @@
+#include "Net/MessageHandlers.h"
+
+// Each stays empty until its message group is built.
+void OnChatMessage(const Payload&) {}
+void OnSpawnObject(const Payload&) {}
+void OnMoveObject(const Payload&) {}
+void OnRemoveObject(const Payload&) {}
+void OnAttackMessage(const Payload&) {}
+void OnObjectState(const Payload&) {}
+void OnRobotAssembly(const Payload&) {}
+void OnRoomGroupMessage(const Payload&) {}
+void OnAlliance(const Payload&) {}
+void OnItemListMessage(const Payload&) {}
+void OnStatusUpdate(const Payload&) {}
+void OnUserInfo(const Payload&) {}
+void OnTimedEffect(const Payload&) {}
+void OnRoster(const Payload&) {}
+void OnGuildMessage(const Payload&) {}
+void OnTeamKillScores(const Payload&) {}
+void OnSkillLabMessage(const Payload&) {}
+void OnBattleResult(const Payload&) {}
+void OnRobotUpgrade(const Payload&) {}
+void OnExchangeMessage(const Payload&) {}
+void OnRequestPrompt(const Payload&) {}
+void OnInvitation(const Payload&) {}
+void OnCountdown(const Payload&) {}
+void OnMapPing(const Payload&) {}
+void OnRemodelResult(const Payload&) {}
+void OnTeamScore(const Payload&) {}
+void OnReplayStream(const Payload&) {}
+void OnFriendList(const Payload&) {}
+void OnListPage(const Payload&) {}
+void OnBaseDeck(const Payload&) {}
+void OnBaseItemListA(const Payload&) {}
+void OnBaseItemListB(const Payload&) {}
+void OnSpawnObject2(const Payload&) {}
+void OnLoginIdUpdate(const Payload&) {}
+void OnSearchMessage(const Payload&) {}
+void OnProfileValues(const Payload&) {}
+void OnNoticeBoard(const Payload&) {}
+void OnSearchResults(const Payload&) {}
+void OnLabelMessage(const Payload&) {}
+void OnItemRecord(int, const Payload&) {}

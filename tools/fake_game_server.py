@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""A scripted game server for the client's tests: sends the join challenge, checks the
+join request, sends the 'S' challenge and checks the 'M' answer, then sets the clock.
+Listens on 127.0.0.1 only, logs what it received as JSON lines, and stops by itself after
+the scenario's lifetime.
+
+    fake_game_server.py --port 20001 --scenario s.json --log received.jsonl
+
+Scenario (every member optional):
+    {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
+     "close_after_clock": false, "stop_when_idle": false}
+"""
+import argparse
+import json
+import select
+
+import fake_protocol as fp
+
+
+def join_fields(payload):
+    """The join request's fields, or None when it is not well formed."""
+    if len(payload) < 2:
+        return None
+    n = payload[1] - 32
+    if not 0 <= n <= 16 or len(payload) != n + 13 or payload[7 + n:9 + n] != b"! ":
+        return None
+    return {
+        "nickname": payload[2:2 + n].decode("cp949", "replace"),
+        "lab_shop_counts": [b - 32 for b in payload[2 + n:6 + n]],
+        "unit_deck": payload[6 + n] - 32,
+        "base_counts": [b - 32 for b in payload[9 + n:11 + n]],
+        "token": fp.dec(payload[11 + n:13 + n]),
+    }
+
+
+def serve(args, scenario, log):
+    deadline = fp.Deadline(scenario.get("lifetime", 20))
+    challenge = scenario.get("challenge", 1234)
+    s_value = scenario.get("s_value", 123456)
+    server = fp.listen(args.port)
+    log.write("listening", port=args.port)
+    clients = {}
+    served = False
+    while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
+        ready, _, _ = select.select([server] + list(clients), [], [], min(0.2, deadline.left()))
+        for sock in ready:
+            if sock is server:
+                conn, _ = server.accept()
+                served = True
+                clients[conn] = fp.FrameCutter()
+                conn.sendall(fp.frame(ord("$"), b'"" ' + fp.enc(challenge, 2)))
+                log.write("accepted")
+                continue
+            chunk = sock.recv(65536)
+            if not chunk:
+                log.write("closed")
+                del clients[sock]
+                sock.close()
+                continue
+            for cls, payload in clients[sock].feed(chunk):
+                if payload[:1] == b"%":
+                    fields = join_fields(payload)
+                    token_ok = bool(fields) and fields["token"] % 95 == fp.join_token_low_digit(challenge)
+                    log.write("join", cls=cls, well_formed=fields is not None, token_ok=token_ok, fields=fields)
+                    if fields:
+                        sock.sendall(fp.frame(ord("$"), b"S" + fp.enc(s_value, 5)))
+                elif payload[:1] == b"M" and len(payload) == 6:
+                    answer = fp.dec(payload[1:6])
+                    log.write("m_reply", cls=cls, ok=answer == (s_value ^ fp.C["SERVER_CHALLENGE_XOR"]))
+                    sock.sendall(fp.frame(ord("$"), b"U " + fp.enc(scenario.get("clock", 1700000000), 5)))
+                    if scenario.get("close_after_clock"):
+                        del clients[sock]
+                        sock.close()
+                        break
+                else:
+                    log.write("frame", cls=cls, payload=payload.hex())
+    for sock in clients:
+        sock.close()
+    server.close()
+    log.write("stopped")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--scenario")
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    fp.check_port(args.port)
+    scenario = {}
+    if args.scenario:
+        with open(args.scenario, encoding="utf-8") as f:
+            scenario = json.load(f)
+    fp.detach_output(args.log)
+    serve(args, scenario, fp.Log(args.log))
+
+
+if __name__ == "__main__":
+    main()

@@ -46,6 +46,7 @@ def serve(args, scenario, log):
         for sock in ready:
             if sock is server:
                 conn, _ = server.accept()
+                conn.settimeout(fp.SEND_TIMEOUT)
                 served = True
                 clients[conn] = fp.FrameCutter()
                 conn.sendall(fp.frame(ord("$"), b'"" ' + fp.enc(challenge, 2)))

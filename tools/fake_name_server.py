@@ -5,7 +5,7 @@ or refuses it from a scenario, redirects to a game server and answers pings. Lis
 lines, and stops by itself after the scenario's lifetime.
 
     fake_name_server.py --port 20000 --scenario s.json --log received.jsonl
-    fake_name_server.py --self-test
+    fake_name_server.py --self-test [--log result.jsonl]
 
 Scenario (every member optional):
     {"key": 4660, "greeting": "<raw text instead of the normal greeting>",
@@ -54,12 +54,22 @@ def profile_payload(profile):
     return bytes(body)
 
 
-def self_test():
+def self_test(log_path=None):
+    """Descrambles the fixed vectors; with a log file the outcome is one JSON line there."""
+    log = fp.Log(log_path) if log_path else None
     for key, scrambled, ident, password in VECTORS:
-        got = fp.descramble_login(bytes.fromhex(scrambled), key)
+        try:
+            got = fp.descramble_login(bytes.fromhex(scrambled), key)
+        except ValueError as error:
+            got = str(error)
         if got != (ident.encode("cp949"), password.encode("cp949")):
+            if log:
+                log.write("self_test", ok=False, key=key)
             sys.exit("vector for key %d gives %r" % (key, got))
-    print("self-test: %d vectors pass" % len(VECTORS))
+    if log:
+        log.write("self_test", ok=True, vectors=len(VECTORS))
+    else:
+        print("self-test: %d vectors pass" % len(VECTORS))
 
 
 def serve(args, scenario, log):
@@ -75,6 +85,7 @@ def serve(args, scenario, log):
         for sock in ready:
             if sock is server:
                 conn, _ = server.accept()
+                conn.settimeout(fp.SEND_TIMEOUT)
                 served = True
                 clients[conn] = fp.FrameCutter()
                 greeting = scenario.get("greeting")
@@ -130,7 +141,8 @@ def main():
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
     if args.self_test:
-        self_test()
+        fp.detach_output(args.log)
+        self_test(args.log)
         return
     fp.check_port(args.port)
     scenario = {}

@@ -8,6 +8,10 @@ import socket
 import sys
 import time
 
+# A send that a client does not take within this many seconds ends the fake (sockets are
+# only read after select says so, so this bounds nothing but a stuck send).
+SEND_TIMEOUT = 5
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONSTANTS_FILE = os.path.join(ROOT, "Source", "Net", "ProtocolConstants.h")
 

@@ -106,9 +106,7 @@ std::FILE* OpenDataFile(const wchar_t* path, const wchar_t* mode)
 	const kr::RangeW whole(path);
 	const wchar_t* slash = whole.FindLast(L'\\');
 	const kr::RangeW base(slash ? slash + 1 : whole.from, whole.to);
-	// The path itself is opened as given as the last resort, so it must stay inside the game
-	// folder as well.
-	if (!IsSafeName(base) || !IsSafeName(whole)) return nullptr;
+	if (!IsSafeName(base)) return nullptr;
 
 	std::FILE* stream;
 	{
@@ -116,7 +114,10 @@ std::FILE* OpenDataFile(const wchar_t* path, const wchar_t* mode)
 		stream = OpenStreamInFolder(folder.Range(), base, mode);
 	}
 	if (stream == nullptr) stream = OpenStreamInFolder(kr::RangeW(COMMON_FOLDER), base, mode);
-	if (stream == nullptr) stream = _wfopen(path, mode);
+	// Paths stored in model and material files often name a folder of the machine they were
+	// made on ("D:\art\stone.tga"); their base name is still found in the two folders above.
+	// Only the path as given must stay inside the game folder to be opened unchanged.
+	if (stream == nullptr && IsSafeName(whole)) stream = _wfopen(path, mode);
 	return stream;
 }
 

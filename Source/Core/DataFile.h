@@ -21,8 +21,10 @@ kr::String ReadDataFileBytes(const wchar_t* name);
 
 // Opens a data stream with a C run-time mode ("rb", "rt"). The language folder and
 // "kvaro/common/" are tried with the part of the path after its last backslash (a forward
-// slash does not separate), then the path unchanged. Null for an empty or refused path, or
-// when no place opens; never throws.
+// slash does not separate), then the path unchanged. A base name that would leave its folder
+// gives null; a whole path that would leave the game folder (a drive, a leading separator, a
+// ".." component) is not opened unchanged, but its base name is still looked for in the two
+// folders. Null for an empty path, or when no place opens; never throws.
 std::FILE* OpenDataFile(const wchar_t* path, const wchar_t* mode);
 // The same for a CP949 path and mode.
 std::FILE* OpenDataFileA(const char* path, const char* mode);

@@ -26,6 +26,9 @@ public:
 	// Makes index current and plays it, unless it already is current (then true, and
 	// nothing changes, even when it is not playing).
 	bool SelectTrack(int index);
+	// Makes index current without starting it (for callers that then always want a fresh
+	// start through Play).
+	void SetCurrentTrack(int index) { currentTrack = index; }
 	// (Re)starts the current track from its beginning. False when the music is off, there
 	// is no device, the index is outside the playlist or the file does not open.
 	bool Play();

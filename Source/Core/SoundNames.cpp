@@ -124,8 +124,19 @@ const NameTable& Table()
 	return table;
 }
 
+const std::array<std::wstring_view, SOUND_COUNT>& Views()
+{
+	static const std::array<std::wstring_view, SOUND_COUNT> views = [] {
+		std::array<std::wstring_view, SOUND_COUNT> out;
+		for (std::uint32_t id = 0; id < SOUND_COUNT; ++id)
+			out[id] = Table()[id];
+		return out;
+	}();
+	return views;
+}
+
 // Built before start-up, like every other static table of the client.
-[[maybe_unused]] const NameTable& tableAtStartUp = Table();
+[[maybe_unused]] const auto& tableAtStartUp = Views();
 
 }  // namespace
 
@@ -140,6 +151,11 @@ SoundClass SoundClassOf(std::uint32_t id)
 	if (id <= LAST_ADVISOR_VOICE)
 		return SoundClass::AdvisorVoice;
 	return SoundClass::Invalid;
+}
+
+const std::array<std::wstring_view, SOUND_COUNT>& SoundNameTable()
+{
+	return Views();
 }
 
 std::wstring_view SoundName(std::uint32_t id)

@@ -1,6 +1,7 @@
 #pragma once
 // The built-in table of the client's 427 sound files (under "kvaro/sound/") and the id
 // ranges of the four sound classes. Portable: no platform headers.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,10 @@ enum class SoundClass { Button, Effect, UnitVoice, AdvisorVoice, Invalid };
 
 // The class of an id; Invalid above 426.
 SoundClass SoundClassOf(std::uint32_t id);
+
+// The file names of all ids in id order (entry i is the file of sound id i, relative to
+// "kvaro/sound/"), built by a static initialiser before start-up.
+const std::array<std::wstring_view, SOUND_COUNT>& SoundNameTable();
 
 // The file name of id, relative to "kvaro/sound/"; empty for an id above 426.
 std::wstring_view SoundName(std::uint32_t id);

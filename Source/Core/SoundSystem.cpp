@@ -196,9 +196,11 @@ HRESULT SoundSystem::Play(std::uint32_t id, const float* position)
 	if (FAILED(result))
 		return result;
 
-	// 5. Volume by class. A positioned effect's level belongs to its own place, so it is
-	// set only on the chosen copy, and other copies that play at a place of their own
-	// keep theirs; every other copy of the id gets the class volume as it stands now.
+	// 5. Volume by class, on every copy of the id, except where a level belongs to a place:
+	// a positioned effect's attenuated level is set only on the chosen copy, and other
+	// copies that play as effects at a place of their own keep theirs (else a sound in
+	// view would jump a copy playing silently behind the camera to full level). Voices
+	// and button sounds have no place-dependent level, so all their copies follow.
 	int volume = SoundClassVolume(id, settings);
 	const bool placeDependent = soundClass == SoundClass::Effect && position;
 	if (placeDependent) {
@@ -206,7 +208,7 @@ HRESULT SoundSystem::Play(std::uint32_t id, const float* position)
 		if (viewQuery && viewQuery(view))
 			volume = AttenuatedEffectVolume(settings.effectVolume, view, position);
 	}
-	chosen->positioned = position != nullptr;
+	chosen->positioned = placeDependent;
 	for (SoundCopy& copy : copies) {
 		if (copy.id != id)
 			continue;

@@ -19,7 +19,7 @@
 struct SoundCopy {
 	std::uint32_t id = 0;
 	AudioComRef<IDirectSoundBuffer> buffer;
-	bool positioned = false;  // last started with a world position (its volume is its own)
+	bool positioned = false;  // last started as an effect at a world position (its level is its own)
 };
 
 // Answers where the camera looks when a positioned effect plays; false when there is no

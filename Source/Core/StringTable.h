@@ -27,7 +27,11 @@ public:
 	// pieces continue from where the previous call stopped (Rewind starts over). Slots left
 	// when the pieces are used up get an empty text.
 	void Split(TextSlot* slots, std::uint32_t count);
-	void Rewind() { next = 0; }
+	void Rewind()
+	{
+		next = 0;
+		exhausted = false;
+	}
 	// Frees the buffer; slots pointing into it must not be read afterwards.
 	void Free();
 	kr::RangeW Text() const { return kr::RangeW(buffer.Data(), buffer.Data() + buffer.Count()); }

@@ -7,9 +7,7 @@
 
 namespace {
 
-// The variant ranges of the kinds, in the order of the files: _s, _a, _h, _o, _d.
-constexpr std::array<int, VoiceSet::KIND_COUNT + 1> KIND_BOUNDARIES = {0, 5, 10, 12, 19, 20};
-static_assert(KIND_BOUNDARIES.back() == VoiceSet::VARIANT_COUNT);
+static_assert(VoiceKindRanges.back() == VoiceSet::VARIANT_COUNT);
 constexpr int ORDER_KIND = 3;  // its pick favours the first four variants
 constexpr int DEATH_KIND = 4;  // never held back
 
@@ -71,8 +69,8 @@ void VoiceSet::Play(const float* position, int kind)
 {
 	if (!loaded || kind < 0 || kind >= KIND_COUNT)
 		return;
-	const int start = KIND_BOUNDARIES[kind];
-	const int count = KIND_BOUNDARIES[kind + 1] - start;
+	const int start = VoiceKindRanges[kind];
+	const int count = VoiceKindRanges[kind + 1] - start;
 	if (count == 0 || variants.size() < std::size_t(start + count))
 		return;
 
@@ -93,10 +91,16 @@ void VoiceSet::Play(const float* position, int kind)
 		return;
 
 	if (kind != DEATH_KIND) {
+		// Only a throttled variant that really started holds the next one back. Before the
+		// first, the tick count measured from 0 turns negative as a signed difference once
+		// the machine has run 24.8 days, which would silence the set for as long; a negative
+		// difference after a start likewise means more than 24.8 days ago, not "just now".
 		const kr::TimeType::timepoint now{tickSource()};
-		if (std::int64_t(now - lastPlayTime) < std::int64_t(variant.lengthMs) + THROTTLE_MARGIN_MS)
+		const std::int32_t since = now - lastPlayTime;
+		if (throttleStarted && since >= 0 && std::int64_t(since) < std::int64_t(variant.lengthMs) + THROTTLE_MARGIN_MS)
 			return;
 		lastPlayTime = now;
+		throttleStarted = true;
 	}
 	lastVariant = start + pick;
 	PlaySoundById(variant.soundId, position);

@@ -2,6 +2,7 @@
 // The unit voice sets, loaded while a robot design uses them, with the random pick of a
 // variant that never repeats and the throttle between plays; and the advisor voices.
 // Main thread only. Portable: plays through the sound system's entry points.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,10 +43,15 @@ private:
 	std::uint32_t firstId;
 	int lastVariant = 0;
 	kr::TimeType::timepoint lastPlayTime;
+	bool throttleStarted = false;  // lastPlayTime holds a real start
 	std::vector<Variant> variants;
 	int users = 0;
 	bool loaded = false;
 };
+
+// The variant ranges of the kinds, in the order of the files (_s, _a, _h, _o, _d): kind k
+// covers the variant indexes VoiceKindRanges[k] up to, not including, VoiceKindRanges[k + 1].
+inline constexpr std::array<int, VoiceSet::KIND_COUNT + 1> VoiceKindRanges = {0, 5, 10, 12, 19, 20};
 
 // Set i for 0 to 9, set 0 for anything else.
 VoiceSet* GetVoiceSet(unsigned index);

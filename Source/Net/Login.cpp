@@ -15,12 +15,16 @@
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 
+const wchar_t* const LOGIN_TEXT_TOO_LONG_TEXT = L"The id and password are too long. Please use shorter ones.";
+
 namespace {
 
 constexpr int GRID_SIDE = 7;
 constexpr std::size_t LOGIN_TEXT_BUFFER = 128;
 constexpr std::size_t REDIRECT_HOST_MAX = 19;
 constexpr std::uint32_t ERROR_NOTICE_MS = 5000;
+// The caption of the login window's own message boxes.
+constexpr int LOGIN_BOX_CAPTION_SLOT = 2047;
 static_assert(GRID_SIDE * GRID_SIDE == LOGIN_GRID_CELLS);
 static_assert(protocol::LOGIN_RANDOM_RANGE <= 95);
 
@@ -140,6 +144,7 @@ bool SendLogin()
 	std::uint8_t text[LOGIN_TEXT_BUFFER];
 	std::uint8_t buffer[128];
 	bool sent = false;
+	bool refused = true;
 	try {
 		BuildLoginText(cpId, cpPassword, text);
 		const std::uint32_t random = static_cast<std::uint32_t>(hooks.Random()) % protocol::LOGIN_RANDOM_RANGE;
@@ -148,6 +153,7 @@ bool SendLogin()
 		if (writer.Room() >= LOGIN_SCRAMBLED_MAX) {
 			const std::size_t n = ScrambleLogin(random, text, writer.Cursor());
 			if (n > 0) {
+				refused = false;
 				writer.Advance(n);
 				writer.End();
 				sent = GameServerConnection.IsConnected() || NameServerConnection.IsConnected();
@@ -160,6 +166,13 @@ bool SendLogin()
 	Wipe(text, sizeof text);
 	Wipe(buffer, sizeof buffer);
 	Wipe(cpPassword);
+	if (refused) {
+		// Two-byte letters can make a text the grid cannot hold. Without a word the player
+		// would wait at the connecting dialog for an answer that never comes; the
+		// connection stays open, so a shorter id or password can be submitted at once.
+		hooks.DestroyConnectingDialog();
+		hooks.ShowMessageBox(TextId::Literal(LOGIN_TEXT_TOO_LONG_TEXT), TextId::TextSlot(LOGIN_BOX_CAPTION_SLOT));
+	}
 	return sent;
 }
 

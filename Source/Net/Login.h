@@ -17,8 +17,12 @@ constexpr std::size_t LOGIN_SCRAMBLED_MAX = LOGIN_BLOCK_SIZE + 8;
 bool LoginTextFits(const std::wstring& id, const std::wstring& password);
 
 // Sends the scrambled login of the stored id and password, game-first. Nothing is sent
-// (false) when the text does not fit the grid or no connection is open.
+// (false) when the text does not fit the grid or no connection is open; a text that does
+// not fit also closes the connecting dialog and tells the player (LOGIN_TEXT_TOO_LONG_TEXT).
 bool SendLogin();
+
+// What the player is told when the id and password make a login text too long to send.
+extern const wchar_t* const LOGIN_TEXT_TOO_LONG_TEXT;
 
 // Scrambles the NUL-terminated login text with key LoginKey and the random number
 // (0..LOGIN_RANDOM_RANGE-1, filler from Hooks().Random()) into out, which must hold

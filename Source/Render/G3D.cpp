@@ -12,6 +12,7 @@
 #include "Render/G3DFrame.h"
 #include "Render/G3DMessages.h"
 #include "Render/G3DSettings.h"
+#include "Render/G3DSprite.h"
 #include "Render/G3DTexture.h"
 #include "Render/G3DWeather.h"
 
@@ -241,6 +242,7 @@ void G3D::Shutdown()
 	EffectHeaderFrame = nullptr;
 	GroundMarkTexture = nullptr;
 	RippleTexture = nullptr;
+	SkillIconTexture = nullptr;
 	fieldShadowTexture = nullptr;
 	shadowTarget = nullptr;
 	probeTexture = nullptr;

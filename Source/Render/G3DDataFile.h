@@ -1,7 +1,7 @@
 #pragma once
-// The data-file lookup as the renderer's loaders use it: a name is tried in the language
-// folder, then in "kvaro/common/" (both by its part after the last backslash), then as
-// given. Null when no place opens.
+// The client's data-file lookup as the renderer's loaders use it: a name is tried in the
+// language folder, then in "kvaro/common/" (both by its part after the last backslash),
+// then as given. Null when no place opens.
 #include <cstdio>
 
 std::FILE* RendererOpenDataFileA(const char* path, const char* mode);

@@ -75,7 +75,5 @@ bool WriteJpeg(const PixelImage& image, const wchar_t* path)
 	// A close that cannot flush the last bytes is a short file as well.
 	if (std::fclose(file) != 0)
 		written = false;
-	if (!written)
-		_wremove(path);
 	return written;
 }

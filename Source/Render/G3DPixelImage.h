@@ -41,5 +41,5 @@ PixelConverter PixelConverterFor(std::uint32_t destinationCode, std::uint32_t so
 bool ConvertPixels(PixelImage& destination, const PixelImage& source);
 
 // Writes a code-2 image as a JPEG file of quality 100. False when the file cannot be
-// opened or was not written completely (a failed write leaves no partial file).
+// opened or was not written completely (any libjpeg error, a failed write or close).
 bool WriteJpeg(const PixelImage& image, const wchar_t* path);

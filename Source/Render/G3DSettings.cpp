@@ -1,24 +1,21 @@
 #include "Render/G3DSettings.h"
 
-namespace {
-G3DSettings& Current()
-{
-	static G3DSettings settings;
-	return settings;
-}
-}  // namespace
+#include "Core/ClientConfig.h"
 
 G3DSettings ReadRendererSettings()
 {
-	return Current();
+	G3DSettings settings;
+	settings.filtering = Config.filtering;
+	settings.specialEffect = Config.specialEffect;
+	settings.shadowDetail = Config.shadowDetail;
+	settings.highTexture = Config.highTexture;
+	settings.fullScreen = Config.fullScreen;
+	settings.refreshRate = Config.refreshRate;
+	settings.font.assign(Config.font.Data(), Config.font.Data() + Config.font.Count());
+	return settings;
 }
 
 void ClearFullScreenSetting()
 {
-	Current().fullScreen = false;
-}
-
-G3DSettings& RendererSettingsOverride()
-{
-	return Current();
+	Config.fullScreen = false;
 }

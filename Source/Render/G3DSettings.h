@@ -14,9 +14,7 @@ struct G3DSettings {
 	std::wstring font = L"굴림체";
 };
 
-// The settings as they stand now.
+// The settings as they stand now in the client's settings record.
 G3DSettings ReadRendererSettings();
 // Makes the next start windowed after a failed device creation (the settings are saved on exit).
 void ClearFullScreenSetting();
-// Tests (and the client until its configuration record is linked in) set the values here.
-G3DSettings& RendererSettingsOverride();

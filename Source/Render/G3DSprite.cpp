@@ -6,7 +6,7 @@
 #include <d3d9.h>
 
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 #include "Render/G3D.h"
 #include "Render/G3DDevice.h"
@@ -90,7 +90,9 @@ void G3DTexture::DrawFrameRotated(std::uint32_t n, float x, float y, float angle
 	if (frames == nullptr || n >= frameCount)
 		return;
 	G3D* renderer = RendererInstance;
-	if (renderer != nullptr && (colour >> 24) < OPAQUE_ALPHA)
+	// Modes 1 and 2 are both source alpha over inverse source alpha.
+	if (renderer != nullptr && (colour >> 24) < OPAQUE_ALPHA && renderer->blendMode != 1
+		&& renderer->blendMode != ALPHA_BLEND_MODE)
 		renderer->SetBlendMode(ALPHA_BLEND_MODE);
 	const struct FrameRect& frame = frames[n];
 	const auto fw = static_cast<float>(frame.width);

@@ -149,6 +149,16 @@ TEST_F(DataFileTest, NamesThatClimbOutAreRefused)
 		SCOPED_TRACE(testing::Message() << std::string(path, path + std::wcslen(path)));
 		EXPECT_EQ(ContentsOfStream(OpenDataFile(path, L"rb")), "<none>");
 	}
+	// A path that leaves the game folder is never opened as given, but its base name is still
+	// looked for in the two folders, as for the artist's paths stored in model files.
+	WriteBytes("kvaro/common/secret.dat", "common");
+	for (const wchar_t* path : {L"..\\..\\secret.dat", L"C:\\art\\secret.dat", L"\\secret.dat", L"../x\\secret.dat"}) {
+		SCOPED_TRACE(testing::Message() << std::string(path, path + std::wcslen(path)));
+		EXPECT_EQ(ContentsOfStream(OpenDataFile(path, L"rb")), "common");
+	}
+	char cp949[] = "D:\\art\\secret.dat";
+	EXPECT_EQ(ContentsOfStream(OpenDataFileA(cp949, "rb")), "common");
+
 	// ".." inside a longer name is an ordinary name.
 	WriteBytes("kvaro/common/a..b", "dots");
 	EXPECT_EQ(ContentsOfHandle(L"a..b"), "dots");

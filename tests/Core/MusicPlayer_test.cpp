@@ -121,6 +121,15 @@ TEST_F(MusicPlayerTest, SelectStartsANewTrackAndLeavesTheCurrentOneAlone)
 	ASSERT_TRUE(player.Play());
 	ASSERT_NE(player.Stream(), nullptr);
 	EXPECT_LT(player.Stream()->GetPosition(), 4410u);
+	// Setting the current track starts nothing; the next Play starts that track.
+	audio::OutputStream* playing = player.Stream();
+	player.SetCurrentTrack(2);
+	EXPECT_EQ(player.CurrentTrack(), 2);
+	EXPECT_EQ(player.Stream(), playing);
+	EXPECT_FALSE(player.Play());  // track03 is broken
+	EXPECT_EQ(player.Stream(), nullptr);
+	player.SetCurrentTrack(0);
+	EXPECT_TRUE(player.Play());
 }
 
 TEST_F(MusicPlayerTest, MissingBrokenOrOutOfRangeTracksStaySilent)

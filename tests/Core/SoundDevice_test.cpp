@@ -100,6 +100,18 @@ TEST(SoundDevice, InitPlayAndShutdownThroughTheRealDevice)
 	// A few of the start-up sounds, a voice and "effect_end.wav", which start-up skips.
 	for (std::uint32_t id : {0u, 26u, 35u, 201u, 202u, 205u})
 		ASSERT_TRUE(folder.AddSound(std::wstring(SoundName(id)), fixture::MakeWave()));
+	// Files the real device must never get: compressed samples, a cut header, and a data
+	// chunk that claims far more than the file holds (sized to what is there).
+	fixture::WaveOptions adpcm;
+	adpcm.formatTag = 2;
+	adpcm.extensionBytes = 32;
+	fixture::WaveOptions overclaimed;
+	overclaimed.claimedDataBytes = 0x7FFFFFF0;
+	auto cut = fixture::MakeWave();
+	cut.resize(30);
+	ASSERT_TRUE(folder.AddSound(std::wstring(SoundName(2)), fixture::MakeWave(adpcm)));
+	ASSERT_TRUE(folder.AddSound(std::wstring(SoundName(3)), cut));
+	ASSERT_TRUE(folder.AddSound(std::wstring(SoundName(4)), fixture::MakeWave(overclaimed)));
 	HWND window = CreateWindowExW(0, L"STATIC", L"sound", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
 		GetModuleHandleW(nullptr), nullptr);
 	ASSERT_NE(window, nullptr);
@@ -111,6 +123,13 @@ TEST(SoundDevice, InitPlayAndShutdownThroughTheRealDevice)
 	for (std::uint32_t id : {0u, 26u, 35u, 201u})
 		EXPECT_NE(system.LoadedBuffer(id), nullptr) << id;
 	EXPECT_EQ(system.LoadedBuffer(1), nullptr);    // no file
+	EXPECT_EQ(system.LoadedBuffer(2), nullptr);    // not PCM
+	EXPECT_EQ(system.LoadedBuffer(3), nullptr);    // truncated header
+	ASSERT_NE(system.LoadedBuffer(4), nullptr);
+	DSBCAPS caps{};
+	caps.dwSize = sizeof caps;
+	ASSERT_EQ(system.LoadedBuffer(4)->GetCaps(&caps), DS_OK);
+	EXPECT_EQ(caps.dwBufferBytes, fixture::WaveOptions{}.frames * 2);
 	EXPECT_EQ(system.LoadedBuffer(202), nullptr);  // never loaded at start-up
 	EXPECT_EQ(system.LoadedBuffer(205), nullptr);  // voices load with their sets
 	// The music got the playlist and the level of the `volume` setting (-2000: 0.6).
@@ -134,6 +153,9 @@ TEST(SoundDevice, InitPlayAndShutdownThroughTheRealDevice)
 	}
 	EXPECT_NEAR(system.ListenerParameters().vPosition.y, 50.0f, 1e-6);
 	EXPECT_EQ(PlaySoundById(202, nullptr), DSERR_INVALIDPARAM);
+	EXPECT_EQ(PlaySoundById(2, nullptr), DSERR_INVALIDPARAM);
+	EXPECT_EQ(PlaySoundById(3, nullptr), DSERR_INVALIDPARAM);
+	EXPECT_EQ(PlaySoundById(4, nullptr), S_OK);
 	EXPECT_EQ(PlaySoundById(427, nullptr), E_FAIL);
 	// A voice loaded later plays through the same device.
 	EXPECT_EQ(LoadSound(205).id, 205u);

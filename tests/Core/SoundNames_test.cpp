@@ -43,6 +43,7 @@ TEST(SoundNames, TableHoldsEveryGroupAtItsId)
 	// Every id has a name, and no name is given twice.
 	for (std::uint32_t id = 0; id < SOUND_COUNT; ++id) {
 		ASSERT_FALSE(SoundName(id).empty()) << id;
+		EXPECT_EQ(SoundNameTable()[id], SoundName(id));
 		EXPECT_EQ(FindSoundId(Narrow(SoundName(id))), int(id));
 	}
 }

@@ -446,6 +446,20 @@ TEST_F(SoundSystemTest, NewVolumeReachesOtherCopiesUnlessPlaced)
 	voice = LiveCopies(205);
 	ASSERT_EQ(voice.size(), 1u);  // the first copy, past its middle, restarted
 	EXPECT_EQ(voice[0]->volume, -900);
+	// A level without place (button sounds, voices) reaches every copy of the id, also
+	// one that was started at a position.
+	Load(26);
+	StopAll();
+	ASSERT_EQ(system.Play(26, HERE), S_OK);
+	ASSERT_EQ(system.Play(26, HERE), S_OK);
+	auto buttons = LiveCopies(26);
+	ASSERT_EQ(buttons.size(), 2u);
+	testSettings.buttonVolume = -1200;
+	buttons[1]->playing = false;
+	ASSERT_EQ(system.Play(26, nullptr), S_OK);
+	EXPECT_TRUE(buttons[0]->playing);
+	EXPECT_EQ(buttons[0]->volume, -1200);
+	EXPECT_EQ(buttons[1]->volume, -1200);
 }
 
 TEST_F(SoundSystemTest, PlacementIn3D)

@@ -87,6 +87,25 @@ TEST_F(StringTableTest, EmptyPiecesKeepTheirPlaceAndMissingOnesAreEmpty)
 	EXPECT_EQ(Text(0, 1), L"");
 }
 
+// Assigning the same decoded text again starts from its first piece, also after a text with
+// fewer pieces than slots was used up.
+TEST_F(StringTableTest, AssigningAgainGivesTheSameTexts)
+{
+	StringTableText text;
+	const std::string bytes("a\0\0b", 4);
+	text.Decode(kr::RangeA(bytes.data(), bytes.data() + bytes.size()));
+	StringTable table;
+	for (int round = 0; round < 2; ++round) {
+		SCOPED_TRACE(round);
+		table.Assign(text);
+		EXPECT_EQ(std::wstring(table.Text(0, 0).from, table.Text(0, 0).to), L"a");
+		EXPECT_TRUE(table.Text(0, 1).IsEmpty());
+		EXPECT_EQ(std::wstring(table.Text(0, 2).from, table.Text(0, 2).to), L"b");
+		EXPECT_TRUE(table.Text(0, 3).IsEmpty());
+	}
+	text.Free();
+}
+
 // An empty file is an empty table, not a failure: nothing is shown and start-up goes on.
 TEST_F(StringTableTest, EmptyFileGivesEmptyTexts)
 {

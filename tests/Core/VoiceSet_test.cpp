@@ -176,6 +176,42 @@ TEST_F(VoiceSetTest, ThrottleHoldsBackForTheClipAndHalfASecond)
 	EXPECT_NE(Played(), 0u);
 }
 
+// The throttle's clock starts with the first throttled play: a tick count past 2^31 (24.8
+// days of uptime) or across its wrap holds nothing back that should play.
+TEST_F(VoiceSetTest, ThrottleHoldsWhateverTheTickCount)
+{
+	const std::uint32_t saved = testNow;
+	const struct {
+		std::uint32_t first;
+		std::uint32_t second;
+		bool secondPlays;
+	} cases[] = {
+		{0x80000000u, 0x80000000u + 100, false},
+		{0x80000000u, 0x80000000u + 600, true},
+		{0xFFFFFF00u, 0xFFFFFF00u + 300, false},  // across the wrap of the tick count
+		{0xFFFFFF00u, 0xFFFFFF00u + 700, true},
+		{100, 400, false},                        // just after the machine started
+		{100, 100 + 0x80000010u, true},           // more than 24.8 days later
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << std::hex << c.first << " then " << c.second);
+		VoiceSet fresh(204);
+		fresh.AddUser();
+		fresh.LoadIfPending();
+		testNow = c.first;
+		fresh.Play(nullptr, 0);
+		EXPECT_NE(Played(), 0u);
+		testNow = c.second;
+		fresh.Play(nullptr, 1);
+		EXPECT_EQ(Played() != 0, c.secondPlays);
+		fresh.RemoveUser();
+		// Drop the copies, so that the next case's starts are told by its own buffers.
+		device.AddRef();
+		TheSoundSystem().AttachDevice(&device, nullptr);
+	}
+	testNow = saved;
+}
+
 TEST_F(VoiceSetTest, AVariantWhoseFileFailedIsSkipped)
 {
 	// "p_guy_d1.wav" (224) is broken: it loads as {0, 0} and must not play sound 0.

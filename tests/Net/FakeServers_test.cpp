@@ -46,11 +46,10 @@ void WriteFile(const std::string& unixPath, const std::string& text)
 	out << text;
 }
 
-// Starts a fake; its process ends by itself after the scenario's lifetime.
-bool StartFake(const std::string& script, std::uint16_t port, const std::string& scenario, const std::string& log)
+// Starts a tool of tools/ with the given arguments; it ends by itself.
+bool StartTool(const std::string& script, const std::wstring& arguments)
 {
-	std::wstring command = L"/usr/bin/python3 " + Wide(std::string(ZELT_SOURCE_DIR) + "/tools/" + script) + L" --port "
-		+ std::to_wstring(port) + L" --scenario " + Wide(scenario) + L" --log " + Wide(log);
+	std::wstring command = L"/usr/bin/python3 " + Wide(std::string(ZELT_SOURCE_DIR) + "/tools/" + script) + L" " + arguments;
 	STARTUPINFOW startup = {};
 	startup.cb = sizeof startup;
 	PROCESS_INFORMATION process = {};
@@ -59,6 +58,12 @@ bool StartFake(const std::string& script, std::uint16_t port, const std::string&
 	CloseHandle(process.hThread);
 	CloseHandle(process.hProcess);
 	return true;
+}
+
+// Starts a fake; its process ends by itself after the scenario's lifetime.
+bool StartFake(const std::string& script, std::uint16_t port, const std::string& scenario, const std::string& log)
+{
+	return StartTool(script, L"--port " + std::to_wstring(port) + L" --scenario " + Wide(scenario) + L" --log " + Wide(log));
 }
 
 bool WaitForLog(const std::string& log, const std::string& what, DWORD waitMs = 8000)
@@ -131,6 +136,16 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(FakeServers, TheNameServersDescramblerPassesTheFixedVectors)
+{
+	// The same vectors that Login_test has the client's scrambler write.
+	const std::string log = folder + "/self-test.log";
+	DeleteFileW(WinePath(log).c_str());
+	ASSERT_TRUE(StartTool("fake_name_server.py", L"--self-test --log " + Wide(log)));
+	ASSERT_TRUE(WaitForLog(log, "\"self_test\"")) << ReadFile(log);
+	EXPECT_NE(ReadFile(log).find("\"ok\": true"), std::string::npos) << ReadFile(log);
+}
 
 TEST_F(FakeServers, TheLoginRoadFromGreetingToTheServerClock)
 {

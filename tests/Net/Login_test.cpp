@@ -172,6 +172,37 @@ TEST_F(LoginTest, SendLoginWithoutAConnectionSendsNothing)
 	EXPECT_FALSE(SendLogin());
 }
 
+TEST_F(LoginTest, ALoginTextTooLongForTheGridIsRefusedWithAWord)
+{
+	LoopbackServer server;
+	ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.Port()));
+	ASSERT_TRUE(server.Accept());
+	LoginKey = 4660;
+	const std::string box = "Box " + Describe(TextId::Literal(LOGIN_TEXT_TOO_LONG_TEXT)) + " / text:2047";
+	struct Case {
+		std::wstring id;
+		std::wstring password;
+	};
+	// 16 Hangul syllables (32 bytes) with 14 letters: 50 bytes of text for 49 cells; and an
+	// id too long even for the 128-byte login text.
+	const Case refused[] = {{std::wstring(16, L'\xAC00'), L"abcdefghijklmn"}, {std::wstring(120, L'a'), L"pw"}};
+	for (const Case& c : refused) {
+		hooks.calls.clear();
+		hooks.loginId = c.id;
+		hooks.loginPassword = c.password;
+		EXPECT_FALSE(SendLogin());
+		EXPECT_EQ(hooks.calls, (std::vector<std::string>{"DestroyConnectingDialog", box}));
+	}
+	EXPECT_EQ(server.Receive(1, 100), "");
+	// The connection stays open: a shorter id submitted next is sent.
+	hooks.calls.clear();
+	hooks.loginId = std::wstring(16, L'\xAC00');
+	hooks.loginPassword = L"abcdefghijklm";
+	EXPECT_TRUE(SendLogin());
+	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_GE(server.Receive(57, 500).size(), 57u);
+}
+
 TEST_F(LoginTest, RedirectConnectsTheGameServerOnAnyPort)
 {
 	LoopbackServer game;

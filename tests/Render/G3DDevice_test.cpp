@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "Core/ClientConfig.h"
 #include "Core/Util/KrExceptions.h"
 #include "FakeDirect3D.h"
 #include "Render/G3DFrame.h"
@@ -38,7 +39,7 @@ protected:
 	{
 		folder = std::make_unique<TempFolder>();
 		dialogs = std::make_unique<DialogCapture>();
-		RendererSettingsOverride() = G3DSettings{};
+		ResetConfigDefaults();
 		G3D::direct3DFactory = MakeFake;
 	}
 	void TearDown() override
@@ -47,7 +48,7 @@ protected:
 		G3D::direct3DFactory = [](unsigned sdk) -> IDirect3D9* { return Direct3DCreate9(sdk); };
 		scriptFake = nullptr;
 		currentFake = nullptr;
-		RendererSettingsOverride() = G3DSettings{};
+		ResetConfigDefaults();
 	}
 	// Starts a renderer; returns the quit code when start-up gave up, else 0.
 	std::int32_t Start()
@@ -77,8 +78,8 @@ D3DDISPLAYMODE Mode(UINT w, UINT h, UINT rate)
 
 TEST_F(DeviceCreation, EightRefusedTriesFollowTheFallbackOrderAndGiveUpWithTheLastResult)
 {
-	RendererSettingsOverride().fullScreen = true;
-	RendererSettingsOverride().refreshRate = -1;
+	Config.fullScreen = true;
+	Config.refreshRate = -1;
 	scriptFake = [this](FakeDirect3D& fake) {
 		fake.twoAdapters = true;
 		fake.scriptedModes = true;
@@ -129,8 +130,8 @@ TEST_F(DeviceCreation, RefreshRateSettingDecidesTheFirstTwoTries)
 	for (const Case c : {Case{-1, 75}, Case{0, 0}, Case{70, 70}}) {
 		SCOPED_TRACE(c.setting);
 		attempts.clear();
-		RendererSettingsOverride().fullScreen = true;
-		RendererSettingsOverride().refreshRate = c.setting;
+		Config.fullScreen = true;
+		Config.refreshRate = c.setting;
 		scriptFake = [this](FakeDirect3D& fake) {
 			fake.scriptedModes = true;
 			fake.modes = {Mode(1024, 768, 60), Mode(1024, 768, 75), Mode(800, 600, 85)};
@@ -171,7 +172,7 @@ TEST_F(DeviceCreation, SixteenBitDesktopKeepsThirtyTwoBitFullScreenAndWindowedUs
 	for (const bool fullScreen : {true, false}) {
 		SCOPED_TRACE(fullScreen);
 		attempts.clear();
-		RendererSettingsOverride().fullScreen = fullScreen;
+		Config.fullScreen = fullScreen;
 		scriptFake = [this](FakeDirect3D& fake) {
 			fake.desktopFormat = D3DFMT_R5G6B5;
 			fake.scriptedModes = true;
@@ -306,7 +307,7 @@ TEST_F(DeviceCreation, SixtyFrameCyclesPresentSixtyFrames)
 
 TEST_F(DeviceCreation, ShadowDetailOffMakesNoShadowObjects)
 {
-	RendererSettingsOverride().shadowDetail = false;
+	Config.shadowDetail = false;
 	ASSERT_EQ(Start(), 0);
 	EXPECT_EQ(renderer->shadowQuality, 1);
 	EXPECT_EQ(renderer->shadowBatch, nullptr);

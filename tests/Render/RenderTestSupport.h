@@ -58,6 +58,9 @@ std::vector<std::uint8_t> ReadTextureLevel(IDirect3DTexture9* texture, std::uint
 
 // A renderer made with the real device, windowed, in its own temporary folder, with
 // dialogs captured.
+// Puts the renderer's settings into the client's settings record.
+void WriteRendererSettings(const G3DSettings& settings);
+
 class RendererTest : public ::testing::Test {
 protected:
 	void SetUp() override;

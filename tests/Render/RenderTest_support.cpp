@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Core/ClientConfig.h"
 #include "Core/ErrorDialog.h"
 
 namespace {
@@ -242,13 +243,25 @@ std::vector<std::uint8_t> ReadTextureLevel(IDirect3DTexture9* texture, std::uint
 	return texels;
 }
 
+void WriteRendererSettings(const G3DSettings& settings)
+{
+	Config.filtering = settings.filtering;
+	Config.specialEffect = settings.specialEffect;
+	Config.shadowDetail = settings.shadowDetail;
+	Config.highTexture = settings.highTexture;
+	Config.fullScreen = settings.fullScreen;
+	Config.refreshRate = settings.refreshRate;
+	Config.font = kr::WString::FromRange(kr::RangeW(settings.font.data(), settings.font.data() + settings.font.size()));
+}
+
 void RendererTest::SetUp()
 {
 	folder = std::make_unique<TempFolder>();
 	dialogs = std::make_unique<DialogCapture>();
-	G3DSettings& settings = RendererSettingsOverride();
-	settings = G3DSettings{};
+	ResetConfigDefaults();
+	G3DSettings settings = ReadRendererSettings();
 	Configure(settings);
+	WriteRendererSettings(settings);
 	renderer = std::make_unique<G3D>();
 	renderer->SetDeviceWindow(TestWindow());
 	renderer->Init(1024, 768);
@@ -260,5 +273,5 @@ void RendererTest::TearDown()
 	renderer.reset();
 	dialogs.reset();
 	folder.reset();
-	RendererSettingsOverride() = G3DSettings{};
+	ResetConfigDefaults();
 }

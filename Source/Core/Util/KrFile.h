@@ -131,6 +131,9 @@ struct JsonFileSource {
 class JsonFileReader {
 public:
 	explicit JsonFileReader(void* handle) : source{handle}, reader(&source, &JsonFileSource::Refill) {}
+	// The reader over a handle, made in place in the caller's storage (the reader keeps the
+	// address of its source, so it is never copied or moved).
+	static JsonFileReader Open(void* handle) { return JsonFileReader(handle); }
 	JsonFileReader(const JsonFileReader&) = delete;
 	JsonFileReader& operator=(const JsonFileReader&) = delete;
 

@@ -211,4 +211,13 @@ TEST(JsonFileSource, RefillReadsUpToRequestAndThrowsAtEnd)
 	EXPECT_EQ(std::string(buffer, 4), "abcd");
 	EXPECT_EQ(JsonFileSource::Refill(&source, buffer, 8), 2u);
 	EXPECT_THROW(JsonFileSource::Refill(&source, buffer, 8), kr::EofException);
+
+	// A reader over the file, which stays open for its owner.
+	WriteBytes("r.json", "{\"a\": 7}");
+	kr::FileHandle json(OpenForReading(L"r.json"));
+	JsonFileReader opened = JsonFileReader::Open(json.Get());
+	int value = 0;
+	opened.Reader().ForEachMember([&](kr::RangeA) { value = opened.Reader().ReadInt(); });
+	EXPECT_EQ(value, 7);
+	EXPECT_TRUE(json.IsOpen());
 }

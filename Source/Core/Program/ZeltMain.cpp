@@ -1,0 +1,15 @@
+// The client's program entry: AppMain under the crash guard. A fault or an exception that
+// escapes leaves a crash report and a minidump in "dump\", then the fatal stop.
+#include <windows.h>
+
+#include "Core/CrashGuard.h"
+#include "Core/GlobalObjects.h"
+
+// A single global renderer object of the program; the game window starts its device.
+#include "Render/G3D.h"
+G3D ProgramRenderer;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+	return RunGuarded(&AppMain);
+}

@@ -1,0 +1,44 @@
+#include "Fs/BattleServices.h"
+
+#include "Core/ShellTrace.h"
+
+void ReplayRecorder::Tick()
+{
+	TraceShellStep("ReplayRecorder::Tick");
+}
+
+void UpdateObjects()
+{
+	TraceShellStep("UpdateObjects");
+}
+
+void DestroyAllObjects()
+{
+	TraceShellStep("DestroyAllObjects");
+}
+
+bool HandleBattleInput(UINT, WPARAM, LPARAM)
+{
+	TraceShellStep("HandleBattleInput");
+	return false;
+}
+
+void DeleteDisplayResult()
+{
+	TraceShellStep("DeleteDisplayResult");
+}
+
+void InitCommandLabels()
+{
+	TraceShellStep("InitCommandLabels");
+}
+
+void ResetBattleSelection()
+{
+	TraceShellStep("ResetBattleSelection");
+}
+
+void ClearBattleState()
+{
+	TraceShellStep("ClearBattleState");
+}

@@ -1,0 +1,14 @@
+#include "World/EffectServices.h"
+
+#include "Core/ShellTrace.h"
+
+bool LoadEffectResources()
+{
+	TraceShellStep("LoadEffectResources");
+	return true;
+}
+
+void ClearEffects()
+{
+	TraceShellStep("ClearEffects");
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "HttpDownload.h"
+#include "LauncherTestSupport.h"
+#include "Prompts.h"
+
+using namespace launcher_test;
+
+// Downloads from the scripted HTTP server of tools/ through the real WinINet: reply forms,
+// statuses, the local file, progress texts and cancel.
+namespace {
+
+std::vector<std::wstring> traces;
+std::vector<std::wstring> boxes;
+CHttpDownload* cancelOnSize = nullptr;
+
+void Trace(const wchar_t* line)
+{
+	traces.emplace_back(line);
+	if (cancelOnSize != nullptr && std::wstring(line).rfind(L"size ", 0) == 0) cancelOnSize->Cancel();
+}
+
+int Box(HWND, const wchar_t* text, const wchar_t* caption, UINT)
+{
+	boxes.push_back(std::wstring(caption) + L": " + text);
+	return IDOK;
+}
+
+std::string Pattern(std::size_t size)
+{
+	std::string bytes(size, '\0');
+	for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+	return bytes;
+}
+
+bool Traced(const std::wstring& line)
+{
+	for (const std::wstring& t : traces)
+		if (t == line) return true;
+	return false;
+}
+
+class HttpDownloadTest : public ::testing::Test {
+protected:
+	TempFolder folder;
+	std::uint16_t port = 0;
+	std::wstring log;
+
+	void SetUp() override
+	{
+		// WinINet follows the proxy variables; the fake is local.
+		for (const wchar_t* name : {L"http_proxy", L"HTTP_PROXY", L"no_proxy", L"https_proxy"}) {
+			SetEnvironmentVariableW(name, nullptr);
+			_wputenv((std::wstring(name) + L"=").c_str());
+		}
+		traces.clear();
+		boxes.clear();
+		cancelOnSize = nullptr;
+		LauncherHooks hooks;
+		hooks.trace = &Trace;
+		hooks.messageBox = &Box;
+		SetLauncherHooks(hooks);
+		CreateDirectoryW(L"dl", nullptr);
+		WriteFileBytes(L"routes.json", R"({
+			"/files/a.dat": {"size": 10240},
+			"/x/b.dat": {"body": "slash kept"},
+			"/close.bin": {"size": 5000, "mode": "close"},
+			"/chunked.bin": {"size": 9000, "mode": "chunked"},
+			"/short.bin": {"size": 8000, "mode": "truncated", "cut": 3000},
+			"/empty.bin": {"body": ""},
+			"/auth.bin": {"status": 401, "body": "denied, with a body to drain"},
+			"/proxy.bin": {"status": 407, "body": "proxy"},
+			"/slow.bin": {"size": 40960, "mode": "slow", "piece": 2048, "delay": 0.1},
+			"/odd/C:x": {"body": "x"}
+		})");
+		const std::string unix = folder.UnixPath();
+		ASSERT_TRUE(StartTool("fake_http_server.py", Widen("--routes " + unix + "/routes.json --log " + unix + "/http.log --lifetime 20")));
+		log = folder.Path() + L"\\http.log";
+		ASSERT_TRUE(WaitForText(log, "\"listening\""));
+		const std::string text = ReadFileBytes(log);
+		port = static_cast<std::uint16_t>(std::atoi(text.c_str() + text.find("\"port\": ") + 8));
+		ASSERT_NE(port, 0);
+	}
+
+	void TearDown() override { SetLauncherHooks(LauncherHooks()); }
+
+	int Fetch(const wchar_t* path, const wchar_t* into = nullptr)
+	{
+		CHttpDownload download(nullptr, nullptr, nullptr);
+		download.Connect(L"127.0.0.1", port);
+		const std::wstring target = into != nullptr ? std::wstring(into) : folder.Path() + L"\\dl";
+		return download.Download(path, target.c_str());
+	}
+};
+
+}  // namespace
+
+TEST_F(HttpDownloadTest, WritesContentLengthBodiesUnderThePathsFileName)
+{
+	ASSERT_EQ(Fetch(L"files/a.dat"), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\a.dat"), Pattern(10240));
+	EXPECT_TRUE(Traced(L"size 10 KB / 10 KB"));
+	EXPECT_TRUE(Traced(L"file-bar 100"));
+	ASSERT_EQ(Fetch(L"/x/b.dat", (folder.Path() + L"\\dl\\").c_str()), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\b.dat"), "slash kept");
+	const std::string requests = ReadFileBytes(log);
+	EXPECT_NE(requests.find("\"path\": \"/files/a.dat\""), std::string::npos) << requests;
+	EXPECT_NE(requests.find("\"path\": \"/x/b.dat\""), std::string::npos) << requests;
+	EXPECT_NE(requests.find("\"Accept\": \"*/*\""), std::string::npos) << requests;
+	EXPECT_NE(requests.find("\"User-Agent\": \""), std::string::npos) << requests;
+}
+
+TEST_F(HttpDownloadTest, ReadsBodiesWithoutLengthToTheirEnd)
+{
+	ASSERT_EQ(Fetch(L"close.bin"), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\close.bin"), Pattern(5000));
+	ASSERT_EQ(Fetch(L"chunked.bin"), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\chunked.bin"), Pattern(9000));
+	// Without a length the bar stays at 0 and the size label is never set.
+	for (const std::wstring& line : traces) {
+		EXPECT_NE(line.rfind(L"size ", 0), 0u) << Utf8(line);
+		if (line.rfind(L"file-bar ", 0) == 0) {
+			EXPECT_EQ(line, L"file-bar 0");
+		}
+	}
+	ASSERT_EQ(Fetch(L"empty.bin"), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\empty.bin"), "");
+}
+
+TEST_F(HttpDownloadTest, FailsABodyShorterThanItsLength)
+{
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	EXPECT_EQ(download.Download(L"short.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_HTTP_ERROR);
+	// The caller deletes what was opened: the download names it.
+	EXPECT_EQ(download.OpenedLocalFile(), folder.Path() + L"\\dl\\short.bin");
+}
+
+TEST_F(HttpDownloadTest, MapsStatusesAndCreatesNoFileForThem)
+{
+	EXPECT_EQ(Fetch(L"missing.bin"), DOWNLOAD_BAD_STATUS);
+	EXPECT_FALSE(Exists(L"dl\\missing.bin"));
+	EXPECT_EQ(Fetch(L"auth.bin"), DOWNLOAD_UNAUTHORIZED);
+	EXPECT_EQ(Fetch(L"proxy.bin"), DOWNLOAD_UNAUTHORIZED);
+	EXPECT_FALSE(Exists(L"dl\\auth.bin"));
+	// A file name that would leave the folder is never opened.
+	EXPECT_EQ(Fetch(L"odd/C:x"), DOWNLOAD_LOCAL_FILE_FAILED);
+	EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HttpDownloadTest, OverwritesAReadOnlyFileThatCanBeMadeWritable)
+{
+	WriteFileBytes(L"dl\\b.dat", "old");
+	SetFileAttributesW(L"dl\\b.dat", FILE_ATTRIBUTE_READONLY);
+	ASSERT_EQ(Fetch(L"x/b.dat"), DOWNLOAD_OK);
+	EXPECT_EQ(ReadFileBytes(L"dl\\b.dat"), "slash kept");
+	EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HttpDownloadTest, StopsAtTheNextReadOnceCancelled)
+{
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	cancelOnSize = &download;
+	EXPECT_EQ(download.Download(L"slow.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_CANCELLED);
+	cancelOnSize = nullptr;
+	// The partial file is closed: it can be deleted at once.
+	EXPECT_TRUE(DeleteFileW(L"dl\\slow.bin"));
+}
+
+TEST_F(HttpDownloadTest, ReportsAServerThatIsNotThere)
+{
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", 1);
+	EXPECT_EQ(download.Download(L"files/a.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_HTTP_ERROR);
+	EXPECT_EQ(boxes.size(), 1u);
+	CHttpDownload unconnected(nullptr, nullptr, nullptr);
+	EXPECT_EQ(unconnected.Download(L"files/a.dat", L"dl"), DOWNLOAD_OPEN_FAILED);
+}

@@ -3,7 +3,8 @@
 5006 unless told otherwise), plays the update conversation from a script, logs every
 request it received as JSON lines, and stops after one conversation or its lifetime.
 
-    fake_update_server.py --script script.json --log received.jsonl [--port 5006] [--lifetime 20]
+    fake_update_server.py --script script.json --log received.jsonl [--port 5006] [--host 127.0.0.1]
+                          [--lifetime 20]
     fake_update_server.py --self-test
 
 The conversation: the launcher sends "%4<protocol>", "%1<launcher version>" (each answered
@@ -33,13 +34,13 @@ class Log:
             f.write(json.dumps(record, ensure_ascii=False) + "\n")
 
 
-def bind(port, deadline):
+def bind(host, port, deadline):
     # A previous run may still be closing: retry for a while instead of failing at once.
     while True:
         server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
-            server.bind(("127.0.0.1", port))
+            server.bind((host, port))
             server.listen(1)
             return server
         except OSError:
@@ -94,9 +95,9 @@ def converse(connection, script, log, deadline):
     log.write({"event": "closed_by_launcher" if not rest else "unexpected", "data": rest.decode("cp949", "replace")})
 
 
-def serve(port, script, log, lifetime):
+def serve(port, script, log, lifetime, host="127.0.0.1"):
     deadline = time.time() + lifetime
-    server = bind(port, deadline)
+    server = bind(host, port, deadline)
     server.settimeout(max(0.1, deadline - time.time()))
     log.write({"event": "listening", "port": server.getsockname()[1]})
     try:
@@ -143,6 +144,8 @@ def self_test():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=5006)
+    parser.add_argument("--host", default="127.0.0.1", choices=["127.0.0.1", "127.0.0.2"],
+                        help="a loopback address (the second one tests the launcher's host setting)")
     parser.add_argument("--script")
     parser.add_argument("--log")
     parser.add_argument("--lifetime", type=float, default=None)
@@ -154,7 +157,7 @@ def main():
     with open(args.script, encoding="utf-8") as f:
         script = json.load(f)
     lifetime = args.lifetime if args.lifetime is not None else script.get("lifetime", 20)
-    serve(args.port, script, Log(args.log), lifetime)
+    serve(args.port, script, Log(args.log), lifetime, args.host)
     sys.exit(0)
 
 

@@ -77,6 +77,13 @@ GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::Globa
 }
 
 template <typename MainT, typename GameMainT, typename HitTesterT, typename MessageT, typename ScreenShotT>
+GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::GlobalObjectListImpl(NoStart, MainT* main,
+	GameMainT* gameMain, HitTesterT* hitTester, MessageT* message, ScreenShotT* screenShot)
+	: screenShot(screenShot), message(message), hitTester(hitTester), gameMain(gameMain), main(main)
+{
+}
+
+template <typename MainT, typename GameMainT, typename HitTesterT, typename MessageT, typename ScreenShotT>
 void GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::Shutdown()
 {
 	TraceShellStep("Shutdown");

@@ -33,6 +33,10 @@ public:
 	// Stores the objects and runs the rest of the start-up (StartClient).
 	GlobalObjectListImpl(MainT* main, GameMainT* gameMain, HitTesterT* hitTester, MessageT* message,
 		ScreenShotT* screenShot);
+	// Stores the objects only, without the start-up (a frame loop driven by a test).
+	struct NoStart {};
+	GlobalObjectListImpl(NoStart, MainT* main, GameMainT* gameMain, HitTesterT* hitTester, MessageT* message,
+		ScreenShotT* screenShot);
 	void Shutdown() override;
 	void PumpEvents() override;
 	void HitTest() override;

@@ -91,10 +91,10 @@ void VoiceSet::Play(const float* position, int kind)
 		return;
 
 	if (kind != DEATH_KIND) {
-		// Only a throttled variant that really started holds the next one back. Before the
-		// first, the tick count measured from 0 turns negative as a signed difference once
-		// the machine has run 24.8 days, which would silence the set for as long; a negative
-		// difference after a start likewise means more than 24.8 days ago, not "just now".
+		// Only a variant that really started holds the next one back. Measured from the
+		// initial 0, a tick count past 2^31 (24.8 days of uptime) reads as a negative signed
+		// difference and would hold every voice of the set back for that long; after a
+		// start, a negative difference likewise means more than 24.8 days ago.
 		const kr::TimeType::timepoint now{tickSource()};
 		const std::int32_t since = now - lastPlayTime;
 		if (throttleStarted && since >= 0 && std::int64_t(since) < std::int64_t(variant.lengthMs) + THROTTLE_MARGIN_MS)

@@ -207,6 +207,9 @@ public:
 	void EndFrame();
 	void Present();
 	void ClearFrame();
+	// Forgets the cached stream source, index buffer and vertex format, so that the next
+	// draw sets them again (the loading screen draws between loading steps).
+	void DiscardDynamicBuffers();
 	void Shake();
 	G3DRect GetViewport() const;
 	void SetViewport(const G3DRect& rect);

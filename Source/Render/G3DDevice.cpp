@@ -483,6 +483,10 @@ void G3D::CopySurfaceRect(IDirect3DSurface9* destination, IDirect3DSurface9* sou
 		return;
 	}
 	const UINT bytes = BytesPerPixel(desc.Format);
+	// Rows are copied as bytes: a source of another pixel size would be read past its rows.
+	D3DSURFACE_DESC sourceDesc = {};
+	if (FAILED(source->GetDesc(&sourceDesc)) || BytesPerPixel(sourceDesc.Format) != bytes)
+		return;
 	RECT destinationRect = {static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
 		static_cast<LONG>(y + height)};
 	D3DLOCKED_RECT from = {};

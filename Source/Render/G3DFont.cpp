@@ -218,6 +218,13 @@ G3DGlyph* G3DFont::FindGlyph(std::uint32_t code)
 		}
 		return oldest;
 	}
+	// A slot stays empty only when its character could not be rendered; the last one is
+	// handed out again rather than growing the table by a slot on every draw of such a
+	// character.
+	if (glyphs.size() > ASCII_SLOTS && glyphs.back().code == 0) {
+		glyphs.back().lastUse = useCounter;
+		return &glyphs.back();
+	}
 	G3DGlyph added;
 	added.lastUse = useCounter;
 	glyphs.push_back(added);

@@ -19,6 +19,12 @@ void G3D::ForgetBufferCaches()
 	currentFvf = 0;
 }
 
+void G3D::DiscardDynamicBuffers()
+{
+	// Every vertex array lives in system memory: nothing is lost, only the caches go.
+	ForgetBufferCaches();
+}
+
 bool G3D::BeginFrame()
 {
 	IDirect3DDevice9* device = dx->device;

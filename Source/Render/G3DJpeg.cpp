@@ -68,6 +68,11 @@ bool WriteJpeg(const PixelImage& image, const wchar_t* path)
 {
 	if (path == nullptr || image.format != PixelCode::RGB || image.pixels == nullptr)
 		return false;
+	// Only a file made here is removed again after a failure, never one that was there.
+	std::FILE* probe = _wfopen(path, L"rb");
+	const bool existed = probe != nullptr;
+	if (probe != nullptr)
+		std::fclose(probe);
 	std::FILE* file = _wfopen(path, L"wb");
 	if (file == nullptr)
 		return false;
@@ -75,5 +80,8 @@ bool WriteJpeg(const PixelImage& image, const wchar_t* path)
 	// A close that cannot flush the last bytes is a short file as well.
 	if (std::fclose(file) != 0)
 		written = false;
+	// A cut-off picture is not kept: it would not open, and it would take a number.
+	if (!written && !existed)
+		_wremove(path);
 	return written;
 }

@@ -5,11 +5,10 @@
 #include <cstdio>
 
 #include "Core/ErrorDialog.h"
+#include "Core/StringTable.h"
+#include "Core/TextTable.h"
 
 namespace {
-
-StringTableProvider stringTableProvider = nullptr;
-TextTableProvider textTableProvider = nullptr;
 
 const wchar_t* FallbackSlot(int slot)
 {
@@ -41,18 +40,13 @@ std::string ToCp949(const std::wstring& text)
 
 }  // namespace
 
-void SetRendererTextProviders(StringTableProvider stringTable, TextTableProvider textTable)
-{
-	stringTableProvider = stringTable;
-	textTableProvider = textTable;
-}
-
 std::wstring RendererStringText(int group, int index)
 {
-	if (stringTableProvider != nullptr) {
-		const wchar_t* text = stringTableProvider(group, index);
-		if (text != nullptr)
-			return text;
+	if (group >= 0 && index >= 0) {
+		const kr::RangeW text =
+			GameStringTable.Text(static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(index));
+		if (!text.IsEmpty())
+			return std::wstring(text.begin(), text.end());
 	}
 	if (group == RendererText::STRING_GROUP_ERRORS && index == RendererText::STRING_NO_DEVICE)
 		return L"The Direct3D device could not be created.";
@@ -65,10 +59,10 @@ std::wstring RendererStringText(int group, int index)
 
 std::wstring RendererTextSlot(int slot)
 {
-	if (textTableProvider != nullptr) {
-		const wchar_t* text = textTableProvider(slot);
-		if (text != nullptr)
-			return text;
+	if (slot >= 0) {
+		const kr::RangeW text = GameTextTable.Text(static_cast<std::uint32_t>(slot));
+		if (!text.IsEmpty())
+			return std::wstring(text.begin(), text.end());
 	}
 	return FallbackSlot(slot);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The texts the renderer shows to the player: string-table and text-table entries looked
-// up through providers that the application core installs, with plain fallbacks until it
-// does, and the loader messages formatted from them.
+// The texts the renderer shows to the player: entries of the client's string table and
+// text table, with plain fallbacks while a table is not loaded (or the entry is empty),
+// and the loader messages formatted from them.
 #include <string>
 
 // Text-table slots and string-table entries of the renderer's messages.
@@ -20,10 +20,6 @@ constexpr int STRING_NO_ADAPTER_MODE = 7; // no 1024 x 768 mode with usable form
 constexpr int STRING_FONT_NOT_MADE = 12;  // the face name goes into its placeholder
 constexpr int PICTURE_TOO_LARGE = 1028;
 }  // namespace RendererText
-
-using StringTableProvider = const wchar_t* (*)(int group, int index);
-using TextTableProvider = const wchar_t* (*)(int slot);
-void SetRendererTextProviders(StringTableProvider stringTable, TextTableProvider textTable);
 
 std::wstring RendererStringText(int group, int index);
 std::wstring RendererTextSlot(int slot);

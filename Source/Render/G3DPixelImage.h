@@ -41,5 +41,6 @@ PixelConverter PixelConverterFor(std::uint32_t destinationCode, std::uint32_t so
 bool ConvertPixels(PixelImage& destination, const PixelImage& source);
 
 // Writes a code-2 image as a JPEG file of quality 100. False when the file cannot be
-// opened or was not written completely (any libjpeg error, a failed write or close).
+// opened or was not written completely (any libjpeg error, a failed write or close); a
+// file that it made is then removed again.
 bool WriteJpeg(const PixelImage& image, const wchar_t* path);

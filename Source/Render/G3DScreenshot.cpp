@@ -88,14 +88,20 @@ bool G3D::SaveScreenshot()
 	if (FAILED(surfaces.target->GetDesc(&desc)))
 		return false;
 	// The copy reads 32-bit pixels (blue, green, red, x); a 16-bit desktop's back buffer is
-	// read by its own layout instead.
+	// read by its own layout instead. Direct3D's 16-bit formats keep blue in the lowest
+	// bits, the mirror of codes 0 and 1, so those are converted into the blue-first code 5
+	// over the red-first rows: the channels land where code 2 has them.
 	std::uint32_t sourceCode = PixelCode::BGRA;
-	if (desc.Format == D3DFMT_R5G6B5)
+	std::uint32_t rowsCode = PixelCode::RGB;
+	if (desc.Format == D3DFMT_R5G6B5) {
 		sourceCode = PixelCode::RGB565;
-	else if (desc.Format == D3DFMT_X1R5G5B5 || desc.Format == D3DFMT_A1R5G5B5)
+		rowsCode = PixelCode::BGR;
+	} else if (desc.Format == D3DFMT_X1R5G5B5 || desc.Format == D3DFMT_A1R5G5B5) {
 		sourceCode = PixelCode::RGB555;
-	else if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8)
+		rowsCode = PixelCode::BGR;
+	} else if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) {
 		return false;
+	}
 	if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
 			&surfaces.copy, nullptr))
 		|| surfaces.copy == nullptr)
@@ -115,7 +121,9 @@ bool G3D::SaveScreenshot()
 	source.pitch = static_cast<std::uint32_t>(locked.Pitch);
 	source.width = desc.Width;
 	source.height = desc.Height;
+	image.format = rowsCode;
 	ConvertPixels(image, source);
+	image.format = PixelCode::RGB;
 	surfaces.copy->UnlockRect();
 	surfaces.locked = false;
 

@@ -99,13 +99,16 @@ G3DTexture::~G3DTexture()
 
 void G3DTexture::ReleaseDeviceTexture()
 {
-	if (texture != nullptr) {
-		if (RendererInstance != nullptr) {
-			for (G3D::StageCache& stage : RendererInstance->stages) {
-				if (stage.boundTexture == this)
-					stage.boundTexture = nullptr;
-			}
+	// Forget the binding even without a Direct3D texture: a texture that failed to load is
+	// still bound by Activate, and a new texture made at the same address after it is
+	// deleted must not count as bound already.
+	if (RendererInstance != nullptr) {
+		for (G3D::StageCache& stage : RendererInstance->stages) {
+			if (stage.boundTexture == this)
+				stage.boundTexture = nullptr;
 		}
+	}
+	if (texture != nullptr) {
 		texture->Release();
 		texture = nullptr;
 	}
@@ -370,10 +373,12 @@ bool G3DTexture::ReadTex(std::FILE* file)
 	internalFormat = FORMATS[wanted];
 	pixelFormat = TexFormat::REQUEST_RGBA;
 	pixelType = TYPES[wanted];
-	const unsigned long long needed = static_cast<unsigned long long>(w) * h * BytesPerTexel(internalFormat);
-	if (w == 0 || h == 0 || block.size() < needed)
+	// w x h x texel bytes must fit in the block; compared by division, since the sizes come
+	// from the file and their product can overflow.
+	const size_t texels = block.size() / BytesPerTexel(internalFormat);
+	if (w == 0 || h == 0 || w > texels || h > texels / w)
 		return true;  // too short a block fails the upload
-	block.resize(static_cast<size_t>(needed));
+	block.resize(static_cast<size_t>(w) * h * BytesPerTexel(internalFormat));
 	UploadPixels(G3D::KIND_MANAGED, std::move(block), 0);
 	return true;
 }
@@ -511,7 +516,9 @@ void G3DTexture::Fill(const std::uint32_t& colour, std::uint32_t x, std::uint32_
 		w = width;
 	if (h == 0)
 		h = height;
-	if (x + w > width || y + h > height || texture == nullptr || RendererInstance == nullptr)
+	// Compared without the sums, which could wrap.
+	if (x > width || w > width - x || y > height || h > height - y || texture == nullptr
+		|| RendererInstance == nullptr)
 		return;
 	std::uint32_t value;
 	if (internalFormat == TexFormat::A8R8G8B8)

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "Render/G3DDataFile.h"
 
@@ -91,6 +94,10 @@ bool G3DTga::Load(const char* path)
 	const std::uint32_t w = Width();
 	const std::uint32_t h = Height();
 	const std::uint32_t bytes = bits / 8;
+	const unsigned long long pixelBytes = static_cast<unsigned long long>(w) * h * bytes;
+	// 65535 x 65535 pixels of 4 bytes do not fit in a 32-bit size.
+	if (pixelBytes > std::numeric_limits<size_t>::max())
+		return fail();
 	const size_t pixelCount = static_cast<size_t>(w) * h;
 	// The header's size is checked against what the file can still hold before anything
 	// is allocated: raw data needs every byte, a run packet gives at most 128 pixels.
@@ -103,7 +110,15 @@ bool G3DTga::Load(const char* path)
 		: static_cast<unsigned long long>(pixelCount) * bytes;
 	if (needed > static_cast<unsigned long long>(remaining))
 		return fail();
-	pixels.resize(pixelCount * bytes);
+	// A run-length file can claim far more pixels than it holds bytes: a size that cannot
+	// be allocated is a failed load, not an exception out of the loader.
+	try {
+		pixels.resize(static_cast<size_t>(pixelBytes));
+	} catch (const std::bad_alloc&) {
+		return fail();
+	} catch (const std::length_error&) {
+		return fail();
+	}
 
 	if (!runLength) {
 		if (std::fread(pixels.data(), 1, pixels.size(), file) != pixels.size())

@@ -18,3 +18,8 @@ foreach(test IN LISTS shell_tests)
 	# They share the single-instance mutex and the one display: one at a time.
 	set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
+# The dialog test shows the real dialogs from the client's resource script.
+if(TARGET Core_ShellDialog_test)
+	target_sources(Core_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Zelt.rc")
+	target_include_directories(Core_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core")
+endif()

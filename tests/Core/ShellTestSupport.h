@@ -153,12 +153,23 @@ public:
 		}
 		return false;
 	}
+	// Everything seen, for failure messages.
+	std::string Describe()
+	{
+		std::wstring all;
+		for (const SeenDialog& dialog : Seen())
+			all += L"[" + dialog.caption + L"|" + dialog.text + L"] ";
+		return std::string(all.begin(), all.end());
+	}
 
 private:
 	static BOOL CALLBACK CollectChild(HWND child, LPARAM param)
 	{
-		wchar_t text[2048];
-		if (GetWindowTextW(child, text, 2048) > 0) {
+		// WM_GETTEXT is carried across processes; GetWindowTextW is not, for edit controls.
+		wchar_t text[2048] = {};
+		DWORD_PTR got = 0;
+		if (SendMessageTimeoutW(child, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &got) &&
+			got > 0) {
 			auto* out = reinterpret_cast<std::wstring*>(param);
 			*out += text;
 			*out += L"\n";
@@ -178,25 +189,35 @@ private:
 		GetWindowThreadProcessId(window, &process);
 		if (!IsInTree(process, self->root))
 			return TRUE;
-		for (HWND done : self->pressed) {
-			if (done == window)
+		// A dialog pressed before it was ready stays open: press it again after a while.
+		for (auto& done : self->pressed) {
+			if (done.first == window) {
+				if (static_cast<int>(GetTickCount() - done.second) > 1000) {
+					done.second = GetTickCount();
+					PostMessageW(window, WM_COMMAND, MAKEWPARAM(self->Button(window), BN_CLICKED), 0);
+				}
 				return TRUE;
+			}
 		}
 		SeenDialog dialog{process, L"", L""};
-		wchar_t caption[512];
-		GetWindowTextW(window, caption, 512);
+		wchar_t caption[512] = {};
+		DWORD_PTR got = 0;
+		SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG, 1000, &got);
 		dialog.caption = caption;
 		EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&dialog.text));
 		{
 			std::lock_guard<std::mutex> hold(self->lock);
 			self->seen.push_back(dialog);
 		}
+		PostMessageW(window, WM_COMMAND, MAKEWPARAM(self->Button(window), BN_CLICKED), 0);
+		self->pressed.emplace_back(window, GetTickCount());
+		return TRUE;
+	}
+	WORD Button(HWND window)
+	{
 		DWORD_PTR answer = 0;
 		SendMessageTimeoutW(window, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
-		const WORD button = HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : IDOK;
-		PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-		self->pressed.push_back(window);
-		return TRUE;
+		return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : IDOK;
 	}
 	void Run()
 	{
@@ -210,7 +231,7 @@ private:
 	std::atomic<bool> stop{false};
 	std::mutex lock;
 	std::vector<SeenDialog> seen;
-	std::vector<HWND> pressed;
+	std::vector<std::pair<HWND, DWORD>> pressed;
 	std::thread worker;
 };
 
@@ -222,10 +243,14 @@ public:
 		std::wstring command = commandLine;
 		STARTUPINFOW startup = {};
 		startup.cb = sizeof startup;
-		started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-			&info) != FALSE;
-		if (started)
+		started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+			&startup, &info) != FALSE;
+		if (started) {
+			// The children die with the test process, also when a run is cut short.
+			AssignProcessToJobObject(Job(), info.hProcess);
+			ResumeThread(info.hThread);
 			CloseHandle(info.hThread);
+		}
 	}
 	~Child()
 	{
@@ -251,6 +276,18 @@ public:
 	}
 	bool Running() const { return started && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
 
+	static HANDLE Job()
+	{
+		static HANDLE job = [] {
+			HANDLE made = CreateJobObjectW(nullptr, nullptr);
+			JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+			limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+			SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+			return made;
+		}();
+		return job;
+	}
+
 private:
 	PROCESS_INFORMATION info = {};
 	bool started = false;
@@ -269,7 +306,7 @@ inline BOOL CALLBACK VisitForSearch(HWND window, LPARAM param)
 	DWORD process = 0;
 	GetWindowThreadProcessId(window, &process);
 	if (GetClassNameW(window, name, 64) && std::wstring(name) == s->className && IsWindowVisible(window) &&
-		IsInTree(process, s->root)) {
+		(s->root == 0 || IsInTree(process, s->root))) {
 		s->found = window;
 		return FALSE;
 	}

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted fakes over the real Direct3D 9 objects: the root object records every device
 // creation attempt and refuses those a test rejects, can pose as two adapters and as a
-// desktop of another format; the device scripts TestCooperativeLevel and counts calls.
+// desktop of another format; the device scripts TestCooperativeLevel, can claim square-only
+// textures or refuse render targets, and counts calls.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -23,7 +24,8 @@ public:
 	HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* params) override
 	{
 		++resets;
-		return inner->Reset(params);
+		lastReset = inner->Reset(params);
+		return lastReset;
 	}
 	HRESULT STDMETHODCALLTYPE BeginScene() override
 	{
@@ -45,6 +47,19 @@ public:
 		++setTextures;
 		return inner->SetTexture(stage, texture);
 	}
+	HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS9* caps) override
+	{
+		const HRESULT result = inner->GetDeviceCaps(caps);
+		caps->TextureCaps |= extraTextureCaps;
+		return result;
+	}
+	HRESULT STDMETHODCALLTYPE CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+		D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override
+	{
+		if ((refuseRenderTargets && (usage & D3DUSAGE_RENDERTARGET) != 0) || (refuseNonSquare && width != height))
+			return D3DERR_INVALIDCALL;
+		return inner->CreateTexture(width, height, levels, usage, format, pool, texture, shared);
+	}
 
 	struct StateSet {
 		D3DRENDERSTATETYPE state;
@@ -53,9 +68,13 @@ public:
 	std::deque<HRESULT> cooperativeLevels;
 	std::vector<StateSet> renderStates;
 	int resets = 0;
+	HRESULT lastReset = S_OK;
 	int beginScenes = 0;
 	int gammaRamps = 0;
 	int setTextures = 0;
+	DWORD extraTextureCaps = 0;       // added to the real device's texture caps
+	bool refuseRenderTargets = false;
+	bool refuseNonSquare = false;     // a device that enforces square textures
 };
 
 class FakeDirect3D : public ForwardingDirect3D9 {
@@ -132,6 +151,8 @@ public:
 		if (FAILED(result))
 			return result;
 		lastDevice = new FakeDevice(real);
+		if (scriptDevice)
+			scriptDevice(*lastDevice);
 		*device = lastDevice;
 		return result;
 	}
@@ -140,6 +161,7 @@ public:
 	static constexpr unsigned long FAILURE_BASE = 0x88760100;
 	std::vector<Attempt> attempts;
 	std::function<bool(const Attempt&)> accept;
+	std::function<void(FakeDevice&)> scriptDevice;  // runs on every device made
 	bool twoAdapters = false;
 	D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
 	bool scriptedModes = false;

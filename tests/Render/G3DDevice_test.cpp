@@ -374,3 +374,78 @@ TEST(FrameClock, ZeroSizedViewportChangesNothingAndGammaRampsSaturate)
 	EXPECT_EQ(ramp[156], 65535);
 	EXPECT_EQ(ramp[255], 65535);
 }
+
+TEST_F(DeviceCreation, SquareOnlyProbeAndShadowTargetFailures)
+{
+	struct Case {
+		const char* what;
+		bool enforcesSquare;
+		bool refuseRenderTargets;
+		bool squareOnly;
+		size_t dialogs;
+		std::int32_t shadowQuality;
+	};
+	const Case cases[] = {
+		{"square-only claimed but not enforced", false, false, false, 0, 4},
+		{"square-only enforced", true, false, true, 1, 4},
+		{"render targets refused", false, true, false, 0, 1},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		DialogCapture::Texts().clear();
+		scriptFake = [&c](FakeDirect3D& fake) {
+			fake.scriptDevice = [&c](FakeDevice& device) {
+				device.extraTextureCaps = D3DPTEXTURECAPS_SQUAREONLY;
+				device.refuseNonSquare = c.enforcesSquare;
+				device.refuseRenderTargets = c.refuseRenderTargets;
+			};
+		};
+		ASSERT_EQ(Start(), 0);
+		EXPECT_EQ(renderer->squareOnly, c.squareOnly);
+		// Start-up's own pictures are missing here; count only the device's messages.
+		size_t deviceDialogs = 0;
+		for (const std::wstring& text : DialogCapture::Texts())
+			deviceDialogs += text.find(L"square") != std::wstring::npos ? 1 : 0;
+		EXPECT_EQ(deviceDialogs, c.dialogs);
+		EXPECT_EQ(renderer->shadowQuality, c.shadowQuality);
+		EXPECT_EQ(renderer->shadowTarget != nullptr, c.shadowQuality == 4);
+		EXPECT_EQ(renderer->shadowBatch != nullptr, c.shadowQuality == 4);
+		// The blocks were built all the same: the 2D mode applies.
+		renderer->Begin2D();
+		EXPECT_EQ(renderer->currentRenderMode, 0u);
+		renderer.reset();
+	}
+}
+
+TEST_F(DeviceCreation, DynamicTexturesLiveInTheDefaultPoolAndAreMadeAgainAfterAReset)
+{
+	ASSERT_EQ(Start(), 0);
+	FakeDevice& device = *currentFake->lastDevice;
+	G3DTexture* dynamic = nullptr;
+	ASSERT_TRUE(renderer->CreateBlankTexture(&dynamic, "Dynamic", 16, 16, 0x1908, 0, 0, G3D::KIND_DYNAMIC));
+	D3DSURFACE_DESC desc = {};
+	ASSERT_EQ(dynamic->texture->GetLevelDesc(0, &desc), D3D_OK);
+	EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+	EXPECT_NE(desc.Usage & D3DUSAGE_DYNAMIC, 0u);
+
+	// A default-pool texture still alive would make Reset fail for ever.
+	device.cooperativeLevels = {D3DERR_DEVICENOTRESET};
+	EXPECT_FALSE(renderer->BeginFrame());
+	EXPECT_EQ(device.resets, 1);
+	EXPECT_EQ(device.lastReset, D3D_OK);
+	ASSERT_NE(dynamic->texture, nullptr);
+	ASSERT_EQ(dynamic->texture->GetLevelDesc(0, &desc), D3D_OK);
+	EXPECT_EQ(desc.Width, 16u);
+	EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+
+	// The cache agrees with the device again: the defaults left alpha test on.
+	device.renderStates.clear();
+	renderer->SetAlphaTest(true);
+	EXPECT_TRUE(device.renderStates.empty());
+	renderer->SetAlphaTest(false);
+	DWORD alphaTest = TRUE;
+	device.GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTest);
+	EXPECT_EQ(alphaTest, static_cast<DWORD>(FALSE));
+	EXPECT_TRUE(renderer->BeginFrame());
+	renderer->EndFrame();
+}

@@ -112,6 +112,17 @@ TEST_F(Fonts, FindGlyphStampsAsciiSlotsAndIgnoresControlCodes)
 	EXPECT_EQ(font.glyphs[33].lastUse, before + 2);
 	EXPECT_EQ(font.FindGlyph(10), nullptr);
 	EXPECT_EQ(font.FindGlyph(31), nullptr);
+
+	// A wide slot left empty (its character could not be rendered) is handed out again
+	// instead of growing the table on every draw; a rendered one is not.
+	const size_t ascii = font.glyphs.size();
+	G3DGlyph* empty = font.FindGlyph(FIRST_SYLLABLE);
+	ASSERT_NE(empty, nullptr);
+	EXPECT_EQ(font.FindGlyph(FIRST_SYLLABLE + 1), empty);
+	EXPECT_EQ(font.glyphs.size(), ascii + 1);
+	ASSERT_NE(font.RasterizeGlyph(FIRST_SYLLABLE + 1, empty), nullptr);
+	EXPECT_NE(font.FindGlyph(FIRST_SYLLABLE + 2), &font.glyphs[ascii]);
+	EXPECT_EQ(font.glyphs.size(), ascii + 2);
 }
 
 TEST_F(Fonts, ZeroIsSlashedAndTheLetterOIsNot)

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "Render2DTestSupport.h"
+#include "Render/G3DDevice.h"
 #include "Render/G3DPixelImage.h"
 
 namespace {
@@ -131,6 +132,49 @@ TEST_F(Screenshots, SavedFrameDecodesToTheDrawnColours)
 	}
 }
 
+// A 16-bit back buffer (a windowed game on a 16-bit desktop) keeps its colours: Direct3D's
+// 16-bit layouts put blue in the lowest bits.
+TEST_F(Screenshots, SixteenBitTargetsKeepTheirColours)
+{
+	renderer->EndFrame();
+	IDirect3DDevice9* device = G3DDeviceAccess::Of(*renderer).device;
+	IDirect3D9* d3d = nullptr;
+	ASSERT_EQ(device->GetDirect3D(&d3d), D3D_OK);
+	IDirect3DSurface9* previous = nullptr;
+	ASSERT_EQ(device->GetRenderTarget(0, &previous), D3D_OK);
+	int tried = 0;
+	for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}) {
+		SCOPED_TRACE(testing::Message() << "format " << format);
+		if (FAILED(d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+				D3DRTYPE_SURFACE, format)))
+			continue;
+		++tried;
+		IDirect3DSurface9* target = nullptr;
+		ASSERT_EQ(device->CreateRenderTarget(64, 32, format, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr), D3D_OK);
+		ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
+		const D3DRECT left = {0, 0, 32, 32};
+		const D3DRECT right = {32, 0, 64, 32};
+		device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1, 0);
+		device->Clear(1, &right, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0);
+		std::error_code error;
+		std::filesystem::remove_all("shots", error);
+		const bool saved = renderer->SaveScreenshot();
+		device->SetRenderTarget(0, previous);
+		target->Release();
+		ASSERT_TRUE(saved);
+		const std::optional<DecodedJpeg> shot = Decode(L"shots/Zelt0001.jpg");
+		ASSERT_TRUE(shot.has_value());
+		EXPECT_EQ(shot->width, 64u);
+		EXPECT_TRUE(Near(shot->At(8, 16), 0xFF0000, 16)) << std::hex << shot->At(8, 16);
+		EXPECT_TRUE(Near(shot->At(56, 16), 0x0000FF, 16)) << std::hex << shot->At(56, 16);
+	}
+	previous->Release();
+	d3d->Release();
+	renderer->Present();
+	if (tried == 0)
+		GTEST_SKIP() << "no 16-bit render target on this device";
+}
+
 TEST_F(Screenshots, NextNameFollowsTheLargestNumberOfDigitsOnlyNames)
 {
 	struct Case {
@@ -177,6 +221,7 @@ TEST_F(Screenshots, FailedWritesAreReportedAndLibraryErrorsReturn)
 	// libjpeg's own errors (an empty image) return to the caller as well.
 	PixelImage empty = PixelImage::Create(0, 0);
 	EXPECT_FALSE(WriteJpeg(empty, L"empty.jpg"));
+	EXPECT_FALSE(std::filesystem::exists("empty.jpg"));  // no cut-off file is left behind
 	EXPECT_TRUE(WriteJpeg(image, L"ok.jpg"));
 	EXPECT_TRUE(Decode(L"ok.jpg").has_value());
 }

@@ -2,6 +2,9 @@
 // texel by texel; the texture cache; team-colour variants.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Core/TextTable.h"
 #include "Render/G3DBitmap.h"
 #include "Render/G3DPixelConvert.h"
 #include "Render/G3DTexture.h"
@@ -227,6 +230,31 @@ TEST_F(Textures, LargeImagesAreReducedByWholeFactorsWithTheirFrames)
 	EXPECT_EQ(strip->height, 4u);
 	EXPECT_EQ(strip->downscaleX, 4);
 	EXPECT_EQ(strip->downscaleY, 1);
+
+	// The reduced texels: a BMP is box-averaged, a TGA takes every factor-th pixel.
+	renderer->squareOnly = false;
+	renderer->maxTextureSize = 4;
+	std::vector<std::uint8_t> ramp;
+	for (std::uint32_t y = 0; y < 8; ++y) {
+		for (std::uint32_t x = 0; x < 8; ++x)
+			ramp.insert(ramp.end(), {static_cast<std::uint8_t>(y * 30), 0, static_cast<std::uint8_t>(x * 32)});
+	}
+	WriteFileBytes("ramp.bmp", MakeBmp(8, 8, 24, ramp));
+	WriteFileBytes("kvaro/common/ramp8.tga", MakeTga(8, 8, 24, 2, 0x20, ramp));
+	const auto boxed = ReadTextureLevel(Load("ramp.bmp")->texture, 2);
+	const auto picked = ReadTextureLevel(Load("ramp8.tga")->texture, 2);
+	ASSERT_EQ(boxed.size(), 32u);
+	ASSERT_EQ(picked.size(), 32u);
+	for (std::uint32_t y = 0; y < 4; ++y) {
+		for (std::uint32_t x = 0; x < 4; ++x) {
+			SCOPED_TRACE(testing::Message() << x << "," << y);
+			// Each channel is (sum of the 2 x 2 box + 1) / 4.
+			const std::uint32_t red = (2 * (x * 2 * 32 + (x * 2 + 1) * 32) + 1) / 4;
+			const std::uint32_t blue = (2 * (y * 2 * 30 + (y * 2 + 1) * 30) + 1) / 4;
+			EXPECT_EQ(Word(boxed, y * 4 + x), Expected1555(red, 0, blue));
+			EXPECT_EQ(Word(picked, y * 4 + x), Expected1555(x * 2 * 32, 0, y * 2 * 30));
+		}
+	}
 }
 
 TEST_F(Textures, TexFilesUploadTheBlockOfTheDeviceMode)
@@ -406,4 +434,158 @@ TEST_F(Textures, TeamColourVariantsRecolourOnlyTheMaskedTexels)
 	// Releasing the base keeps its variants whole.
 	renderer->ReleaseTexture(unit);
 	EXPECT_EQ(variant->prevVariant, nullptr);
+}
+
+TEST_F(Textures, EightBitTgaRawAndRunLengthUseTheirPalette)
+{
+	std::vector<std::uint8_t> palette(768, 0);
+	for (size_t i = 0; i < 256; ++i) {
+		palette[i * 3] = static_cast<std::uint8_t>(i * 3);
+		palette[i * 3 + 1] = static_cast<std::uint8_t>(i * 7);
+		palette[i * 3 + 2] = static_cast<std::uint8_t>(i * 11);
+	}
+	std::vector<std::uint8_t> indices = {0, 1, 2, 3, 4, 5, 5, 5, 5, 9, 10, 11, 12, 13, 14, 15};
+	WriteFileBytes("kvaro/common/r8.tga", MakeTga(4, 4, 8, 1, 0x20, indices, palette));
+	WriteFileBytes("kvaro/common/l8.tga", MakeTga(4, 4, 8, 9, 0x20, EncodeRle(indices, 1), palette));
+	for (const char* name : {"r8.tga", "l8.tga"}) {
+		SCOPED_TRACE(name);
+		G3DTexture* texture = Load(name);
+		ASSERT_NE(texture->texture, nullptr);
+		EXPECT_EQ(texture->internalFormat, TexFormat::A1R5G5B5);
+		EXPECT_NE(texture->flags & G3DTexture::FLAG_TRANSPARENT, 0u);
+		const auto texels = ReadTextureLevel(texture->texture, 2);
+		EXPECT_EQ(Word(texels, 0), 0x0000);  // index 0: transparent
+		for (size_t i = 1; i < 16; ++i) {
+			const std::uint32_t index = indices[i];
+			EXPECT_EQ(Word(texels, i), Expected1555(palette[index * 3 + 2], palette[index * 3 + 1], palette[index * 3]))
+				<< i;
+		}
+	}
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+}
+
+TEST_F(Textures, TexFilesOfEachDeviceModeAndSizesThatOverflow)
+{
+	auto texFile = [](std::uint32_t w, std::uint32_t h) {
+		std::vector<std::uint8_t> file;
+		auto put = [&](std::uint32_t v) {
+			for (int i = 0; i < 4; ++i)
+				file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+		};
+		put(w);
+		put(h);
+		put(8);
+		file.insert(file.end(), 8, 0x11);
+		put(8);
+		file.insert(file.end(), 8, 0x22);
+		put(16);
+		file.insert(file.end(), 16, 0x33);
+		return file;
+	};
+	WriteFileBytes("two.tex", texFile(2, 2));
+	// Sizes whose product with the texel size wraps around in 32 and in 64 bits.
+	WriteFileBytes("wrap32.tex", texFile(0x10000, 0x10000));
+	WriteFileBytes("wrap64.tex", texFile(0x80000000u, 0x80000000u));
+	struct Case {
+		bool has1555;
+		bool has4444;
+		std::int32_t format;
+		std::vector<std::uint8_t> texels;
+	};
+	const Case cases[] = {
+		{true, true, TexFormat::A1R5G5B5, std::vector<std::uint8_t>(8, 0x11)},
+		{false, true, TexFormat::A4R4G4B4, std::vector<std::uint8_t>(8, 0x22)},
+		{false, false, TexFormat::A8R8G8B8, std::vector<std::uint8_t>(16, 0x33)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.format);
+		renderer->supports1555 = c.has1555;
+		renderer->supports4444 = c.has4444;
+		G3DTexture* texture = Load("two.tex");
+		ASSERT_NE(texture->texture, nullptr);
+		EXPECT_EQ(texture->internalFormat, c.format);
+		EXPECT_EQ(ReadTextureLevel(texture->texture, c.format == TexFormat::A8R8G8B8 ? 4 : 2), c.texels);
+		for (const char* lying : {"wrap32.tex", "wrap64.tex"}) {
+			SCOPED_TRACE(lying);
+			EXPECT_EQ(Load(lying)->texture, nullptr);
+		}
+	}
+}
+
+TEST_F(Textures, ReleasesFillsAndCopiesStayInsideTheirObjects)
+{
+	// A texture that failed to load is bound all the same; once deleted, the cache must not
+	// think it (or a texture made at its address) is still bound.
+	G3DTexture* missing = Load("missing.bmp");
+	ASSERT_EQ(missing->texture, nullptr);
+	missing->Activate();
+	ASSERT_EQ(renderer->stages[0].boundTexture, missing);
+	renderer->ReleaseTexture(missing);
+	EXPECT_EQ(renderer->stages[0].boundTexture, nullptr);
+
+	G3DTexture* blank = nullptr;
+	ASSERT_TRUE(renderer->CreateBlankTexture(&blank, "Blank", 8, 8, 0x1908, 0, 0, G3D::KIND_MANAGED));
+	const std::uint32_t red = 0xFFFF0000;
+	struct Rect {
+		std::uint32_t x, y, w, h;
+	};
+	for (const Rect r : {Rect{0xFFFFFFFFu, 0, 2, 1}, Rect{0, 0xFFFFFFF0u, 1, 0x20}, Rect{9, 0, 0, 1}}) {
+		SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
+		blank->Fill(red, r.x, r.y, r.w, r.h);
+		const auto texels = ReadTextureLevel(blank->texture, 2);
+		for (size_t i = 0; i < 64; ++i)
+			ASSERT_EQ(Word(texels, i), 0x8000) << i;
+	}
+
+	// Surface copies move bytes: a source of another pixel size is refused.
+	auto surface = [&](D3DFORMAT format, std::uint8_t fill) {
+		IDirect3DSurface9* made = nullptr;
+		EXPECT_TRUE(renderer->CreateSystemSurface(4, 4, format, &made));
+		D3DLOCKED_RECT locked = {};
+		made->LockRect(&locked, nullptr, 0);
+		for (int y = 0; y < 4; ++y)
+			std::memset(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, fill, 16);
+		made->UnlockRect();
+		return made;
+	};
+	auto firstRow = [](IDirect3DSurface9* s) {
+		D3DLOCKED_RECT locked = {};
+		s->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+		std::vector<std::uint8_t> row(static_cast<const std::uint8_t*>(locked.pBits),
+			static_cast<const std::uint8_t*>(locked.pBits) + 8);
+		s->UnlockRect();
+		return row;
+	};
+	IDirect3DSurface9* wide = surface(D3DFMT_A8R8G8B8, 0xAB);
+	IDirect3DSurface9* narrow = surface(D3DFMT_A4R4G4B4, 0x00);
+	IDirect3DSurface9* same = surface(D3DFMT_A4R4G4B4, 0x5C);
+	renderer->CopySurfaceRect(narrow, wide, 0, 0, 4, 4, 0, 0, 4, 4);
+	EXPECT_EQ(firstRow(narrow), std::vector<std::uint8_t>(8, 0x00));
+	renderer->CopySurfaceRect(narrow, same, 0, 0, 4, 4, 0, 0, 4, 4);
+	EXPECT_EQ(firstRow(narrow), std::vector<std::uint8_t>(8, 0x5C));
+	wide->Release();
+	narrow->Release();
+	same->Release();
+}
+
+TEST_F(Textures, LoaderMessagesComeFromTheTextTable)
+{
+	const std::string tablePath = "zttext.txt";
+	WriteFileBytes(tablePath, {'1', '0', '2', '1', '\t', '<', '%', 's', '>', ' ', 'n', 'o', '\n'});
+	std::FILE* table = std::fopen(tablePath.c_str(), "r");
+	ASSERT_NE(table, nullptr);
+	GameTextTable.Read(table);
+	std::fclose(table);
+	Load("absent.bmp");
+	WriteFileBytes(tablePath, {});
+	table = std::fopen(tablePath.c_str(), "r");
+	GameTextTable.Read(table);  // empty again for the other tests
+	std::fclose(table);
+	ASSERT_EQ(DialogCapture::Texts().size(), 1u);
+	// The dialog puts its texts below a line break.
+	EXPECT_EQ(DialogCapture::Texts()[0], L"\r\n<absent.bmp> no");
+	// An empty slot falls back to the built-in text.
+	Load("gone.bmp");
+	ASSERT_EQ(DialogCapture::Texts().size(), 2u);
+	EXPECT_EQ(DialogCapture::Texts()[1], L"\r\n[gone.bmp] File Load Error.");
 }

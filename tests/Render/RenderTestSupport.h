@@ -56,11 +56,11 @@ std::vector<std::uint32_t> ReadBackBuffer(G3D& renderer, std::uint32_t* width = 
 // Level 0 of a texture, rows packed.
 std::vector<std::uint8_t> ReadTextureLevel(IDirect3DTexture9* texture, std::uint32_t bytesPerTexel);
 
-// A renderer made with the real device, windowed, in its own temporary folder, with
-// dialogs captured.
 // Puts the renderer's settings into the client's settings record.
 void WriteRendererSettings(const G3DSettings& settings);
 
+// A renderer made with the real device, windowed, in its own temporary folder, with
+// dialogs captured.
 class RendererTest : public ::testing::Test {
 protected:
 	void SetUp() override;

@@ -330,7 +330,7 @@ public:
 	{
 		if (capacity < length) capacity = length;
 		if (IsPlaceholder() && capacity == 0) return *this;
-		ptr = Store::Reserve(ptr, capacity);
+		Reserve(capacity);
 		const std::uint32_t count = Count();
 		if constexpr (!std::is_trivially_copyable_v<T>) {
 			for (std::uint32_t i = count; i < length; ++i) new (ptr + i) T();
@@ -341,6 +341,30 @@ public:
 	}
 	// Sets the count to 0 and keeps the storage.
 	WrapImpl& Clear() { return Resize(0, 0); }
+
+	// Temporaries only: the two ways one that lacks room gets it, tried in this order by
+	// every append. TryGrow grows the record in place to capacity elements (true when it
+	// already has them) and is false when its block cannot extend; a value that is not the
+	// thread's newest allocation throws kr::NotEnoughSpaceException and stays as it was.
+	// Relocate moves the elements into a new record of exactly capacity elements (never
+	// fewer than the count), which becomes the thread's newest.
+	bool TryGrow(std::uint32_t capacity)
+		requires TEMPORARY
+	{
+		if (capacity <= Capacity()) return true;
+		if (IsPlaceholder()) return false;
+		return Store::TryGrow(ptr, capacity);
+	}
+	void Relocate(std::uint32_t capacity)
+		requires TEMPORARY
+	{
+		if (capacity < Count()) capacity = Count();
+		if (IsPlaceholder()) {
+			if (capacity != 0) ptr = Store::AllocateRecord(capacity);
+			return;
+		}
+		ptr = Store::Relocate(ptr, capacity);
+	}
 
 	WrapImpl& Append(kr::Range<T> range)
 	{
@@ -449,9 +473,16 @@ private:
 	T* ptr;
 
 	static T* Placeholder() { return static_cast<T*>(PlaceholderData()); }
+	// Room for capacity elements: a temporary grows in place while it is the newest
+	// allocation and else moves; a heap value gets a block of exactly that capacity.
 	void Reserve(std::uint32_t capacity)
 	{
-		if (capacity > Capacity()) ptr = Store::Reserve(ptr, capacity);
+		if (capacity <= Capacity()) return;
+		if constexpr (TEMPORARY) {
+			if (IsPlaceholder() || !TryGrow(capacity)) Relocate(capacity);
+		} else {
+			ptr = Store::Reserve(ptr, capacity);
+		}
 	}
 };
 

@@ -27,8 +27,14 @@ void ThreadTimer::Start()
 	if (thread)
 		return;
 	event.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+	ready.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 	head.next = nullptr;
 	thread.Reset(CreateThread(nullptr, 0, &ThreadTimer::ThreadProc, this, 0, &threadId));
+	// The worker sets up its queue and its message loop before Start returns: a worker that
+	// first did so while the process is already exiting would wait on the run-time's exit
+	// lock that the exiting thread holds while it waits for the worker.
+	if (thread)
+		WaitForSingleObject(ready.Get(), READY_WAIT_MS);
 }
 
 void ThreadTimer::Stop()
@@ -101,6 +107,8 @@ std::int32_t ThreadTimer::ThreadMain()
 {
 	MSG probe;
 	PeekMessageW(&probe, nullptr, 0, 0, PM_NOREMOVE);
+	MessageLoop::Current();
+	SetEvent(ready.Get());
 	try {
 		for (;;) {
 			bool empty;

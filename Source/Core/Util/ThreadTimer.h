@@ -76,8 +76,11 @@ private:
 	// Releases every node still listed (under the lock).
 	void ClearList();
 
+	static constexpr DWORD READY_WAIT_MS = 5000;
+
 	CriticalSection lock;
 	Handle event;
+	Handle ready;  // set once the worker's queue and loop exist
 	Handle thread;
 	DWORD threadId = 0;
 	NodeHead head;

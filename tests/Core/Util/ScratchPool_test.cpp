@@ -233,6 +233,39 @@ TEST_F(ScratchPoolTest, TemporaryThatIsNotNewestCannotGrow)
 	});
 }
 
+TEST_F(ScratchPoolTest, TheTwoGrowthStepsOfATemporary)
+{
+	OnFreshThread([] {
+		kr::TempWString s = kr::TempWString::InitReserved();
+		s.Append(L"kept");
+		const wchar_t* const before = s.Data();
+		// Room it already has needs no step; the block is full, so in place fails.
+		EXPECT_TRUE(s.TryGrow(kr::TempWString::RESERVE));
+		EXPECT_FALSE(s.TryGrow(kr::TempWString::RESERVE + 1));
+		EXPECT_EQ(s.Data(), before);
+		EXPECT_EQ(s.Capacity(), kr::TempWString::RESERVE);
+
+		s.Relocate(kr::TempWString::RESERVE + 1);
+		EXPECT_NE(s.Data(), before);
+		EXPECT_EQ(s.Capacity(), kr::TempWString::RESERVE + 1);
+		EXPECT_TRUE(s.Equals(L"kept"));
+		EXPECT_EQ(kr::ScratchPool::Current().NewestRecord(), Pool::RecordOfData(s.Data()));
+
+		// Once another allocation is newer, growing in place is refused by exception.
+		kr::TempWString newer = kr::TempWString::InitReserved();
+		EXPECT_THROW(s.TryGrow(kr::TempWString::RESERVE + 2), kr::NotEnoughSpaceException);
+		EXPECT_TRUE(s.Equals(L"kept"));
+
+		// The placeholder has no record to grow; relocating it makes its first record.
+		kr::TempWString empty;
+		EXPECT_FALSE(empty.TryGrow(3));
+		empty.Relocate(3);
+		EXPECT_FALSE(empty.IsPlaceholder());
+		EXPECT_EQ(empty.Capacity(), 3u);
+		EXPECT_EQ(empty.Count(), 0u);
+	});
+}
+
 TEST_F(ScratchPoolTest, ReassigningATemporaryInALoopKeepsThePoolSound)
 {
 	OnFreshThread([] {

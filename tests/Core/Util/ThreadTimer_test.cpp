@@ -54,6 +54,8 @@ void ActionD() { ran.push_back(4); }
 TEST(ThreadTimer, PostedActionsRunOnTheMainThreadInDueOrder)
 {
 	ran.clear();
+	MSG probe;
+	PeekMessageW(&probe, nullptr, 0, 0, PM_NOREMOVE);  // the queue the actions are posted to
 	const kr::TimeType::timepoint now = kr::TimeType::timepoint::now();
 	Network::post(now + 120, &ActionD);
 	Network::post(now + 60, &ActionC);

@@ -101,6 +101,10 @@ bool BuildLocalPath(std::wstring_view folder, std::wstring_view path, std::wstri
 
 bool BuildObjectName(std::wstring_view path, std::wstring& out)
 {
+	// Control characters (a list field may hold CR and LF) have no place in a request line
+	// and would end it early.
+	for (const wchar_t unit : path)
+		if (unit < 0x20 || unit == 0x7F) return false;
 	std::wstring object;
 	if (path.empty() || path.front() != L'/') object = L"/";
 	object += path;

@@ -40,7 +40,7 @@ std::wstring StripTrailingBackslash(std::wstring_view folder);
 // or the result exceeds MAX_LOCAL_PATH.
 bool BuildLocalPath(std::wstring_view folder, std::wstring_view path, std::wstring& out);
 // The object requested: the path when it begins with '/', else "/" and the path. False
-// beyond MAX_OBJECT_NAME.
+// beyond MAX_OBJECT_NAME, and for a path holding control characters.
 bool BuildObjectName(std::wstring_view path, std::wstring& out);
 
 // The game folder, "\" and "Zelt.exe".

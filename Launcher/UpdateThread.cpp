@@ -203,13 +203,15 @@ bool UpdateRun::RunProgram(const UpdateEntry& entry)
 	}
 	std::wstring commandLine;
 	HANDLE process = nullptr;
+	DWORD startError = ERROR_FILENAME_EXCED_RANGE;
 	if (BuildQuotedCommandLine(program, commandLine)) {
 		LauncherTrace(L"run " + commandLine);
 		process = StartProcess(commandLine, currentFolder.c_str());
+		startError = GetLastError();
 	}
 	End();
 	if (process == nullptr) {
-		ErrorBox(static_cast<int>(GetLastError()), IDS_PROGRAM_START_FAILED, IDS_CREATE_PROCESS_DETAIL);
+		ErrorBox(static_cast<int>(startError), IDS_PROGRAM_START_FAILED, IDS_CREATE_PROCESS_DETAIL);
 		LauncherExitProcess(EXIT_PROGRAM_NOT_STARTED);
 		return false;
 	}

@@ -3,6 +3,7 @@
 #include "Core/ShellTrace.h"
 
 HitTester PickResult;
+std::int32_t CursorKind = 0;
 
 void HitTester::Pick()
 {

@@ -12,6 +12,9 @@ public:
 };
 extern HitTester PickResult;
 
+// The drawn cursor's kind (0 the plain arrow).
+extern std::int32_t CursorKind;
+
 void DrawScreenHud();
 void DrawOverlays();
 void DrawAnimatedCursor();

@@ -1,7 +1,11 @@
 // The game window: its message chain, the window mode, and entering and leaving the game.
 #include "Core/GameWindow.h"
 
+#include <cstdio>
+
+#include "Core/CLString.h"
 #include "Core/ClientConfig.h"
+#include "Core/FrameDrawSteps.h"
 #include "Core/MusicPlayer.h"
 #include "Core/ShellTrace.h"
 #include "Core/SoundSystem.h"
@@ -10,6 +14,7 @@
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
 #include "Net/NetworkPump.h"
+#include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
@@ -120,7 +125,9 @@ void SetWindowFrameStyle(const RECT& monitor, std::int32_t width, std::int32_t h
 	SetWindowLongW(MainWindow, GWL_STYLE, POPUP_STYLE);
 	const std::int32_t x = (monitor.left + monitor.right - width) / 2;
 	const std::int32_t y = (monitor.top + monitor.bottom - height) / 2;
-	MoveWindow(MainWindow, x, y, width, height, FALSE);
+	// Moved without repaint, as MoveWindow would; the frame change makes the new style's
+	// (absent) frame take effect, else the old frame would keep eating the client area.
+	SetWindowPos(MainWindow, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_FRAMECHANGED);
 }
 
 void ApplyWindowMode()
@@ -131,6 +138,7 @@ void ApplyWindowMode()
 	if (FullScreenActive) {
 		FramelessWindow = 1;
 		SetWindowLongW(MainWindow, GWL_STYLE, POPUP_STYLE);
+		SetWindowPos(MainWindow, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
 	} else {
 		const DWORD style = static_cast<DWORD>(GetWindowLongW(MainWindow, GWL_STYLE));
 		const RECT monitor = GetMonitorRect(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONEAREST));
@@ -251,9 +259,22 @@ void LeaveCurrentPlace()
 	TraceShellStep("LeaveCurrentPlace");
 	switch (ScreenState) {
 	case SCREEN_BATTLE_STATE:
+		OutOfField = 1;
+		if (ReplayRecorder::mode == ReplayRecorder::MODE_RECORDING) {
+			char line[64];
+			std::snprintf(line, sizeof line, "PlayTime: %d\n",
+				static_cast<int>(GetTickCount() - ReplayRecorder::battleStartTick));
+			ReplayHeaderBuffer.Append(line);
+		}
+		ReplayRecorder::state = 0;
+		ClearBattleState();
+		DestroyAllObjects();
+		CursorKind = 0;
+		break;
 	case SCREEN_GUILD_SQUARE_STATE:
 		ClearBattleState();
 		DestroyAllObjects();
+		CursorKind = 0;
 		break;
 	case SCREEN_SKILL_LAB_STATE:
 		ReleaseSkillDeckTextures(Config.curSkillDeck);

@@ -2,6 +2,10 @@
 
 #include "Core/ShellTrace.h"
 
+std::int32_t ReplayRecorder::mode = 1;
+std::int32_t ReplayRecorder::state = 0;
+std::uint32_t ReplayRecorder::battleStartTick = 0;
+
 void ReplayRecorder::Tick()
 {
 	TraceShellStep("ReplayRecorder::Tick");

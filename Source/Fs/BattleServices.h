@@ -8,8 +8,12 @@
 
 class ReplayRecorder {
 public:
+	static constexpr std::int32_t MODE_RECORDING = 0;
 	// Per drawn frame: records or plays back the replay.
 	static void Tick();
+	static std::int32_t mode;   // MODE_RECORDING while a battle is recorded
+	static std::int32_t state;  // 0 when idle
+	static std::uint32_t battleStartTick;  // GetTickCount at the battle's start
 };
 
 // Per drawn frame: every object's update; dead objects are removed.

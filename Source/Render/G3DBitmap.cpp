@@ -406,3 +406,13 @@ bool G3DBitmap::CopyRect(const G3DBitmap& source, std::uint32_t x, std::uint32_t
 	}
 	return true;
 }
+
+std::vector<std::uint8_t> G3DBitmap::PackedRows() const
+{
+	const std::uint32_t rowBytes = width * (BitCount() / 8);
+	const std::uint32_t stride = GetStride();
+	std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes) * height);
+	for (std::uint32_t y = 0; y < height; ++y)
+		std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, pixels + static_cast<size_t>(y) * stride, rowBytes);
+	return rows;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 struct HsvColor {
 	float hue = 0;         // degrees, 0 up to but not including 360
@@ -57,6 +58,8 @@ public:
 	// The pixel area's size, or 0 when the header's image-size field is 0.
 	std::uint32_t GetImageSize() const;
 	std::uint32_t BitCount() const;
+	// The pixel rows without their padding to 4 bytes.
+	std::vector<std::uint8_t> PackedRows() const;
 	std::uint32_t Compression() const;
 	std::uint32_t ColoursUsed() const;
 	bool HasPixels() const { return pixels != nullptr; }

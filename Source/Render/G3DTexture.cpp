@@ -73,17 +73,6 @@ std::string BaseName(const char* path)
 	return base;
 }
 
-// The pixel rows of a bitmap without their padding to 4 bytes.
-std::vector<std::uint8_t> PackedRows(const G3DBitmap& bitmap)
-{
-	const std::uint32_t rowBytes = bitmap.width * (bitmap.BitCount() / 8);
-	const std::uint32_t stride = bitmap.GetStride();
-	std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes) * bitmap.height);
-	for (std::uint32_t y = 0; y < bitmap.height; ++y)
-		std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, bitmap.pixels + static_cast<size_t>(y) * stride,
-			rowBytes);
-	return rows;
-}
 
 }  // namespace
 
@@ -261,7 +250,7 @@ bool G3DTexture::LoadBmp(const std::string& path, std::uint32_t loadFlags, const
 		alphaName = companionPath.substr(0, MAX_NAME);
 	}
 
-	const std::vector<std::uint8_t> rows = PackedRows(image);
+	const std::vector<std::uint8_t> rows = image.PackedRows();
 	if (!CreateFromPixels(G3D::KIND_MANAGED, image.width, image.height, image.BitCount(), rows.data(),
 			hasCompanion ? alphaBytes.data() : nullptr, loadFlags, image.palette, path.c_str(), TexFormat::REQUEST_RGBA,
 			0, false))

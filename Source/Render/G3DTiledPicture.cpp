@@ -62,17 +62,6 @@ std::uint32_t FitAspect(std::uint32_t height, const std::uint32_t* widths, int c
 	return height;
 }
 
-// The rows of a bitmap without their padding to 4 bytes.
-std::vector<std::uint8_t> PackedRows(const G3DBitmap& bitmap)
-{
-	const std::uint32_t rowBytes = bitmap.width * (bitmap.BitCount() / 8);
-	const std::uint32_t stride = bitmap.GetStride();
-	std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes) * bitmap.height);
-	for (std::uint32_t y = 0; y < bitmap.height; ++y)
-		std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, bitmap.pixels + static_cast<size_t>(y) * stride,
-			rowBytes);
-	return rows;
-}
 
 }  // namespace
 
@@ -264,7 +253,7 @@ bool G3DTiledPicture::Load(const char* path)
 				G3DBitmap piece;
 				if (piece.CreateLike(padded, w, h)
 					&& piece.CopyRect(padded, static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), w, h)) {
-					const std::vector<std::uint8_t> rows = PackedRows(piece);
+					const std::vector<std::uint8_t> rows = piece.PackedRows();
 					made = tile->CreateFromPixels(G3D::KIND_MANAGED, w, h, depth, rows.data(), nullptr, 0, piece.palette,
 						nullptr, TexFormat::REQUEST_RGBA, 0, false);
 				}

@@ -108,6 +108,8 @@ TEST(LauncherPaths, BuildsTheLocalFileAndObjectNameOfADownload)
 	EXPECT_EQ(out, L"/files/a.dat");
 	EXPECT_TRUE(BuildObjectName(std::wstring(254, L'x'), out));
 	EXPECT_FALSE(BuildObjectName(std::wstring(255, L'x'), out));
+	EXPECT_FALSE(BuildObjectName(L"a.dat\r\nX-Injected: 1", out));
+	EXPECT_FALSE(BuildObjectName(L"tab\there", out));
 }
 
 TEST(LauncherPaths, BuildsTheGameProgramAndItsCommandLine)

@@ -7,6 +7,13 @@
 
 #include "Core/Util/KrRange.h"
 
+// Lets the compiler check Printf's arguments against its format where it can.
+#if defined(__GNUC__)
+#define KR_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#else
+#define KR_PRINTF_FORMAT(formatIndex, firstArgument)
+#endif
+
 namespace kr {
 
 class Logger {
@@ -22,7 +29,7 @@ public:
 	static void Write(const char* name, RangeA text);
 	static void Write(const char* name, RangeW text);
 	// A line formatted by the printf conventions from one of the launcher's fixed formats.
-	static void Printf(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
+	static void Printf(const char* name, const char* format, ...) KR_PRINTF_FORMAT(2, 3);
 	// Passes the bytes of one line to every sink.
 	static void Dispatch(const char* bytes, std::uint32_t count);
 	// The sink stays registered (and must stay alive) until RemoveSink.

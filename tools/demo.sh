@@ -62,13 +62,13 @@ PY
  "/patch/demo.zip": {"body_file": "$served/demo.zip"}}
 JSON
 	python3 "$ZELT_ROOT/tools/fake_http_server.py" --routes "$served/routes.json" --log "$served/http.log" \
-		--lifetime 600 </dev/null >/dev/null 2>&1 &
+		--lifetime 300 </dev/null >/dev/null 2>&1 &
 	for _ in $(seq 50); do grep -q listening "$served/http.log" 2>/dev/null && break; sleep 0.1; done
 	port=$(sed -n 's/.*"port": \([0-9]*\).*/\1/p' "$served/http.log" | head -n 1)
 	cat > "$served/script.json" <<JSON
 {"download_server": "127.0.0.1:$port",
  "lines": ["1 files/notes.txt 1 0 \\\\", "2 downloads 2 0 \\\\", "3 patch/demo.zip 6 0 \\\\", "-1"],
- "lifetime": 600}
+ "lifetime": 300}
 JSON
 	python3 "$ZELT_ROOT/tools/fake_update_server.py" --script "$served/script.json" --log "$served/update.log" \
 		</dev/null >/dev/null 2>&1 &

@@ -3,8 +3,6 @@
 #include "Core/LauncherReplace.h"
 
 #include <shellapi.h>
-#include <softpub.h>
-#include <wintrust.h>
 
 #include <cstring>
 #include <cwchar>
@@ -15,6 +13,7 @@
 #include "Core/TextTable.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/KrFile.h"
+#include "Core/Util/KrTrust.h"
 
 namespace {
 
@@ -26,21 +25,7 @@ constexpr std::size_t COMMAND_UNITS = 260;
 
 bool SystemSignatureCheck(const wchar_t* path)
 {
-	WINTRUST_FILE_INFO file = {};
-	file.cbStruct = sizeof file;
-	file.pcwszFilePath = path;
-	WINTRUST_DATA data = {};
-	data.cbStruct = sizeof data;
-	data.dwUIChoice = WTD_UI_NONE;
-	data.fdwRevocationChecks = WTD_REVOKE_NONE;
-	data.dwUnionChoice = WTD_CHOICE_FILE;
-	data.pFile = &file;
-	data.dwStateAction = WTD_STATEACTION_VERIFY;
-	GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-	const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-	data.dwStateAction = WTD_STATEACTION_CLOSE;
-	WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-	return result == ERROR_SUCCESS;
+	return kr::verifyProgramSignature(path);
 }
 
 ProgramSignatureCheck signatureCheck = &SystemSignatureCheck;

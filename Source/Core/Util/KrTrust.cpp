@@ -1,0 +1,28 @@
+#include "Core/Util/KrTrust.h"
+
+#include <windows.h>
+#include <softpub.h>
+#include <wintrust.h>
+
+namespace kr {
+
+bool verifyProgramSignature(const wchar_t* path)
+{
+	WINTRUST_FILE_INFO file = {};
+	file.cbStruct = sizeof file;
+	file.pcwszFilePath = path;
+	WINTRUST_DATA data = {};
+	data.cbStruct = sizeof data;
+	data.dwUIChoice = WTD_UI_NONE;
+	data.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
+	data.dwUnionChoice = WTD_CHOICE_FILE;
+	data.pFile = &file;
+	data.dwStateAction = WTD_STATEACTION_VERIFY;
+	GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+	const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+	data.dwStateAction = WTD_STATEACTION_CLOSE;
+	WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+	return status == ERROR_SUCCESS;
+}
+
+}  // namespace kr

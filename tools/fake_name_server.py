@@ -126,9 +126,10 @@ def handle(sock, cls, payload, scenario, account, key, log):
             host = redirect.get("host", "127.0.0.1").encode()
             sock.sendall(fp.frame(0x22, b"!" + fp.s(host) + fp.enc(redirect["port"], 4)))
     elif cls == 0x22 and payload[:1] == b"&" and len(payload) == 2:
-        log.write("ping", sequence=payload[1] - 32)
-        if scenario.get("answer_ping", True):
+        answer = bool(scenario.get("answer_ping", True))
+        if answer:
             sock.sendall(fp.frame(0x22, b"$" + payload[1:2]))
+        log.write("ping", sequence=payload[1] - 32, answered=answer)
     else:
         log.write("frame", cls=cls, payload=payload.hex())
 

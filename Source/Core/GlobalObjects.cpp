@@ -26,6 +26,7 @@
 #include "Net/NetworkPump.h"
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Notice.h"
 #include "Ui/SceneConsole.h"
 
 void InstallShellNetHooks();
@@ -204,6 +205,8 @@ void RunFrame(GlobalObjectList& objects)
 int AppMain()
 {
 	InstallShellNetHooks();
+	// The settings layer reports a failed save through the toolkit's timed notice.
+	SetConfigNoticeHandler([](std::uint32_t durationMs, const wchar_t* text) { NoticeObject.ShowNotice(durationMs, text); });
 	bool winsockStarted = false;
 	try {
 		if (GetFileAttributesW(L"junk") != INVALID_FILE_ATTRIBUTES)

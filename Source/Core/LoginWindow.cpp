@@ -428,6 +428,23 @@ void LoginWindow::Submit()
 		ShowBox(2049, 2047, MB_OK);
 		return;
 	}
+	// Two-byte characters can make the id and password too long for the login scrambler's
+	// grid: refuse them here, before any connection, rather than send a login that cannot
+	// be built. The password goes at once; the player corrects the id.
+	std::wstring copy(Config.password.Data(), Config.password.Count());
+	const bool fits = LoginTextFits(id, copy);
+	for (wchar_t& c : copy)
+		c = 0;
+	if (!fits) {
+		for (wchar_t& c : Config.password)
+			c = 0;
+		Config.password = kr::WString();
+		SetWindowTextW(passwordEdit, L"");
+		ShowBox(2046, 2047, MB_OK);
+		SetFocus(idEdit);
+		SendMessageW(idEdit, EM_SETSEL, 0, -1);
+		return;
+	}
 	ShowConnectingDialog();
 	if (NameServerConnection.IsConnected()) {
 		if (LoginState == Greeted)

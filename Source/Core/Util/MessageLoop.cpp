@@ -1,6 +1,7 @@
 #include "Core/Util/MessageLoop.h"
 
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/KrThreadSlot.h"
 #include "Core/Util/ThreadTimer.h"
 
 namespace kr {
@@ -27,8 +28,15 @@ MessageLoop::~MessageLoop()
 
 MessageLoop& MessageLoop::Current()
 {
-	thread_local MessageLoop loop;
-	return loop;
+	// A thread slot rather than a thread_local object: this tool chain can free a
+	// thread_local's storage before its destructor runs on threads made by CreateThread.
+	static const kr::ThreadSlot slot([](void* value) { delete static_cast<MessageLoop*>(value); });
+	auto* loop = static_cast<MessageLoop*>(slot.Get());
+	if (loop == nullptr) {
+		loop = new MessageLoop;
+		slot.Set(loop);
+	}
+	return *loop;
 }
 
 void MessageLoop::FreeTranslators()

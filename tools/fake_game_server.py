@@ -10,8 +10,6 @@ Scenario (every member optional):
     {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
      "close_after_clock": false, "stop_when_idle": false}
 """
-import argparse
-import json
 import select
 
 import fake_protocol as fp
@@ -82,19 +80,7 @@ def serve(args, scenario, log):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--scenario")
-    parser.add_argument("--log")
-    args = parser.parse_args()
-    fp.check_port(args.port)
-    scenario = {}
-    if args.scenario:
-        with open(args.scenario, encoding="utf-8") as f:
-            scenario = json.load(f)
-    fp.detach_output(args.log)
-    serve(args, scenario, fp.Log(args.log))
-
+    fp.run(serve)
 
 if __name__ == "__main__":
     main()

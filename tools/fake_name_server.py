@@ -18,8 +18,6 @@ Scenario (every member optional):
      "answer_ping": true, "lifetime": 20,
      "stop_when_idle": false}
 """
-import argparse
-import json
 import select
 import sys
 
@@ -135,24 +133,7 @@ def handle(sock, cls, payload, scenario, account, key, log):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", type=int)
-    parser.add_argument("--scenario")
-    parser.add_argument("--log")
-    parser.add_argument("--self-test", action="store_true")
-    args = parser.parse_args()
-    if args.self_test:
-        fp.detach_output(args.log)
-        self_test(args.log)
-        return
-    fp.check_port(args.port)
-    scenario = {}
-    if args.scenario:
-        with open(args.scenario, encoding="utf-8") as f:
-            scenario = json.load(f)
-    fp.detach_output(args.log)
-    serve(args, scenario, fp.Log(args.log))
-
+    fp.run(serve, self_test)
 
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 """Shared by the fake name and game servers: the frame format, the printable numbers, the
 login descrambler and the constants the client shares with its servers, read from
 Source/Net/ProtocolConstants.h so that both sides always agree. Standard library only."""
+import argparse
 import json
 import os
 import re
@@ -176,6 +177,29 @@ def detach_output(log_path):
     null = os.open(os.devnull, os.O_RDWR)
     for fd in (0, 1, 2):
         os.dup2(null, fd)
+
+
+def run(serve, self_test=None):
+    """The command line shared by the fakes: --port, --scenario (a JSON file) and --log;
+    with self_test, also --self-test, which runs it instead of serving."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=self_test is None)
+    parser.add_argument("--scenario")
+    parser.add_argument("--log")
+    if self_test is not None:
+        parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if self_test is not None and args.self_test:
+        detach_output(args.log)
+        self_test(args.log)
+        return
+    check_port(args.port)
+    scenario = {}
+    if args.scenario:
+        with open(args.scenario, encoding="utf-8") as f:
+            scenario = json.load(f)
+    detach_output(args.log)
+    serve(args, scenario, Log(args.log))
 
 
 class Deadline:

@@ -23,6 +23,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
 #include "Net/XSocket.h"
+#include "UnixTools.h"
 
 void InstallShellNetHooks();
 
@@ -43,36 +44,15 @@ std::string RoadTextTable()
 	return text;
 }
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+using unix_tools::StartFake;
 
-std::string ReadUnixFile(const std::string& path) { return ReadBytes(WinPath(path.c_str())); }
+std::string ReadUnixFile(const std::string& path) { return unix_tools::ReadFile(path); }
 
-void WriteUnixFile(const std::string& path, const std::string& text) { WriteBytes(WinPath(path.c_str()), text); }
-
-// Starts a fake of tools/ (it ends by itself after its scenario's lifetime).
-bool StartFake(const std::string& script, std::uint16_t port, const std::string& scenario, const std::string& log)
-{
-	std::wstring command = L"/usr/bin/python3 " + Wide(std::string(ZELT_SOURCE_DIR) + "/tools/" + script) + L" --port "
-		+ std::to_wstring(port) + L" --scenario " + Wide(scenario) + L" --log " + Wide(log);
-	STARTUPINFOW startup = {};
-	startup.cb = sizeof startup;
-	PROCESS_INFORMATION process = {};
-	if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-		return false;
-	CloseHandle(process.hThread);
-	CloseHandle(process.hProcess);
-	return true;
-}
+void WriteUnixFile(const std::string& path, const std::string& text) { unix_tools::WriteFile(path, text); }
 
 bool WaitForLog(const std::string& log, const std::string& what, DWORD waitMs = LOG_WAIT_MS)
 {
-	const DWORD until = GetTickCount() + waitMs;
-	while (static_cast<std::int32_t>(until - GetTickCount()) > 0) {
-		if (ReadUnixFile(log).find(what) != std::string::npos)
-			return true;
-		Sleep(50);
-	}
-	return false;
+	return unix_tools::WaitForText(log, what, waitMs);
 }
 
 // Types text into an edit of another process, one character at a time.

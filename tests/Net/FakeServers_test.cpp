@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "UnixTools.h"
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
@@ -19,62 +18,16 @@ namespace {
 
 constexpr std::uint32_t CLOCK = 1700000000;
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-// Unix paths seen from Wine through drive Z:.
-std::wstring WinePath(const std::string& unixPath)
-{
-	std::wstring path = L"Z:" + Wide(unixPath);
-	for (wchar_t& c : path) {
-		if (c == L'/')
-			c = L'\\';
-	}
-	return path;
-}
-
-std::string ReadFile(const std::string& unixPath)
-{
-	std::ifstream in(WinePath(unixPath).c_str());
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
-void WriteFile(const std::string& unixPath, const std::string& text)
-{
-	std::ofstream out(WinePath(unixPath).c_str());
-	out << text;
-}
-
-// Starts a tool of tools/ with the given arguments; it ends by itself.
-bool StartTool(const std::string& script, const std::wstring& arguments)
-{
-	std::wstring command = L"/usr/bin/python3 " + Wide(std::string(ZELT_SOURCE_DIR) + "/tools/" + script) + L" " + arguments;
-	STARTUPINFOW startup = {};
-	startup.cb = sizeof startup;
-	PROCESS_INFORMATION process = {};
-	if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-		return false;
-	CloseHandle(process.hThread);
-	CloseHandle(process.hProcess);
-	return true;
-}
-
-// Starts a fake; its process ends by itself after the scenario's lifetime.
-bool StartFake(const std::string& script, std::uint16_t port, const std::string& scenario, const std::string& log)
-{
-	return StartTool(script, L"--port " + std::to_wstring(port) + L" --scenario " + Wide(scenario) + L" --log " + Wide(log));
-}
+using unix_tools::ReadFile;
+using unix_tools::StartFake;
+using unix_tools::StartTool;
+using unix_tools::Wide;
+using unix_tools::WinePath;
+using unix_tools::WriteFile;
 
 bool WaitForLog(const std::string& log, const std::string& what, DWORD waitMs = 8000)
 {
-	const DWORD until = GetTickCount() + waitMs;
-	while (static_cast<std::int32_t>(until - GetTickCount()) > 0) {
-		if (ReadFile(log).find(what) != std::string::npos)
-			return true;
-		Sleep(50);
-	}
-	return false;
+	return unix_tools::WaitForText(log, what, waitMs);
 }
 
 class FakeServers : public ::testing::Test {

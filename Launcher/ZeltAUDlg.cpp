@@ -1,6 +1,6 @@
 #include "ZeltAUDlg.h"
 
-#include "Core/LauncherHandoff.h"
+#include "Core/Shell/LauncherHandoff.h"
 #include "ErrorDlg.h"
 #include "ExeVersion.h"
 #include "HttpDownload.h"

@@ -37,12 +37,16 @@ set_target_properties(tp_zlib PROPERTIES IMPORTED_LOCATION "${ZELT_SYSROOT}/lib/
 set_property(TARGET tp_png APPEND PROPERTY INTERFACE_LINK_LIBRARIES tp_zlib)
 set_property(TARGET tp_minizip APPEND PROPERTY INTERFACE_LINK_LIBRARIES tp_zlib)
 
-# zelt_library(<name> <folder> [DEPS libs...]): a static library of every .cpp in the
-# folder (not its subfolders). A folder without sources yet makes an interface library
-# so that dependents can name it already.
+# zelt_library(<name> <folder> [FOLDERS more...] [DEPS libs...]): a static library of
+# every .cpp in the folders (not their subfolders). A library without sources yet is an
+# interface library so that dependents can name it already.
 function(zelt_library name folder)
-	cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-	file(GLOB srcs CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+	cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+	set(srcs)
+	foreach(dir IN ITEMS "${folder}" ${ARG_FOLDERS})
+		file(GLOB dir_srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+		list(APPEND srcs ${dir_srcs})
+	endforeach()
 	if(srcs)
 		add_library(${name} STATIC ${srcs})
 		target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Source")

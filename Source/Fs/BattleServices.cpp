@@ -1,6 +1,6 @@
 #include "Fs/BattleServices.h"
 
-#include "Core/ShellTrace.h"
+#include "Core/Shell/ShellTrace.h"
 
 std::int32_t ReplayRecorder::mode = 1;
 std::int32_t ReplayRecorder::state = 0;

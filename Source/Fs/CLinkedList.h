@@ -4,7 +4,7 @@
 // (an empty list, an index past the end) throws the exceptions of Core/CException.h.
 #include <new>
 
-#include "Core/CException.h"
+#include "Core/Data/CException.h"
 
 // The links shared by the list's two sentinels and its value nodes.
 struct CListLink {

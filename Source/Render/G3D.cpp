@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Core/ErrorDialog.h"
+#include "Core/Shell/ErrorDialog.h"
 #include "Core/Util/KrExceptions.h"
 #include "Render/G3DDevice.h"
 #include "Render/G3DFrame.h"

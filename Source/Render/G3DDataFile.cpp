@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Core/DataFile.h"
+#include "Core/Data/DataFile.h"
 
 std::FILE* RendererOpenDataFileW(const wchar_t* path, const wchar_t* mode)
 {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Core/ErrorDialog.h"
+#include "Core/Shell/ErrorDialog.h"
 #include "Render/G3D.h"
 #include "Render/G3DDevice.h"
 #include "Render/G3DMessages.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "Core/ErrorDialog.h"
-#include "Core/StringTable.h"
-#include "Core/TextTable.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Data/StringTable.h"
+#include "Core/Data/TextTable.h"
 
 namespace {
 

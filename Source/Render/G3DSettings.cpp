@@ -1,6 +1,6 @@
 #include "Render/G3DSettings.h"
 
-#include "Core/ClientConfig.h"
+#include "Core/Data/ClientConfig.h"
 
 G3DSettings ReadRendererSettings()
 {

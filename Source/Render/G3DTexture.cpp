@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Core/ErrorDialog.h"
+#include "Core/Shell/ErrorDialog.h"
 #include "Render/G3D.h"
 #include "Render/G3DBitmap.h"
 #include "Render/G3DDataFile.h"

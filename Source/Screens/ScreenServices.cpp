@@ -1,6 +1,6 @@
 #include "Screens/ScreenServices.h"
 
-#include "Core/ShellTrace.h"
+#include "Core/Shell/ShellTrace.h"
 
 int ScreenState = 0;
 int ScreenMode = 0;

@@ -1,7 +1,7 @@
 #include "Ui/ComponentTree.h"
 
-#include "Core/GameWindow.h"
-#include "Core/ShellTrace.h"
+#include "Core/Shell/GameWindow.h"
+#include "Core/Shell/ShellTrace.h"
 #include "Core/Util/KrExceptions.h"
 
 MousePoint MousePosition = {0, 0};

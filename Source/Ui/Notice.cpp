@@ -1,6 +1,6 @@
 #include "Ui/Notice.h"
 
-#include "Core/ShellTrace.h"
+#include "Core/Shell/ShellTrace.h"
 
 cMessage NoticeObject;
 ScreenShot ScreenShotObject;

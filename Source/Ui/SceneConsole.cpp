@@ -1,6 +1,6 @@
 #include "Ui/SceneConsole.h"
 
-#include "Core/ShellTrace.h"
+#include "Core/Shell/ShellTrace.h"
 #include "Ui/Notice.h"
 
 void SceneConsole::Draw()

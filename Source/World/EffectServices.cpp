@@ -1,6 +1,6 @@
 #include "World/EffectServices.h"
 
-#include "Core/ShellTrace.h"
+#include "Core/Shell/ShellTrace.h"
 
 bool LoadEffectResources()
 {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "Core/ClientConfig.h"
+#include "Core/Data/ClientConfig.h"
 #include "Core/Util/KrExceptions.h"
 #include "FakeDirect3D.h"
 #include "Render/G3DFrame.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Core/TextTable.h"
+#include "Core/Data/TextTable.h"
 #include "Render/G3DBitmap.h"
 #include "Render/G3DPixelConvert.h"
 #include "Render/G3DTexture.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Core/ClientConfig.h"
-#include "Core/ErrorDialog.h"
+#include "Core/Data/ClientConfig.h"
+#include "Core/Shell/ErrorDialog.h"
 
 namespace {
 

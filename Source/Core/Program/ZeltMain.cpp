@@ -2,8 +2,8 @@
 // escapes leaves a crash report and a minidump in "dump\", then the fatal stop.
 #include <windows.h>
 
-#include "Core/CrashGuard.h"
-#include "Core/GlobalObjects.h"
+#include "Core/Crash/CrashGuard.h"
+#include "Core/Shell/GlobalObjects.h"
 
 // A single global renderer object of the program; the game window starts its device.
 #include "Render/G3D.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Core/LauncherHandoff.h"
+#include "Core/Shell/LauncherHandoff.h"
 
 namespace {
 

@@ -1,0 +1,26 @@
+#include "Core/Shell/FrameDrawSteps.h"
+
+#include "Core/Shell/ShellTrace.h"
+
+HitTester PickResult;
+std::int32_t CursorKind = 0;
+
+void HitTester::Pick()
+{
+	TraceShellStep("HitTester::Pick");
+}
+
+void DrawScreenHud()
+{
+	TraceShellStep("DrawScreenHud");
+}
+
+void DrawOverlays()
+{
+	TraceShellStep("DrawOverlays");
+}
+
+void DrawAnimatedCursor()
+{
+	TraceShellStep("DrawAnimatedCursor");
+}

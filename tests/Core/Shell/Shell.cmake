@@ -1,0 +1,25 @@
+# The shell tests: helper programs run as children, and the layers the shell tests link.
+set(SHELL_GROUP "$<LINK_GROUP:RESCAN,core,render,net,ui,fs,screens,world,kr>")
+foreach(helper IN ITEMS ShellLauncherStub ShellCrashProbe)
+	add_executable(${helper} "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/Helpers/${helper}.cpp")
+	target_link_libraries(${helper} PRIVATE ${SHELL_GROUP} wintrust)
+	zelt_warnings(${helper})
+endforeach()
+file(GLOB shell_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/Shell*_test.cpp")
+foreach(test IN LISTS shell_tests)
+	get_filename_component(base "${test}" NAME_WE)
+	set(target "Core_Shell_${base}")
+	target_link_libraries(${target} PRIVATE ${SHELL_GROUP} wintrust)
+	add_dependencies(${target} Zelt ShellLauncherStub ShellCrashProbe)
+	target_compile_definitions(${target} PRIVATE
+		ZELT_EXE_PATH="$<TARGET_FILE:Zelt>"
+		LAUNCHER_STUB_PATH="$<TARGET_FILE:ShellLauncherStub>"
+		CRASH_PROBE_PATH="$<TARGET_FILE:ShellCrashProbe>")
+	# They share the single-instance mutex and the one display: one at a time.
+	set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
+endforeach()
+# The dialog test shows the real dialogs from the client's resource script.
+if(TARGET Core_Shell_ShellDialog_test)
+	target_sources(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell/Zelt.rc")
+	target_include_directories(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell")
+endif()

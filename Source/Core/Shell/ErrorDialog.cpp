@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/Shell/GameWindow.h"
+#include "Core/Sound/MusicPlayer.h"
 #include "Core/Util/MessageLoop.h"
 
 const wchar_t* HomePageAddress = L"https://www.zelt2207.example/";
@@ -111,12 +112,16 @@ void SetDialogCaptureHook(DialogCaptureHook hook)
 int ShowErrorDialog(const wchar_t* text)
 {
 	DisengageWindow();
+	// The music waits while the player reads, also when a screen started it while the
+	// window was not engaged; the next engage resumes it where it stopped.
+	PauseMusic();
 	return ShowDialog(DialogKind::Error, text);
 }
 
 void ShowNoticeDialog(const wchar_t* text)
 {
 	DisengageWindow();
+	PauseMusic();
 	ShowDialog(DialogKind::Notice, text);
 }
 

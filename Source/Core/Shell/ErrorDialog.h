@@ -13,10 +13,12 @@ constexpr int DIALOG_HOME_PAGE_BUTTON = 1055;
 constexpr int ERROR_DIALOG_CLOSE = 8;
 
 // Shows the error dialog over the main window with a NUL-terminated UTF-16 text and
-// returns the id of the button that closed it. Disengages the game window first.
+// returns the id of the button that closed it. Disengages the game window and pauses the
+// music first.
 int ShowErrorDialog(const wchar_t* text);
 
-// Shows the notice dialog with a NUL-terminated UTF-16 text.
+// Shows the notice dialog with a NUL-terminated UTF-16 text, after the same disengage and
+// music pause.
 void ShowNoticeDialog(const wchar_t* text);
 
 // Shows the error dialog for a NUL-terminated CP949 text: the text shown is CR LF

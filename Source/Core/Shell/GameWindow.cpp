@@ -39,11 +39,6 @@ std::int32_t HighSigned(LPARAM lParam)
 	return static_cast<short>(HIWORD(lParam));
 }
 
-void PlayMusicAtLevel()
-{
-	PlayMusic();
-}
-
 }  // namespace
 
 void MainWindowMessages(UINT message, WPARAM wParam, LPARAM lParam)
@@ -217,8 +212,6 @@ void EnterGame()
 	Network::post(kr::TimeType::timepoint::now() + PING_PERIOD_MS, &PingTimerTick);
 	SaveConfig();
 	SetWindowLongW(MainWindow, GWL_WNDPROC, reinterpret_cast<LONG>(&MainWindowProc));
-	StopMusicStream = &StopMusic;
-	PlayMusicStream = &PlayMusicAtLevel;
 	ApplyWindowMode();
 	if (!LoadEffectResources()) {
 		DestroyWindow(MainWindow);

@@ -23,12 +23,6 @@ extern HCURSOR ArrowCursor;
 constexpr std::int32_t GAME_CLIENT_WIDTH = 1024;
 constexpr std::int32_t GAME_CLIENT_HEIGHT = 768;
 
-// Stops the background music stream when one exists; installed by the game once the music
-// is set up (the dialogs call DisengageWindow before that too).
-extern void (*StopMusicStream)();
-// Sets the music stream to the current level and plays it when one exists.
-extern void (*PlayMusicStream)();
-
 // ---- small wrappers ----
 RECT WindowRect(HWND window);
 RECT ClientRect(HWND window);
@@ -39,6 +33,8 @@ bool ReleaseMainCapture();
 RECT GetMonitorRect(HMONITOR monitor);
 
 // ---- engaged state ----
+// Engaging resumes the music stream where it was paused (nothing plays when no screen has
+// chosen a track yet); disengaging pauses it, keeping its position.
 void EngageWindow();
 void DisengageWindow();
 void UpdateCursorClip();

@@ -2,6 +2,7 @@
 // that the dialogs can disengage the window without pulling in the game.
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
+#include "Core/Sound/MusicPlayer.h"
 
 HWND MainWindow = nullptr;
 WindowSize ClientSize = {0, 0};
@@ -10,8 +11,6 @@ std::uint8_t WindowEngaged = 0;
 std::uint8_t FullScreenActive = 0;
 std::uint8_t FramelessWindow = 0;
 HCURSOR ArrowCursor = LoadCursorW(nullptr, IDC_ARROW);
-void (*StopMusicStream)() = nullptr;
-void (*PlayMusicStream)() = nullptr;
 
 RECT WindowRect(HWND window)
 {
@@ -106,8 +105,7 @@ void EngageWindow()
 	}
 	if (!moved)
 		SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-	if (PlayMusicStream != nullptr)
-		PlayMusicStream();
+	ResumeMusic();
 }
 
 void DisengageWindow()
@@ -117,6 +115,5 @@ void DisengageWindow()
 	WindowEngaged = 0;
 	UpdateCursorClip();
 	SetWindowPos(MainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-	if (StopMusicStream != nullptr)
-		StopMusicStream();
+	PauseMusic();
 }

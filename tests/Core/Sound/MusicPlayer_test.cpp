@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Shell/GameWindow.h"
 #include "Core/Sound/MusicPlayer.h"
 #include "Core/Sound/MusicFixtures.h"
 
@@ -214,4 +216,88 @@ TEST_F(MusicPlayerTest, MusicSwitchedOffPlaysNothingButKeepsTheChoice)
 	EXPECT_TRUE(player.Play());
 	ASSERT_NE(player.Stream(), nullptr);
 	EXPECT_TRUE(player.Stream()->IsPlaying());
+}
+
+namespace {
+
+// The client's own player driven by the game window's focus changes and the dialogs, over
+// a real (hidden) main window; dialogs are captured so that none blocks the run.
+class MusicFollowsTheWindow : public MusicPlayerTest {
+protected:
+	void SetUp() override
+	{
+		MusicPlayerTest::SetUp();
+		MainWindow = CreateWindowExW(0, L"STATIC", L"music", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
+			nullptr, nullptr);
+		ASSERT_NE(MainWindow, nullptr);
+		WindowEngaged = 0;
+		SetDialogCaptureHook([](DialogKind, const wchar_t*) { return ERROR_DIALOG_CLOSE; });
+		ASSERT_TRUE(OpenMusicDevice(tracks, 0.6f));
+	}
+	void TearDown() override
+	{
+		CloseMusic();
+		SetDialogCaptureHook(nullptr);
+		WindowEngaged = 0;
+		DestroyWindow(MainWindow);
+		MainWindow = nullptr;
+		MusicPlayerTest::TearDown();
+	}
+	static audio::OutputStream* Stream() { return TheMusicPlayer().Stream(); }
+};
+
+}  // namespace
+
+TEST_F(MusicFollowsTheWindow, EngagingBeforeAnyScreenChoseATrackPlaysNothing)
+{
+	// track01 exists and index 0 is current from the start, but no screen asked for it.
+	ASSERT_EQ(TheMusicPlayer().CurrentTrack(), 0);
+	EngageWindow();
+	EXPECT_EQ(WindowEngaged, 1);
+	EXPECT_EQ(Stream(), nullptr);
+	DisengageWindow();
+	EngageWindow();
+	EXPECT_EQ(Stream(), nullptr);
+}
+
+TEST_F(MusicFollowsTheWindow, FocusChangesAndDialogsPauseTheStreamAndEngagingResumesIt)
+{
+	EngageWindow();
+	ASSERT_TRUE(SelectMusicTrack(1));  // the 2-second track
+	audio::OutputStream* stream = Stream();
+	ASSERT_NE(stream, nullptr);
+	std::uint64_t reached = 0;
+	// Each way of leaving the window: the stream stays, stops where it was, and the next
+	// engage goes on from there rather than from the track's start.
+	const struct {
+		const char* what;
+		void (*leave)();
+	} leaves[] = {
+		{"deactivated", [] { DisengageWindow(); }},
+		{"error dialog", [] { ShowErrorDialog(L"error"); }},
+		{"notice dialog", [] { ShowNoticeDialog(L"notice"); }},
+	};
+	for (const auto& leave : leaves) {
+		SCOPED_TRACE(leave.what);
+		ASSERT_TRUE(WaitFor([&] { return stream->GetPosition() > reached + 2205; }));
+		leave.leave();
+		EXPECT_EQ(WindowEngaged, 0);
+		ASSERT_EQ(Stream(), stream);
+		EXPECT_FALSE(stream->IsPlaying());
+		const std::uint64_t paused = stream->GetPosition();
+		EXPECT_GT(paused, reached + 2205);
+		EngageWindow();
+		ASSERT_EQ(Stream(), stream);
+		EXPECT_TRUE(stream->IsPlaying());
+		EXPECT_FLOAT_EQ(stream->GetVolume(), 0.6f);
+		EXPECT_GE(stream->GetPosition(), paused);
+		reached = paused;
+	}
+	// A dialog pauses music that a screen started while the window was not engaged.
+	DisengageWindow();
+	ResumeMusic();
+	ASSERT_TRUE(stream->IsPlaying());
+	ShowErrorDialog(L"error");
+	EXPECT_FALSE(stream->IsPlaying());
+	EXPECT_EQ(Stream(), stream);
 }

@@ -13,6 +13,18 @@ bool IsInputWaiting(DWORD result, DWORD count)
 	return result == WAIT_OBJECT_0 + count;
 }
 
+std::uint32_t SystemTickCount()
+{
+	return GetTickCount();
+}
+
+DWORD SystemWaitForInput(DWORD count, const HANDLE* handles, DWORD timeoutMs)
+{
+	return MsgWaitForMultipleObjects(count, handles, FALSE, timeoutMs, QS_ALLINPUT);
+}
+
+constexpr MessageLoop::WaitServices SYSTEM_WAIT_SERVICES = {&SystemTickCount, &SystemWaitForInput};
+
 }  // namespace
 
 MessageLoop::MessageLoop()
@@ -163,7 +175,7 @@ void MessageLoop::DispatchWaiting()
 DWORD MessageLoop::Poll(const HANDLE* handles, DWORD count)
 {
 	for (;;) {
-		const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, 0, QS_ALLINPUT);
+		const DWORD result = Services().waitForInput(count, handles, 0);
 		if (!IsInputWaiting(result, count))
 			return result;
 		DispatchWaiting();
@@ -182,18 +194,28 @@ DWORD MessageLoop::Wait(const HANDLE* handle)
 
 DWORD MessageLoop::WaitUntil(const HANDLE* handles, DWORD count, std::uint32_t deadline)
 {
-	const std::int32_t remaining = static_cast<std::int32_t>(deadline - GetTickCount());
-	if (remaining <= 0)
-		return Poll(handles, count);
 	for (;;) {
-		const DWORD result =
-			MsgWaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(remaining), QS_ALLINPUT);
+		// Taken again every round: the messages dispatched since the last one used up
+		// part of the time, and a wait of the first round's length would overrun.
+		const std::int32_t remaining = static_cast<std::int32_t>(deadline - Services().tickCount());
+		if (remaining <= 0)
+			return Poll(handles, count);
+		const DWORD result = Services().waitForInput(count, handles, static_cast<DWORD>(remaining));
 		if (!IsInputWaiting(result, count))
 			return result;
 		DispatchWaiting();
-		if (static_cast<std::int32_t>(deadline - GetTickCount()) <= 0)
-			return Poll(handles, count);
 	}
+}
+
+void MessageLoop::SetWaitServices(const WaitServices* services)
+{
+	Current().waitServices = services;
+}
+
+const MessageLoop::WaitServices& MessageLoop::Services()
+{
+	const WaitServices* services = Current().waitServices;
+	return services != nullptr ? *services : SYSTEM_WAIT_SERVICES;
 }
 
 }  // namespace kr

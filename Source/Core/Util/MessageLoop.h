@@ -74,8 +74,18 @@ public:
 	static DWORD Wait(const HANDLE* handle);
 	static DWORD WaitOne(HANDLE handle) { return Wait(&handle); }
 	// Waits until the tick deadline (signed 32-bit comparison), dispatching messages;
-	// a deadline already passed polls once.
+	// a deadline already passed polls once. Each round waits only for the time still left.
 	static DWORD WaitUntil(const HANDLE* handles, DWORD count, std::uint32_t deadline);
+
+	// The clock and the wait call behind Poll and WaitUntil. Tests replace them to follow
+	// the rounds of a wait without depending on real time.
+	struct WaitServices {
+		std::uint32_t (*tickCount)();
+		// MsgWaitForMultipleObjects for any handle with the wake mask QS_ALLINPUT.
+		DWORD (*waitForInput)(DWORD count, const HANDLE* handles, DWORD timeoutMs);
+	};
+	// For the calling thread's waits only; null restores the system's services.
+	static void SetWaitServices(const WaitServices* services);
 
 	// Keeps an exception caught at a callback's edge for the next Dispatch to rethrow. The
 	// first one parked wins; later ones are dropped.
@@ -98,8 +108,10 @@ private:
 	NodeLink sentinel;
 	MSG message = {};
 	std::exception_ptr parked;
+	const WaitServices* waitServices = nullptr;  // null: the system's
 
 	static void DispatchWaiting();
+	static const WaitServices& Services();
 };
 
 // Runs body inside a window, dialog or thread procedure: any exception is parked for

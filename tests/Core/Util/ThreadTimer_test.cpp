@@ -1,5 +1,6 @@
 // The timer thread and the message loop: due order, posting to the main thread, the
-// translator chain, the quit message and exceptions carried over a dispatch.
+// translator chain, the quit message, exceptions carried over a dispatch and the rounds of
+// a wait against a deadline.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -131,6 +132,73 @@ TEST(MessageLoop, ExceptionFromAProcedureIsRethrownAfterDispatch)
 	}
 	EXPECT_EQ(code, 42);
 	DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that moves only when a dispatched message says so, and a wait that records the
+// time it was given and, while messages are scripted, posts one that takes 200 ms.
+namespace scripted {
+
+std::uint32_t now = 0;
+int messagesLeft = 0;
+std::vector<DWORD> waits;
+
+std::uint32_t Tick()
+{
+	return now;
+}
+
+void SlowAction()
+{
+	now += 200;
+}
+
+DWORD WaitForInput(DWORD count, const HANDLE* handles, DWORD timeoutMs)
+{
+	waits.push_back(timeoutMs);
+	if (messagesLeft > 0) {
+		--messagesLeft;
+		PostThreadMessageW(GetCurrentThreadId(), kr::PostedActionMessage, 0, reinterpret_cast<LPARAM>(&SlowAction));
+	}
+	// Never sleeps: what is waiting is already queued.
+	return MsgWaitForMultipleObjects(count, handles, FALSE, 0, QS_ALLINPUT);
+}
+
+const kr::MessageLoop::WaitServices SERVICES = {&Tick, &WaitForInput};
+
+}  // namespace scripted
+
+TEST(MessageLoop, EveryRoundOfAWaitWaitsOnlyForTheTimeLeft)
+{
+	const struct {
+		const char* what;
+		std::uint32_t start;
+		std::int32_t timeLeft;
+		int messages;
+		std::vector<DWORD> waits;  // the last 0 is the poll that ends the wait
+	} cases[] = {
+		{"three slow messages", 1000, 500, 3, {500, 300, 100, 0}},
+		{"the first message uses up the time", 1000, 100, 1, {100, 0}},
+		{"a message lands exactly on the deadline", 1000, 400, 2, {400, 200, 0}},
+		{"nothing arrives", 1000, 500, 0, {500}},
+		{"deadline already passed", 1000, -100, 0, {0}},
+		{"across the tick wrap", 0xFFFFFF00u, 500, 3, {500, 300, 100, 0}},
+	};
+	kr::MessageLoop::SetWaitServices(&scripted::SERVICES);
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		scripted::now = c.start;
+		scripted::messagesLeft = c.messages;
+		scripted::waits.clear();
+		EXPECT_EQ(kr::MessageLoop::WaitUntil(nullptr, 0, c.start + static_cast<std::uint32_t>(c.timeLeft)),
+			static_cast<DWORD>(WAIT_TIMEOUT));
+		EXPECT_EQ(scripted::waits, c.waits);
+		EXPECT_EQ(scripted::messagesLeft, 0);
+	}
+	kr::MessageLoop::SetWaitServices(nullptr);
 }
 
 }  // namespace

@@ -319,9 +319,7 @@ void JsonReader::SkipValue()
 	SkipWhitespace();
 	const char c = Peek();
 	if (c == '"' || c == '\'') {
-		Advance();
-		ReadStringBody(c, nullptr);
-		Next();
+		SkipString();
 	} else if (c == '[') {
 		SkipArray();
 	} else if (c == '{') {
@@ -340,6 +338,13 @@ void JsonReader::SkipValue()
 		if (length == 0) throw InvalidSourceException{};
 		Next();
 	}
+}
+
+void JsonReader::SkipString()
+{
+	const char quote = Get();
+	ReadStringBody(quote, nullptr);
+	Next();
 }
 
 void JsonReader::SkipArray()

@@ -96,6 +96,8 @@ private:
 	void ReadStringBody(char quote, TempString* out);
 	// Skips whitespace, gets the opening quote and reads the body.
 	void ReadQuoted(TempString* out);
+	// The skips of SkipValue, each at the value's first byte and ending with Next.
+	void SkipString();
 	void SkipArray();
 	void SkipObject();
 };

@@ -174,6 +174,7 @@ std::uint32_t JsonFileSource::Refill(void* context, char* buffer, std::uint32_t 
 {
 	if (capacity == 0) return 0;
 	const auto* source = static_cast<const JsonFileSource*>(context);
+	if (source->handle == nullptr) throw kr::EofException{};
 	DWORD got = 0;
 	if (!ReadFile(source->handle, buffer, capacity, &got, nullptr) || got == 0) throw kr::EofException{};
 	return got;

@@ -124,6 +124,10 @@ struct JsonFileSource {
 	void* handle;
 
 	static std::uint32_t Refill(void* context, char* buffer, std::uint32_t capacity);
+	// Ends the source when reading is done or has thrown: the handle is forgotten (never
+	// closed: it is the caller's), and a later refill reads nothing and throws
+	// kr::EofException.
+	void Release() { handle = nullptr; }
 };
 
 // A kr::JsonReader over an open Win32 file handle; the handle stays the caller's, who
@@ -136,6 +140,7 @@ public:
 	static JsonFileReader Open(void* handle) { return JsonFileReader(handle); }
 	JsonFileReader(const JsonFileReader&) = delete;
 	JsonFileReader& operator=(const JsonFileReader&) = delete;
+	~JsonFileReader() { source.Release(); }
 
 	kr::JsonReader& Reader() { return reader; }
 

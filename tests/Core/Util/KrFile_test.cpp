@@ -211,6 +211,12 @@ TEST(JsonFileSource, RefillReadsUpToRequestAndThrowsAtEnd)
 	EXPECT_EQ(std::string(buffer, 4), "abcd");
 	EXPECT_EQ(JsonFileSource::Refill(&source, buffer, 8), 2u);
 	EXPECT_THROW(JsonFileSource::Refill(&source, buffer, 8), kr::EofException);
+	// A released source reads nothing more, even from a file that has more to give.
+	SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN);
+	source.Release();
+	EXPECT_EQ(source.handle, nullptr);
+	EXPECT_THROW(JsonFileSource::Refill(&source, buffer, 4), kr::EofException);
+	EXPECT_TRUE(file.IsOpen());
 
 	// A reader over the file, which stays open for its owner.
 	WriteBytes("r.json", "{\"a\": 7}");

@@ -49,23 +49,27 @@ StackWalker* StackWalker::Instance()
 	return &walker;
 }
 
+StackWalker::SymbolStartup StackWalker::symbolStartup = &SymInitialize;
+
 StackWalker::StackWalker() : process(GetCurrentProcess()), processId(GetCurrentProcessId())
 {
-	if (!LoadModules())
-		OutputDebugStringW(L"[StackWalker]Cannot load modules\r\n");
 }
 
 StackWalker::~StackWalker()
 {
-	SymCleanup(process);
+	if (symbolsStarted)
+		SymCleanup(process);
 }
 
 bool StackWalker::LoadModules()
 {
-	if (!SymInitialize(process, nullptr, FALSE)) {
-		OnDbgHelpErr("SymInitialize", GetLastError(), 0);
-		SetLastError(ERROR_DLL_INIT_FAILED);
-		return false;
+	if (!symbolsStarted) {
+		if (!symbolStartup(process, nullptr, FALSE)) {
+			OnDbgHelpErr("SymInitialize", GetLastError(), 0);
+			SetLastError(ERROR_DLL_INIT_FAILED);
+			return false;
+		}
+		symbolsStarted = true;
 	}
 	SymSetOptions(SymGetOptions() | SYMOPT_LOAD_LINES | SYMOPT_FAIL_CRITICAL_ERRORS);
 	HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
@@ -109,8 +113,8 @@ void StackWalker::OnDbgHelpErr(const char* function, std::uint32_t error, std::u
 
 void StackWalker::ShowCallstack()
 {
-	if (!modulesLoaded)
-		LoadModules();
+	if (!modulesLoaded && !LoadModules())
+		OutputDebugStringW(L"[StackWalker]Cannot load modules\r\n");
 	CONTEXT context = {};
 	context.ContextFlags = CONTEXT_FULL;
 	RtlCaptureContext(&context);

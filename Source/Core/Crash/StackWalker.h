@@ -16,8 +16,12 @@ struct CallstackEntry {
 
 class StackWalker {
 public:
-	// The one walker, built on first use (its symbol handler stays loaded).
+	// The one walker, built on first use; its symbols are loaded by the first walk.
 	static StackWalker* Instance();
+
+	// The symbol handler's start-up (SymInitialize); tests replace it to make it fail.
+	using SymbolStartup = BOOL(WINAPI*)(HANDLE process, PCSTR searchPath, BOOL invadeProcess);
+	static SymbolStartup symbolStartup;
 
 	virtual ~StackWalker();
 	virtual void Reserved(void*) {}
@@ -25,9 +29,13 @@ public:
 	virtual void OnDbgHelpErr(const char* function, std::uint32_t error, std::uint64_t address);
 	virtual void OnOutput(const char* text) = 0;
 
+	// Starts the symbol handler (once) and loads the symbols of every module. A failure is
+	// reported through OnOutput, so it is never called from the constructor: the derived
+	// walker's OnOutput does not exist yet while the base is being built.
 	bool LoadModules();
 	// Prints the calling thread's stack through OnOutput, one "file(line): function" line
-	// per frame that has a source file, leaving out the stop's own frames.
+	// per frame that has a source file, leaving out the stop's own frames. Loads the
+	// modules first when that has not succeeded yet; a failure there does not stop the walk.
 	void ShowCallstack();
 
 protected:
@@ -37,6 +45,7 @@ private:
 	HANDLE process;
 	DWORD processId;
 	bool modulesLoaded = false;
+	bool symbolsStarted = false;  // SymInitialize succeeded: SymCleanup is ours to call
 };
 
 }  // namespace kr

@@ -1,12 +1,18 @@
 // The crash report and the fatal stops: the report's lines and minidump after a real
 // fault in a child program, the exit code -1, the file name of the report, the buffered
-// writer and the report's number layouts.
+// writer and the report's number layouts; the stack walker of the critical stop.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <dbghelp.h>
 
 #include "Core/Crash/CrashReport.h"
+#include "Core/Crash/StackWalker.h"
 #include "Core/Shell/ShellTestSupport.h"
 
 namespace {
@@ -85,13 +91,55 @@ TEST(ShellCrash, EscapingExceptionAndFatalStopsEndWithMinusOne)
 		EXPECT_EQ(RunProbe(L"fatal", presser), 0xFFFFFFFFu);
 		EXPECT_TRUE(presser.SawText(L"fatal\r\nstop")) << presser.Describe();
 	}
-	{
+	// The critical stop, also when the symbol handler cannot start: the walk still runs
+	// and the process still ends with -1.
+	for (const wchar_t* mode : {L"critical", L"critical-no-symbols"}) {
+		SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
 		testing_support::TempFolder folder;
 		DialogPresser presser;
-		EXPECT_EQ(RunProbe(L"critical", presser), 0xFFFFFFFFu);
+		EXPECT_EQ(RunProbe(mode, presser), 0xFFFFFFFFu);
 		EXPECT_TRUE(presser.SawText(L"치명적 프로그램 오류")) << presser.Describe();
 		EXPECT_TRUE(presser.SawText(L"5")) << presser.Describe();
 	}
+}
+
+int symbolStartups = 0;
+
+BOOL WINAPI FailingSymbolStartup(HANDLE, PCSTR, BOOL)
+{
+	++symbolStartups;
+	SetLastError(ERROR_MOD_NOT_FOUND);
+	return FALSE;
+}
+
+// A walker that keeps its lines.
+class RecordingWalker : public kr::StackWalker {
+public:
+	void OnOutput(const char* text) override { lines.push_back(text); }
+	std::vector<std::string> lines;
+};
+
+TEST(ShellCrash, AWalkerWhoseSymbolsCannotStartReportsItOnItsFirstWalk)
+{
+	kr::StackWalker::symbolStartup = &FailingSymbolStartup;
+	symbolStartups = 0;
+	{
+		// Building it neither starts the symbols nor reports: its failure report would need
+		// the derived walker's OnOutput, which does not exist while the base is built.
+		RecordingWalker walker;
+		EXPECT_EQ(symbolStartups, 0);
+		EXPECT_TRUE(walker.lines.empty());
+		walker.ShowCallstack();
+		EXPECT_EQ(symbolStartups, 1);
+		ASSERT_FALSE(walker.lines.empty());
+		EXPECT_EQ(walker.lines[0], "ERROR: SymInitialize, GetLastError: 126 (Address: 00000000)\n");
+		// The next walk tries again, and reports again.
+		const size_t first = walker.lines.size();
+		walker.ShowCallstack();
+		ASSERT_GT(walker.lines.size(), first);
+		EXPECT_EQ(walker.lines[first], walker.lines[0]);
+	}
+	kr::StackWalker::symbolStartup = &SymInitialize;
 }
 
 TEST(ShellCrash, FileNameKeepsOnlySafeCharacters)

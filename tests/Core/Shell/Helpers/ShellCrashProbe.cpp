@@ -1,7 +1,8 @@
 // Test-only program of the shell tests: runs a deliberate fault or fatal stop under the
 // program's crash guard. Modes: "fault-write", "fault-read" (an access violation at address
 // 0x10), "throw" (a C++ exception leaves the guarded routine), "fatal" (the fatal stop
-// without a device), "critical" (the critical-error stop with "%d" and 5).
+// without a device), "critical" (the critical-error stop with "%d" and 5), "critical-no-symbols"
+// (the same with a symbol handler that fails to start).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,6 +11,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Crash/CrashGuard.h"
 #include "Core/Crash/CrashReport.h"
+#include "Core/Crash/StackWalker.h"
 #include "Core/Shell/ErrorDialog.h"
 
 namespace {
@@ -17,6 +19,12 @@ namespace {
 std::wstring mode;
 // Read through a volatile pointer so that the compiler cannot see the fault's address.
 std::uintptr_t volatile faultAddress = 0x10;
+
+BOOL WINAPI FailingSymbolStartup(HANDLE, PCSTR, BOOL)
+{
+	SetLastError(ERROR_MOD_NOT_FOUND);
+	return FALSE;
+}
 
 int Body()
 {
@@ -31,7 +39,9 @@ int Body()
 		const wchar_t text[] = L"fatal\\nstop";
 		FatalError(text, text + 11);
 	}
-	if (mode == L"critical")
+	if (mode == L"critical-no-symbols")
+		kr::StackWalker::symbolStartup = &FailingSymbolStartup;
+	if (mode == L"critical" || mode == L"critical-no-symbols")
 		kr::criticalError("%d", 5);
 	return 3;
 }

@@ -112,15 +112,21 @@ G3DTexture* G3DTexture::CreateTeamColourVariant(std::uint32_t mask, const std::u
 	const std::uint32_t format = internalFormat == TexFormat::A8R8G8B8 ? TexFormat::REQUEST_RGBA8
 		: internalFormat == TexFormat::A4R4G4B4                       ? TexFormat::A4R4G4B4
 		                                                              : TexFormat::REQUEST_RGBA;
+	// The blank texture enters the cache as soon as it is made, also when making it fails:
+	// a variant that cannot be finished is released again rather than left there unowned.
 	G3DTexture* variant = nullptr;
 	if (!renderer->CreateBlankTexture(&variant, VARIANT_NAME, width, height, format, flags & FLAG_FILTER_BITS, 0,
-			G3D::KIND_MANAGED))
+			G3D::KIND_MANAGED)) {
+		renderer->ReleaseTexture(variant, true);
 		return nullptr;
+	}
 
 	std::uint32_t surfaceFormat = 0;
 	IDirect3DSurface9* surface = CopyToSystemSurface(&surfaceFormat);
-	if (surface == nullptr)
+	if (surface == nullptr) {
+		renderer->ReleaseTexture(variant, true);
 		return nullptr;
+	}
 
 	G3DBitmap maskImage;
 	const std::string maskPath = MaskPath(name);

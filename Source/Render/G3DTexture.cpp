@@ -19,6 +19,8 @@ namespace {
 constexpr char TGA_FOLDER[] = "kvaro/common/";
 constexpr size_t MAX_PATH_NAME = 254;
 constexpr size_t COMPANION_MESSAGE_LIMIT = 1000;
+// The downscale factors are kept in 8 bits: a larger reduction is no usable texture.
+constexpr std::uint32_t MAX_DOWNSCALE = 255;
 // This one picture is drawn pixel for pixel whatever the filtering.
 constexpr char UNFILTERED_PICTURE[] = "a_\xB9\xE8\xC6\xB2\xC0\xFC" "1.bmp";  // "a_배틀전1.bmp" in CP949
 
@@ -193,6 +195,10 @@ bool G3DTexture::LoadBmp(const std::string& path, std::uint32_t loadFlags, const
 	if (renderer.squareOnly) {
 		std::uint32_t side = image.width < image.height ? image.width : image.height;
 		side = side < maxSide ? side : maxSide;
+		// Sides 256 times apart or more: the factor would wrap to 0 and the frame table
+		// would be divided by it. Such a load fails as the other unusable factors do.
+		if (image.width / side > MAX_DOWNSCALE || image.height / side > MAX_DOWNSCALE)
+			return false;
 		G3DBitmap square;
 		if (!square.ResampleFrom(image, side, side))
 			return false;
@@ -282,6 +288,8 @@ bool G3DTexture::LoadTga(const std::string& path, std::uint32_t loadFlags, const
 			                                                            : image.Height() / maxSide;
 			if (factor < 2)
 				factor = 2;
+			if (factor > MAX_DOWNSCALE)
+				return false;
 			if (!image.Resize(static_cast<std::int32_t>(image.Width() / factor),
 					static_cast<std::int32_t>(image.Height() / factor)))
 				return false;

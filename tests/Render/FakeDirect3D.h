@@ -2,7 +2,7 @@
 // Scripted fakes over the real Direct3D 9 objects: the root object records every device
 // creation attempt and refuses those a test rejects, can pose as two adapters and as a
 // desktop of another format; the device scripts TestCooperativeLevel, can claim square-only
-// textures or refuse render targets, and counts calls.
+// textures or refuse render targets and system-memory surfaces, and counts calls.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -61,6 +61,14 @@ public:
 		return inner->CreateTexture(width, height, levels, usage, format, pool, texture, shared);
 	}
 
+	HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+		IDirect3DSurface9** surface, HANDLE* shared) override
+	{
+		if (refuseSystemSurfaces && pool == D3DPOOL_SYSTEMMEM)
+			return D3DERR_OUTOFVIDEOMEMORY;
+		return inner->CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
+	}
+
 	struct StateSet {
 		D3DRENDERSTATETYPE state;
 		DWORD value;
@@ -75,6 +83,7 @@ public:
 	DWORD extraTextureCaps = 0;       // added to the real device's texture caps
 	bool refuseRenderTargets = false;
 	bool refuseNonSquare = false;     // a device that enforces square textures
+	bool refuseSystemSurfaces = false;  // system-memory surfaces (texture copies) fail
 };
 
 class FakeDirect3D : public ForwardingDirect3D9 {

@@ -1,10 +1,12 @@
 // Textures loaded from generated BMP, TGA and ".tex" files on the real device, read back
-// texel by texel; the texture cache; team-colour variants.
+// texel by texel; the texture cache; team-colour variants; loads and variants on a device
+// with scripted capabilities and failures.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "Core/Data/TextTable.h"
+#include "FakeDirect3D.h"
 #include "Render/G3DBitmap.h"
 #include "Render/G3DPixelConvert.h"
 #include "Render/G3DTexture.h"
@@ -588,4 +590,142 @@ TEST_F(Textures, LoaderMessagesComeFromTheTextTable)
 	Load("gone.bmp");
 	ASSERT_EQ(DialogCapture::Texts().size(), 2u);
 	EXPECT_EQ(DialogCapture::Texts()[1], L"\r\n[gone.bmp] File Load Error.");
+}
+
+namespace {
+
+// The device of the running test behind its scripted wrapper.
+FakeDevice* scriptedDevice = nullptr;
+bool scriptSquareOnly = false;
+
+IDirect3D9* MakeScriptedDirect3D(unsigned sdkVersion)
+{
+	IDirect3D9* real = Direct3DCreate9(sdkVersion);
+	if (real == nullptr)
+		return nullptr;
+	auto* fake = new FakeDirect3D(real);
+	fake->scriptDevice = [](FakeDevice& device) {
+		scriptedDevice = &device;
+		if (scriptSquareOnly) {
+			device.extraTextureCaps = D3DPTEXTURECAPS_SQUAREONLY;
+			device.refuseNonSquare = true;
+		}
+	};
+	return fake;
+}
+
+// The real device, made through the scripted wrapper.
+class ScriptedDeviceTextures : public RendererTest {
+protected:
+	explicit ScriptedDeviceTextures(bool squareOnly = false) : squareOnly(squareOnly) {}
+	void SetUp() override
+	{
+		scriptedDevice = nullptr;
+		scriptSquareOnly = squareOnly;
+		G3D::direct3DFactory = MakeScriptedDirect3D;
+		RendererTest::SetUp();
+		ASSERT_NE(scriptedDevice, nullptr);
+		DialogCapture::Texts().clear();  // start-up's own missing pictures
+	}
+	void TearDown() override
+	{
+		RendererTest::TearDown();
+		G3D::direct3DFactory = [](unsigned sdk) -> IDirect3D9* { return Direct3DCreate9(sdk); };
+		scriptedDevice = nullptr;
+		scriptSquareOnly = false;
+	}
+	G3DTexture* Load(const char* path) { return renderer->LoadTexture(path, nullptr, 0, 0); }
+
+	const bool squareOnly;
+};
+
+class SquareOnlyTextures : public ScriptedDeviceTextures {
+protected:
+	SquareOnlyTextures() : ScriptedDeviceTextures(true) {}
+};
+
+}  // namespace
+
+TEST_F(SquareOnlyTextures, SidesTooFarApartForAnEightBitFactorFailWithoutAMessage)
+{
+	ASSERT_TRUE(renderer->squareOnly);
+	renderer->maxTextureSize = 256;
+	const struct {
+		const char* name;
+		std::int32_t width;
+		std::int32_t height;
+		bool loads;
+		std::uint8_t downscaleX;
+		std::uint8_t downscaleY;
+	} cases[] = {
+		{"wide.bmp", 256, 1, false, 1, 1},
+		{"tall.bmp", 1, 256, false, 1, 1},
+		{"wider.bmp", 512, 2, false, 1, 1},
+		{"widest.bmp", 128, 1, true, 128, 1},
+		{"strip.bmp", 256, 64, true, 4, 1},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const size_t pixels = static_cast<size_t>(c.width) * c.height;
+		WriteFileBytes(c.name, MakeBmp(c.width, c.height, 24, std::vector<std::uint8_t>(pixels * 3, 0x40)));
+		G3DTexture* texture = Load(c.name);
+		EXPECT_EQ(texture->texture != nullptr, c.loads);
+		EXPECT_EQ(texture->downscaleX, c.downscaleX);
+		EXPECT_EQ(texture->downscaleY, c.downscaleY);
+		// The frame table of a failed load stays in source pixels rather than dividing by 0.
+		const struct FrameRect whole[1] = {{0, 0, static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height)}};
+		texture->SetFrames(1, whole);
+		EXPECT_EQ(texture->frames[0].width, static_cast<std::uint32_t>(c.width) / c.downscaleX);
+		EXPECT_EQ(texture->frames[0].height, static_cast<std::uint32_t>(c.height) / c.downscaleY);
+	}
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+}
+
+TEST_F(ScriptedDeviceTextures, ATgaReducedBeyondAnEightBitFactorFails)
+{
+	renderer->maxTextureSize = 1;
+	WriteFileBytes("kvaro/common/big.tga", MakeTga(256, 256, 24, 2, 0x20, std::vector<std::uint8_t>(256 * 256 * 3, 0x40)));
+	WriteFileBytes("kvaro/common/fits.tga", MakeTga(128, 128, 24, 2, 0x20, std::vector<std::uint8_t>(128 * 128 * 3, 0x40)));
+	G3DTexture* big = Load("big.tga");
+	EXPECT_EQ(big->texture, nullptr);
+	EXPECT_EQ(big->downscaleX, 1);
+	G3DTexture* fits = Load("fits.tga");
+	ASSERT_NE(fits->texture, nullptr);
+	EXPECT_EQ(fits->width, 1u);
+	EXPECT_EQ(fits->downscaleX, 128);
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+}
+
+TEST_F(ScriptedDeviceTextures, AVariantThatCannotBeMadeLeavesNothingInTheCache)
+{
+	WriteFileBytes("unit.bmp", MakeBmp(4, 2, 24, std::vector<std::uint8_t>(4 * 2 * 3, 200)));
+	G3DTexture* unit = Load("unit.bmp");
+	ASSERT_NE(unit->texture, nullptr);
+	const size_t cached = renderer->textures.size();
+	const std::uint32_t colours[4] = {0, 0xFF00FF00, 0, 0};
+	const struct {
+		const char* what;
+		bool refuseCopies;
+		bool refuseBlank;
+	} failures[] = {
+		{"the copy of the base texture fails", true, false},
+		{"the blank texture cannot be made", false, true},
+	};
+	for (const auto& f : failures) {
+		SCOPED_TRACE(f.what);
+		scriptedDevice->refuseSystemSurfaces = f.refuseCopies;
+		scriptedDevice->refuseNonSquare = f.refuseBlank;  // the base is 4 x 2
+		for (int attempt = 0; attempt < 3; ++attempt) {
+			EXPECT_EQ(unit->CreateTeamColourVariant(0b0010, colours), nullptr);
+			EXPECT_EQ(renderer->textures.size(), cached);
+		}
+		EXPECT_EQ(unit->nextVariant, nullptr);
+	}
+	// Once the device works again the variant is made, and cached once.
+	scriptedDevice->refuseSystemSurfaces = false;
+	scriptedDevice->refuseNonSquare = false;
+	G3DTexture* variant = unit->CreateTeamColourVariant(0b0010, colours);
+	ASSERT_NE(variant, nullptr);
+	EXPECT_EQ(renderer->textures.size(), cached + 1);
+	EXPECT_EQ(unit->nextVariant, variant);
 }

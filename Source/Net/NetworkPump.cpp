@@ -156,6 +156,13 @@ void PumpNetwork()
 	const std::uint32_t now = hooks.TickCount();
 	if (static_cast<std::int32_t>(NetworkDeadline + STALE_DEADLINE_MS - now) < 0)
 		NetworkDeadline = now;
+	// A connection that a send had to drop since the last turn is lost like one the server
+	// closed: fatal for the name server, quiet for the game server.
+	if (NameServerConnection.TakeDrop()) {
+		hooks.FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+		return;
+	}
+	GameServerConnection.TakeDrop();
 	for (;;) {
 		const std::uint32_t result = hooks.WaitUntil(SocketWaits.events, SocketWaits.count, NetworkDeadline);
 		if (result == WAIT_TIMED_OUT)

@@ -48,6 +48,7 @@ bool XSocket::Connect(const char* host, std::uint16_t newPort)
 		return false;
 	port = newPort;
 	Close();
+	dropped = false;
 	const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
 	if (s == INVALID_SOCKET)
 		return false;
@@ -171,17 +172,29 @@ bool XSocket::Send(const std::uint8_t* bytes, std::size_t n)
 			n -= static_cast<std::size_t>(sent);
 			continue;
 		}
-		if (WSAGetLastError() != WSAEWOULDBLOCK)
-			return false;
-		// The event selection makes the socket non-blocking: wait for room.
-		fd_set writable;
-		FD_ZERO(&writable);
-		FD_SET(s, &writable);
-		timeval wait = {SEND_WAIT_MS / 1000, (SEND_WAIT_MS % 1000) * 1000};
-		if (select(0, nullptr, &writable, nullptr, &wait) <= 0)
-			return false;
+		if (WSAGetLastError() == WSAEWOULDBLOCK) {
+			// The event selection makes the socket non-blocking: wait for room.
+			fd_set writable;
+			FD_ZERO(&writable);
+			FD_SET(s, &writable);
+			timeval wait = {SEND_WAIT_MS / 1000, (SEND_WAIT_MS % 1000) * 1000};
+			if (select(0, nullptr, &writable, nullptr, &wait) > 0)
+				continue;
+		}
+		// A peer that takes nothing for that long, or a failed send: the rest of the frame
+		// cannot follow, so the connection goes.
+		Close();
+		dropped = true;
+		return false;
 	}
 	return true;
+}
+
+bool XSocket::TakeDrop()
+{
+	const bool was = dropped;
+	dropped = false;
+	return was;
 }
 
 void RegisterSocketEvent(int slot, std::uintptr_t socket)

@@ -35,8 +35,15 @@ public:
 	// bytes. Throws what Receive throws; a frame larger than the buffer closes the
 	// connection and throws kr::SocketException. The range stays valid until the next call.
 	PacketRange NextPacket();
-	// Sends all bytes; false when not connected or the send fails.
+	// Sends all bytes, waiting a bounded time for room when the socket buffer is full. A
+	// frame goes out whole or not at all on a usable connection: when the send fails or the
+	// room does not come, the connection is closed (a server would take the next frame's
+	// bytes for this one's rest) and marked dropped, and false is returned. False without
+	// sending when not connected.
 	bool Send(const std::uint8_t* bytes, std::size_t n);
+	// True once after Send dropped the connection, for the pump to report it as it reports
+	// a connection that the server closed; a new Connect clears the mark.
+	bool TakeDrop();
 
 	bool IsConnected() const { return connected; }
 	std::uintptr_t Socket() const { return socket; }
@@ -54,6 +61,7 @@ private:
 	std::size_t fillEnd = 0;
 	std::uint16_t port = 0xFFFF;
 	bool connected = false;
+	bool dropped = false;
 	int waitSlot;
 	std::uint8_t buffer[BUFFER_SIZE] = {};
 };

@@ -82,6 +82,8 @@ void ResetNetworkState()
 {
 	NameServerConnection.Close();
 	GameServerConnection.Close();
+	NameServerConnection.TakeDrop();
+	GameServerConnection.TakeDrop();
 	LoginState = NotGreeted;
 	LoginKey = 0;
 	ReplayRecorder = ReplayRecorderState{};

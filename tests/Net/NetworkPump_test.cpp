@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
+
+#include <algorithm>
 #include <string>
 
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/NetworkPump.h"
+#include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 
@@ -141,4 +145,78 @@ TEST_F(PumpTest, PingGoesToTheNameServerAndItsReplySetsPingTime)
 	name.Send(Frame('#', "$\x7F"));  // a sequence outside 0..94 is ignored
 	Pump();
 	EXPECT_EQ(PingTime, 700);
+}
+
+namespace {
+
+const std::uint8_t* Bytes(const std::string& text)
+{
+	return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+}  // namespace
+
+TEST_F(PumpTest, ASendThatCannotGoOutWholeDropsTheConnectionAsAServerCloseWould)
+{
+	name.Send("U R Connected 2 NS 1.6.77");
+	Pump();
+	ASSERT_EQ(LoginState, Greeted);
+	name.Receive(60, 500);  // the login request
+	const std::string frame = Frame('$', "Z" + std::string(3000, 'x')) + '\0';
+	const struct {
+		const char* what;
+		bool nameServer;
+		const char* report;  // what the pump shows, or nothing
+	} cases[] = {
+		{"game server", false, nullptr},
+		{"name server", true, "Fatal text:1390"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		LoopbackServer game;
+		if (!c.nameServer) {
+			ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
+			ASSERT_TRUE(game.Accept());
+		}
+		XSocket& connection = c.nameServer ? NameServerConnection : GameServerConnection;
+		LoopbackServer& peer = c.nameServer ? name : game;
+		hooks.calls.clear();
+		// A small socket buffer on our side; the peer reads nothing until a send gives up.
+		const int small = 8192;
+		setsockopt(static_cast<SOCKET>(connection.Socket()), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small),
+			sizeof small);
+		constexpr int MAX_FRAMES = 20000;  // far more than the socket buffers on both sides hold
+		int whole = 0;
+		while (whole < MAX_FRAMES && connection.Send(Bytes(frame), frame.size()))
+			++whole;
+		ASSERT_LT(whole, MAX_FRAMES);
+		EXPECT_FALSE(connection.IsConnected());
+		EXPECT_FALSE(connection.Send(Bytes(frame), frame.size()));
+
+		// The pump reports the drop once, as it reports a close by the server.
+		Pump();
+		Pump();
+		if (c.report != nullptr) {
+			EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), std::string(c.report)), 1);
+		} else {
+			EXPECT_TRUE(hooks.calls.empty());
+		}
+
+		// The peer gets the accepted frames whole, then perhaps a cut one, then the close.
+		const std::string got = peer.Receive(static_cast<std::size_t>(MAX_FRAMES + 1) * frame.size(), 10000);
+		ASSERT_GE(got.size(), whole * frame.size());
+		EXPECT_LT(got.size(), (whole + 1) * frame.size());
+		for (int i = 0; i < whole; ++i) {
+			if (got.compare(i * frame.size(), frame.size(), frame) != 0) {
+				ADD_FAILURE() << "frame " << i << " is not whole";
+				break;
+			}
+		}
+		if (!c.nameServer) {
+			// Later game-first requests go to the name server, as after any game-server loss.
+			const std::string next = Frame('$', "Anext") + '\0';
+			SendGameFirst(Bytes(next), next.size());
+			EXPECT_EQ(name.Receive(next.size(), 2000), next);
+		}
+	}
 }

@@ -77,7 +77,13 @@ function(zelt_tests folder)
 		target_compile_definitions(${target} PRIVATE ZELT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 		zelt_warnings(${target})
 		add_test(NAME ${target} COMMAND ${target})
-		set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+		# A test program that crashes under Wine can still end with exit code 0 (after
+		# child processes of its own have run, Wine's fault handling returns what they
+		# left), so a run passes only when GoogleTest printed its closing summary and
+		# reported no failure; the exit code alone is not trusted.
+		set_tests_properties(${target} PROPERTIES TIMEOUT 300
+			PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [0-9]+ tests?\\."
+			FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 		if(ARG_SERIAL)
 			set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
 		endif()

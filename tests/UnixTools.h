@@ -28,6 +28,25 @@ inline std::wstring WinePath(const std::string& unixPath)
 	return path;
 }
 
+// A Windows path as a Unix path (Wine's own conversion), for handing folders that a test
+// made, such as its temporary folder, to the tools; the path unchanged outside Wine.
+inline std::string UnixPathOf(const std::wstring& windowsPath)
+{
+	using GetUnixName = char*(CDECL*)(LPCWSTR);
+	auto convert = reinterpret_cast<GetUnixName>(
+		reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+	char* unix = convert != nullptr ? convert(windowsPath.c_str()) : nullptr;
+	if (unix == nullptr) {
+		std::string same;
+		for (wchar_t c : windowsPath)
+			same += static_cast<char>(c);
+		return same;
+	}
+	std::string out(unix);
+	HeapFree(GetProcessHeap(), 0, unix);
+	return out;
+}
+
 // The whole file, empty when it does not exist (yet).
 inline std::string ReadFile(const std::string& unixPath)
 {

@@ -4,13 +4,15 @@ join request, sends the 'S' challenge and checks the 'M' answer, then sets the c
 Listens on 127.0.0.1 only, logs what it received as JSON lines, and stops by itself after
 the scenario's lifetime.
 
-    fake_game_server.py --port 20001 --scenario s.json --log received.jsonl
+    fake_game_server.py --port 20001 --scenario s.json [--set lifetime=60] --log received.jsonl
 
 Scenario (every member optional):
     {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
      "close_after_clock": false, "stop_when_idle": false}
+A "clock" of "now" sends the current time (the demo's server, tools/demo_game_server.json).
 """
 import select
+import time
 
 import fake_protocol as fp
 
@@ -66,7 +68,10 @@ def serve(args, scenario, log):
                 elif payload[:1] == b"M" and len(payload) == 6:
                     answer = fp.dec(payload[1:6])
                     log.write("m_reply", cls=cls, ok=answer == (s_value ^ fp.C["SERVER_CHALLENGE_XOR"]))
-                    sock.sendall(fp.frame(ord("$"), b"U " + fp.enc(scenario.get("clock", 1700000000), 5)))
+                    clock = scenario.get("clock", 1700000000)
+                    if clock == "now":
+                        clock = int(time.time())
+                    sock.sendall(fp.frame(ord("$"), b"U " + fp.enc(clock, 5)))
                     if scenario.get("close_after_clock"):
                         del clients[sock]
                         sock.close()

@@ -4,12 +4,13 @@ or refuses it from a scenario, redirects to a game server and answers pings. Lis
 127.0.0.1 only, logs what it received (never a password: only whether it matched) as JSON
 lines, and stops by itself after the scenario's lifetime.
 
-    fake_name_server.py --port 20000 --scenario s.json --log received.jsonl
+    fake_name_server.py --port 20000 --scenario s.json [--set redirect.port=20001] --log received.jsonl
     fake_name_server.py --self-test [--log result.jsonl]
 
 Scenario (every member optional):
     {"key": 4660, "greeting": "<raw text instead of the normal greeting>",
      "account": {"id": "tester", "password": "secret"},
+     "accept_any_login": false,
      "refuse": "<reason character to refuse every login with>",
      "wrong_password_reason": "&",
      "profile": {"nickname": "Nick", "level": 5, "money": 1000, "guild_state": 0,
@@ -17,6 +18,10 @@ Scenario (every member optional):
      "redirect": {"host": "127.0.0.1", "port": 20001},
      "answer_ping": true, "lifetime": 20,
      "stop_when_idle": false}
+
+With "accept_any_login" every well-formed login is accepted whatever its id and password
+(the demo's server, tools/demo_name_server.json); "password_ok" in the log still says
+whether they were the account's.
 """
 import select
 import sys
@@ -113,8 +118,10 @@ def handle(sock, cls, payload, scenario, account, key, log):
             log.write("bad_login", reason=str(error))
             return
         matches = ident == account["id"].encode("cp949") and password == account["password"].encode("cp949")
-        log.write("login", id=ident.decode("cp949", "replace"), password_ok=matches, scrambled_length=len(payload) - 1)
-        reason = scenario.get("refuse") or (None if matches else scenario.get("wrong_password_reason", "&"))
+        accepted = matches or bool(scenario.get("accept_any_login"))
+        log.write("login", id=ident.decode("cp949", "replace"), password_ok=matches, scrambled_length=len(payload) - 1,
+                  accepted=accepted and not scenario.get("refuse"))
+        reason = scenario.get("refuse") or (None if accepted else scenario.get("wrong_password_reason", "&"))
         if reason:
             sock.sendall(fp.frame(0x22, b"  " + reason.encode("latin-1")))
             return

@@ -179,12 +179,33 @@ def detach_output(log_path):
         os.dup2(null, fd)
 
 
+def apply_setting(scenario, setting):
+    """One --set MEMBER=VALUE: VALUE is read as JSON (a bare word stays a string), and a
+    dotted MEMBER reaches into nested objects, which are made when missing."""
+    path, sep, text = setting.partition("=")
+    if not sep or not path:
+        sys.exit("--set %r: write MEMBER=VALUE" % setting)
+    try:
+        value = json.loads(text)
+    except ValueError:
+        value = text
+    keys = path.split(".")
+    target = scenario
+    for key in keys[:-1]:
+        if not isinstance(target.get(key), dict):
+            target[key] = {}
+        target = target[key]
+    target[keys[-1]] = value
+
+
 def run(serve, self_test=None):
-    """The command line shared by the fakes: --port, --scenario (a JSON file) and --log;
-    with self_test, also --self-test, which runs it instead of serving."""
+    """The command line shared by the fakes: --port, --scenario (a JSON file), --set (one
+    scenario member over the file's, as MEMBER=JSON; may be repeated) and --log; with
+    self_test, also --self-test, which runs it instead of serving."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=self_test is None)
     parser.add_argument("--scenario")
+    parser.add_argument("--set", action="append", default=[], metavar="MEMBER=JSON")
     parser.add_argument("--log")
     if self_test is not None:
         parser.add_argument("--self-test", action="store_true")
@@ -198,6 +219,8 @@ def run(serve, self_test=None):
     if args.scenario:
         with open(args.scenario, encoding="utf-8") as f:
             scenario = json.load(f)
+    for setting in args.set:
+        apply_setting(scenario, setting)
     detach_output(args.log)
     serve(args, scenario, Log(args.log))
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Lays out the least client data a demo game folder needs to reach the login window:
-the string and text tables, the server list and the login window's two bitmaps
-(drawn by gen_shell_resources.py).
+"""Lays out the client data a demo game folder needs to log in to the demo servers and
+enter the game window: the string and text tables of the "kr" language folder with the
+texts of our own that the client can show so far, the server list, the login window's two
+bitmaps (drawn by gen_shell_resources.py) and the textures the renderer loads when the
+game is entered.
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
+
+Every file is written under a temporary name and then renamed, and "kvaro/netconfig.json"
+comes last: once it is there, the whole folder is ready.
 """
 import argparse
 import json
@@ -11,14 +16,137 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_shell_resources import bmp  # noqa: E402
+
 STRING_TABLE_TEXTS = 274  # the client's string table has exactly this many slots
-TEXT_SLOTS = (1994, 1995, 2014, 2046, 2047, 2049, 2051, 2054)  # what the login road shows
+PLACEHOLDER = "\x11\x01"  # where the client puts a number or a name into a text
+
+# Group 0 of "strtbl.dat" (the first 118 texts), by index. The error dialogs turn a
+# backslash and n into a line break; message boxes and the fatal stop's box do not, so
+# those texts stay on one line.
+STRING_TEXTS = {
+    0: "프로그램에 예기치 못한 오류가 생겨 게임을 마칩니다. 오류 보고서는 dump 폴더에 있습니다.",
+    1: "젤트가 이미 실행 중입니다.",
+    2: "새 런처로 바꾸지 못했습니다. (오류 코드 " + PLACEHOLDER + ")",
+    3: "새 런처를 실행하지 못했습니다. (오류 코드 " + PLACEHOLDER + ")",
+    5: "젤트는 런처(ZeltAU.exe)에서 시작해 주십시오.",
+    6: "그래픽 장치를 만들 수 없습니다.\\n그래픽 드라이버를 확인해 주십시오. 다음 실행은 창 모드로 시작합니다.",
+    7: "1024 x 768 화면 모드를 쓸 수 없습니다.\\n디스플레이 설정을 확인해 주십시오.",
+    8: "지금은 서버 점검 중입니다. 점검이 끝난 뒤 다시 접속해 주십시오.",
+    10: "글 목록 파일(zttext.dat)을 찾을 수 없습니다.\\n일부 글이 보이지 않습니다.",
+    12: "글꼴 '" + PLACEHOLDER + "'을(를) 만들 수 없습니다.",
+    13: "사운드 장치를 찾을 수 없습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
+    14: "사운드 장치를 열지 못했습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
+    15: "ESC 키를 누르면 프로그램을 마칩니다.",
+}
+
+# "zttext.dat", by slot. The renderer's loader messages (1021 to 1047) are printf formats
+# whose one %s is the file's path.
+TEXT_TEXTS = {
+    # renderer
+    1021: "[%s] 파일을 읽을 수 없습니다.",
+    1022: "[%s] BMP 그림의 가로세로가 2의 거듭제곱이 아닙니다.",
+    1023: "[%s] 지원하지 않는 BMP 색 깊이입니다.",
+    1024: "[%s] 알파 그림의 크기가 원래 그림과 다릅니다.",
+    1028: "[%s] 그림이 너무 큽니다.",
+    1032: "글꼴을 만들 수 없습니다.",
+    1034: "이 그래픽 장치는 정사각형 텍스처만 쓸 수 있습니다.",
+    1046: "[%s] TGA 그림의 가로세로가 2의 거듭제곱이 아닙니다.",
+    1047: "[%s] 지원하지 않는 TGA 색 깊이입니다.",
+    # login refusals, by the name server's reason character: the first three keep the
+    # login window ('!', '$', '&'), the others end the program
+    1368: "서버가 로그인 요청을 처리하지 못했습니다. 프로그램을 마칩니다.",          # ' '
+    1370: "등록되지 않은 아이디입니다. 아이디를 확인해 주십시오.",                   # '!'
+    1372: "지금은 접속할 수 없는 시간입니다. 홈페이지의 공지를 확인해 주십시오.",   # '"'
+    1374: "이용이 정지된 계정입니다.",                                              # '#'
+    1376: "이미 접속 중인 아이디입니다. 잠시 후 다시 시도해 주십시오.",             # '$'
+    1378: "서버에 사람이 너무 많습니다. 잠시 후 다시 접속해 주십시오.",             # '%'
+    1380: "비밀번호가 틀렸습니다. 다시 입력해 주십시오.",                           # '&'
+    1382: "클라이언트 버전이 맞지 않습니다. 런처로 게임을 업데이트해 주십시오.",   # '\''
+    1384: "계정 정보를 읽지 못했습니다.",                                           # ')'
+    1386: "탈퇴한 계정입니다.",                                                     # '*'
+    1388: "이 주소에서는 접속할 수 없습니다.",                                      # '+'
+    1390: "서버와의 연결이 끊어졌습니다.",                                          # ',' and a lost connection
+    1392: "로그인 시도가 너무 많습니다. 잠시 후 다시 시도해 주십시오.",             # '.'
+    1394: "캐릭터 정보를 불러오지 못했습니다.",                                     # '/'
+    1396: "이용 기간이 끝난 계정입니다.",                                           # '0'
+    1398: "본인 인증을 마치지 않은 계정입니다.",                                    # '1'
+    1400: "홈페이지에서 비밀번호를 바꾼 뒤 다시 접속해 주십시오.",                  # '2'
+    1402: "같은 아이디로 다른 곳에서 접속했습니다.",                                # '3'
+    1404: "서버 내부 오류로 로그인하지 못했습니다.",                                # '4'
+    1406: "테스트 서버에 등록되지 않은 계정입니다.",                                # '6'
+    1408: "보호자 동의가 필요한 계정입니다.",                                       # '7'
+    3248: "게임 데이터가 손상되었습니다. 런처로 다시 설치해 주십시오.",             # '8'
+    3290: "알 수 없는 이유로 로그인이 거부되었습니다.",                             # '9'
+    # session notices and the join of the game server
+    1450: "채널 선택 화면으로 돌아갑니다.",
+    1451: "전투가 끝났습니다.",
+    1483: "게임 서버에 들어가지 못했습니다.",
+    1484: "닉네임이 너무 길어 게임 서버에 들어갈 수 없습니다.",
+    1485: "게임 서버 접속",
+    # launcher replacement
+    1994: "런처 업데이트",
+    1995: "새 런처를 설치했습니다. 새 런처로 다시 시작합니다.",
+    # login window and the name server's greeting
+    2046: "아이디를 바르게 입력해 주십시오.",
+    2047: "로그인",
+    2049: "비밀번호를 입력해 주십시오.",
+    2051: "접속 실패",
+    2054: "서버에 접속할 수 없습니다. 잠시 후 다시 시도해 주십시오.",
+    2066: "클라이언트 버전이 서버와 맞지 않습니다. 런처로 게임을 업데이트해 주십시오.",
+    2067: "버전 확인",
+    2068: "서버가 응답하지 않습니다. 서버 주소를 확인해 주십시오.",
+}
+
+# The server list: the display name in the language folder's member.
+SERVER_NAME = {"kr": "로컬 데모 서버"}
+
+
+def check_texts():
+    """The tables' formats leave no room for some characters: a NUL ends a string-table
+    text; a TAB, a line break or a backslash (an escape, which the reader does not see
+    after a two-byte lead) would break a text-table line."""
+    for index, text in STRING_TEXTS.items():
+        assert 0 <= index < 118 and "\0" not in text, index
+    for slot, text in TEXT_TEXTS.items():
+        assert 0 <= slot < 3500, slot
+        assert not any(c in text for c in "\t\n\r\\"), slot
+        assert len(text.encode("utf-8")) < 1000, slot
+
+
+def string_table_bytes():
+    texts = [STRING_TEXTS.get(i, "") for i in range(STRING_TABLE_TEXTS)]
+    return "\0".join(texts).encode("utf-8")
+
+
+def text_table_bytes():
+    return "".join("%d\t%s\n" % (slot, TEXT_TEXTS[slot]) for slot in sorted(TEXT_TEXTS)).encode("utf-8")
+
+
+def ground_mark(x, y):
+    # A ring under selected units; its alpha companion below keeps only the ring.
+    d = (x - 15.5) ** 2 + (y - 15.5) ** 2
+    return (60, 230, 90) if 100 <= d <= 196 else (0, 0, 0)
+
+
+def ground_mark_alpha(x, y):
+    r, _, _ = ground_mark(x, y)
+    return (255, 255, 255) if r else (0, 0, 0)
+
+
+def ripple(x, y):
+    d = int(((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5)
+    shade = 120 + (d % 6) * 20
+    return (shade // 2, shade, 255)
 
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
+    temporary = path + ".part"
+    with open(temporary, "wb") as f:
         f.write(data)
+    os.replace(temporary, path)
 
 
 def main():
@@ -26,18 +154,25 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--name-server-port", type=int, default=7000)
     args = parser.parse_args()
+    check_texts()
     kvaro = os.path.join(args.folder, "kvaro")
-
-    texts = ["demo text %d" % i for i in range(STRING_TABLE_TEXTS)]
-    write(os.path.join(kvaro, "kr", "strtbl.dat"), "\0".join(texts).encode("utf-8"))
-    lines = "".join("%d\tdemo text %d\n" % (slot, slot) for slot in TEXT_SLOTS)
-    write(os.path.join(kvaro, "kr", "zttext.dat"), lines.encode("utf-8"))
-    netconfig = {"ports": [args.name_server_port], "server": [{"ipaddr": "127.0.0.1", "kr": "Local demo server"}]}
-    write(os.path.join(kvaro, "netconfig.json"), json.dumps(netconfig).encode("utf-8"))
+    common = os.path.join(kvaro, "common")
 
     # The login window's pictures come from the same generator as the program's icons.
     generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_shell_resources.py")
-    subprocess.run([sys.executable, generator, "--bitmaps", os.path.join(kvaro, "common")], check=True)
+    subprocess.run([sys.executable, generator, "--bitmaps", common], check=True)
+    # The ground mark with its alpha companion and the water ripple (BMP names are CP949
+    # inside the client; on disk they are Unicode names).
+    write(os.path.join(common, "a_그통.bmp"), bmp(32, 32, ground_mark))
+    write(os.path.join(common, "a_그통a.bmp"), bmp(32, 32, ground_mark_alpha))
+    write(os.path.join(common, "ripple.bmp"), bmp(32, 32, ripple))
+
+    write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
+    write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())
+    server = {"ipaddr": "127.0.0.1"}
+    server.update(SERVER_NAME)
+    netconfig = {"ports": [args.name_server_port], "server": [server]}
+    write(os.path.join(kvaro, "netconfig.json"), json.dumps(netconfig, ensure_ascii=False).encode("utf-8"))
 
 
 if __name__ == "__main__":

@@ -46,10 +46,13 @@ fetch_sources() {
 	if [ -d "$src/libjpeg-turbo-$JPEG_VER" ] && [ -d "$src/libpng1.6-$PNG_VER" ] && [ -d "$src/zlib-$ZLIB_VER.dfsg" ]; then
 		return
 	fi
-	if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/; then
+	# apt-get source needs deb-src entries: copy the machine's own deb entries of the
+	# release (their URIs, suite and Signed-By) when it has none.
+	local entry
+	entry=$(python3 "$ROOT/tools/apt_deb_src.py") || { log "cannot add deb-src entries"; exit 1; }
+	if [ -n "$entry" ]; then
 		log "adding deb-src entries"
-		local list=/etc/apt/sources.list.d/zelt-src.sources
-		printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' | $SUDO tee "$list" >/dev/null
+		printf '%s\n' "$entry" | $SUDO tee /etc/apt/sources.list.d/zelt-src.sources >/dev/null
 		$SUDO apt-get update -q
 	fi
 	mkdir -p "$src"
@@ -107,15 +110,37 @@ build_minizip
 export WINEPREFIX="$CACHE/wine"
 export WINEARCH=win32
 export WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/.zelt-ready" ]; then
+# The ready marker holds the version of the prefix's settings: a prefix made by an older
+# setup gets the settings added since (every step below may run again).
+PREFIX_SETTINGS=2
+READY="$WINEPREFIX/.zelt-ready"
+fresh=0
+if [ ! -f "$READY" ]; then
 	log "creating the Wine prefix"
 	rm -rf "$WINEPREFIX"
 	wineboot -i >/dev/null 2>&1 || true
 	wineserver -w
+	fresh=1
+fi
+if [ "$(cat "$READY" 2>/dev/null)" != "$PREFIX_SETTINGS" ]; then
+	log "setting up the Wine prefix"
 	wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 	wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '굴림체' /d NanumGothicCoding /f >/dev/null 2>&1
 	wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '굴림' /d NanumGothic /f >/dev/null 2>&1
-	wineserver -w
-	touch "$WINEPREFIX/.zelt-ready"
+	# The faces of message boxes, dialogs and the login window's server list (Tahoma, and
+	# Microsoft Sans Serif) have no Hangul: link them to the Korean font so that Korean
+	# texts do not show as empty boxes. (Wine's own links name Windows fonts absent here.)
+	for face in Tahoma 'Microsoft Sans Serif'; do
+		wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+			/t REG_MULTI_SZ /d 'NanumGothic.ttf,NanumGothic' /f >/dev/null 2>&1
+	done
+	# Without a window manager (Xvfb) Wine waits about 2 s whenever a managed top-level
+	# window goes away; unmanaged windows close at once.
+	wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+	# A new prefix's registry is written out before it is used. An older prefix may have a
+	# persistent wineserver of a running test session, which never ends: it keeps the
+	# values and writes them out itself.
+	if [ "$fresh" = 1 ]; then wineserver -w; fi
+	echo "$PREFIX_SETTINGS" > "$READY"
 fi
 log "ready"

@@ -1,7 +1,8 @@
 // The login road through the real client: Zelt.exe, started by the stand-in launcher,
 // logs in to the scripted name server with what was typed into its login window, follows
-// the redirect and joins the scripted game server; and every refusal reason of the name
-// server shows its text and keeps or closes the login window.
+// the redirect and joins the scripted game server; the demo's data and servers let any id
+// in and reach the game window; and every refusal reason of the name server shows its text
+// and keeps or closes the login window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -143,6 +144,100 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	if (main != nullptr)
 		PostMessageW(main, WM_CLOSE, 0, 0);
 	launcher.Wait(10000);
+	std::error_code ignored;
+	std::filesystem::remove_all(WinPath(fakes.c_str()), ignored);
+}
+
+bool HasHangul(const std::wstring& text)
+{
+	for (wchar_t c : text) {
+		if (c >= 0xAC00 && c <= 0xD7A3)
+			return true;
+	}
+	return false;
+}
+
+// What tools/run.sh shows: the demo's own data (tools/make_demo_data.py) and the demo's
+// scripted servers, which take any id and password, bring the client from the login window
+// to the game window without a single dialog, and the login window's texts are real ones.
+TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
+{
+	testing_support::TempFolder folder;
+	const DWORD pid = GetCurrentProcessId();
+	const std::uint16_t namePort = static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2);
+	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
+	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
+	ASSERT_TRUE(unix_tools::StartTool("make_demo_data.py",
+		unix_tools::Wide(game) + L" --name-server-port " + std::to_wstring(namePort)));
+	// The server list is written last, once the rest of the folder is in place.
+	ASSERT_TRUE(WaitForLog(game + "/kvaro/netconfig.json", "\"ports\"")) << game;
+
+	const std::string fakes = "/tmp/zelt-demo-road-" + std::to_string(pid);
+	CreateDirectoryW(WinPath(fakes.c_str()).c_str(), nullptr);
+	const std::string nameLog = fakes + "/name.log";
+	const std::string gameLog = fakes + "/game.log";
+	DeleteFileW(WinPath(nameLog.c_str()).c_str());
+	DeleteFileW(WinPath(gameLog.c_str()).c_str());
+	const std::string tools = std::string(ZELT_SOURCE_DIR) + "/tools/";
+	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
+		+ " --scenario " + tools + "demo_game_server.json --set lifetime=40 --log " + gameLog)));
+	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
+		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort)
+		+ " --set lifetime=40 --log " + nameLog)));
+	ASSERT_TRUE(WaitForLog(nameLog, "\"listening\"")) << ReadUnixFile(nameLog);
+	ASSERT_TRUE(WaitForLog(gameLog, "\"listening\"")) << ReadUnixFile(gameLog);
+
+	DialogPresser presser;
+	Child launcher(LauncherCommand(LauncherAck));
+	ASSERT_TRUE(launcher.Started());
+	presser.SetRoot(launcher.Id());
+	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
+	ASSERT_NE(window, nullptr) << presser.Describe();
+	HWND idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+	ASSERT_NE(idEdit, nullptr);
+	HWND passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
+	ASSERT_NE(passwordEdit, nullptr);
+
+	// Submitting without an id shows the login window's own text in Korean.
+	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
+	const DWORD until = GetTickCount() + LOG_WAIT_MS;
+	while (presser.Seen().empty() && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+		Sleep(50);
+	ASSERT_EQ(presser.Seen().size(), 1u) << presser.Describe();
+	EXPECT_TRUE(HasHangul(presser.Seen()[0].text)) << Utf8(presser.Seen()[0].text);
+	EXPECT_TRUE(HasHangul(presser.Seen()[0].caption)) << Utf8(presser.Seen()[0].caption);
+
+	// Any id and password: a Korean id and a password that no account has.
+	Type(idEdit, L"\xB370\xBAA8\xC0AC\xC6A9\xC790");
+	Type(passwordEdit, L"anything42");
+	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
+	EXPECT_TRUE(WaitForLog(nameLog, "\"accepted\": true, \"event\": \"login\"")) << ReadUnixFile(nameLog) << presser.Describe();
+	EXPECT_TRUE(WaitForLog(gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(gameLog) << presser.Describe();
+	const std::string names = ReadUnixFile(nameLog);
+	const std::string games = ReadUnixFile(gameLog);
+	EXPECT_NE(names.find("\"id\": \"\\ub370\\ubaa8\\uc0ac\\uc6a9\\uc790\", \"password_ok\": false"), std::string::npos) << names;
+	EXPECT_NE(games.find("\"well_formed\": true, \"token_ok\": true"), std::string::npos) << games;
+	EXPECT_NE(games.find("\"ok\": true, \"event\": \"m_reply\""), std::string::npos) << games;
+
+	// The game window: the same top-level window, its login controls gone, now with the
+	// game's client area.
+	EXPECT_FALSE(IsWindow(idEdit));
+	EXPECT_FALSE(IsWindow(passwordEdit));
+	HWND main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
+	ASSERT_NE(main, nullptr);
+	EXPECT_TRUE(IsWindowVisible(main));
+	RECT client = {};
+	GetClientRect(main, &client);
+	EXPECT_EQ(client.right - client.left, 1024);
+	EXPECT_EQ(client.bottom - client.top, 768);
+	EXPECT_EQ(presser.Seen().size(), 1u) << presser.Describe();
+	EXPECT_TRUE(launcher.Running());
+
+	// Closing the client ends it normally, and the demo's servers stop with it.
+	PostMessageW(main, WM_CLOSE, 0, 0);
+	EXPECT_EQ(launcher.Wait(10000), 0u);
+	EXPECT_TRUE(WaitForLog(nameLog, "\"stopped\"")) << ReadUnixFile(nameLog);
+	EXPECT_TRUE(WaitForLog(gameLog, "\"stopped\"")) << ReadUnixFile(gameLog);
 	std::error_code ignored;
 	std::filesystem::remove_all(WinPath(fakes.c_str()), ignored);
 }

@@ -22,6 +22,7 @@
 #include "TrustCheck.h"
 #include "UpdateList.h"
 #include "UpdateLog.h"
+#include "UpdateSenders.h"
 #include "Unzipper.h"
 #include "ZeltAUDlg.h"
 #include "resource.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr std::uint16_t UPDATE_SERVER_PORT = 5006;
-constexpr int REPLY_BYTES = 128;
 constexpr int DOWNLOAD_SERVER_BYTES = 127;
 constexpr int LINE_BYTES = 255;
 constexpr const char* LOG_NAME = "ZeltAU";
@@ -51,11 +51,6 @@ void ConversationFailed(CZeltAUDlg& dialog, CSocket& connection)
 	dialog.EnableStart(false);
 }
 
-bool SendText(CSocket& connection, std::string_view message)
-{
-	return connection.Send(message.data(), static_cast<int>(message.size())) == static_cast<int>(message.size());
-}
-
 // One receive of at most `count` bytes; false on a close or an error. A zero byte follows.
 bool ReceiveText(CSocket& connection, char* buffer, int count, int& received)
 {
@@ -63,13 +58,6 @@ bool ReceiveText(CSocket& connection, char* buffer, int count, int& received)
 	if (received <= 0) return false;
 	buffer[received] = '\0';
 	return true;
-}
-
-bool ReadReply(CSocket& connection)
-{
-	char reply[REPLY_BYTES + 1];
-	int received = 0;
-	return ReceiveText(connection, reply, REPLY_BYTES, received);
 }
 
 void LogText(const std::wstring& text)
@@ -395,7 +383,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 	std::wstring numberText;
 	AfxLoadString(IDS_PROTOCOL_NUMBER, numberText);
 	const std::string numberBytes(numberText.begin(), numberText.end());
-	if (!SendText(connection, MakeProtocolMessage(ParseSignedDecimal(numberBytes.c_str()))) || !ReadReply(connection)) {
+	if (!SendProtocolNumber(connection, ParseSignedDecimal(numberBytes.c_str())) || !ReadReply(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -408,13 +396,13 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		LauncherExitProcess(EXIT_NO_VERSION);
 		return false;
 	}
-	if (!SendText(connection, MakeLauncherVersionMessage(version)) || !ReadReply(connection)) {
+	if (!SendLauncherVersion(connection, version) || !ReadReply(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
 
 	// 9-10. The game's version.
-	if (!SendText(connection, MakeGameVersionMessage(dialog.GetGameVersion()))) {
+	if (!SendGameVersion(connection, dialog.GetGameVersion())) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -428,7 +416,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		return false;
 	}
 	server = ParseDownloadServer(std::string_view(reply, static_cast<std::size_t>(received)));
-	if (!SendText(connection, NEXT_MESSAGE)) {
+	if (!SendNext(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -445,7 +433,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		const int parsed = CZeltAUDlg::ParseUpdateLine(line, entry);
 		if (parsed == PARSE_END_OF_LIST) break;
 		if (parsed == PARSE_ENTRY) entries.push_back(entry);
-		if (!SendText(connection, NEXT_MESSAGE)) {
+		if (!SendNext(connection)) {
 			entries.clear();
 			ConversationFailed(dialog, connection);
 			return false;

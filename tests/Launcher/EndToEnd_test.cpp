@@ -119,6 +119,15 @@ protected:
 	}
 
 	bool Enabled(int button) { return IsWindowEnabled(GetDlgItem(Window(), button)) != FALSE; }
+	// The update thread enables Start by a posted message: its trace can come first.
+	bool WaitEnabled(int button)
+	{
+		for (int i = 0; i < 200; ++i) {
+			if (Enabled(button)) return true;
+			Sleep(50);
+		}
+		return false;
+	}
 	// What a control of the window shows (the status line refreshes every 100 ms).
 	std::wstring Shown(int control)
 	{
@@ -305,17 +314,23 @@ TEST_F(LauncherRun, FailedEntriesEndInTheirErrorBoxesWithNothingHalfWritten)
 		{"1 a.dat 1 0 x", "error\t1\t다운로드 실패\t", "a.dat", nullptr},
 		{"1 full 4 0 \\", "error\t41\tFolder deleting failed\tFolder is not empty.", ".. <Failed>\\r\\n", nullptr},
 		{"1 ro.txt 3 0 \\", "error\t13\tFile deleting failed\tRead-only file.", ".. <Failed>\\r\\n", nullptr},
+		// Device names: written to, they would "succeed" with nothing installed.
+		{"1 nul.txt 1 0 \\", "error\t1\t다운로드 실패\t", "nul.txt", nullptr},
+		{"1 devices.zip 6 0 \\", "error\t4\t설치 실패\t", ".. <Failed>\\r\\n", L"devices.zip"},
+		{"1 aux 2 0 \\", "error\t22\tFolder creating failed\t", "패치를 종료합니다.\\r\\n", nullptr},
 	};
 	CreateDirectoryW(L"full", nullptr);
 	WriteFileBytes(L"full\\kept.txt", "kept");
 	WriteFileBytes(L"ro.txt", "read-only");
 	SetFileAttributesW(L"ro.txt", FILE_ATTRIBUTE_READONLY);
 	WriteFileBytes(L"srv\\evil.zip", ZipOf({{"fine.txt", "ok"}, {"../escaped.txt", "no"}}));
+	WriteFileBytes(L"srv\\devices.zip", ZipOf({{"dir/ok.txt", "ok"}, {"dir/COM1.dat", "to a port"}, {"dir/after.txt", "no"}}));
 	const std::string unix = game.UnixPath();
 	StartHttp(R"("/short.bin": {"size": 9000, "mode": "truncated", "cut": 4000},
 		"/short.zip": {"size": 9000, "mode": "truncated", "cut": 100},
 		"/auth.zip": {"status": 401, "body": "no"}, "/a.dat": {"body": "a"},
-		"/evil.zip": {"body_file": ")" + unix + R"(/srv/evil.zip"})");
+		"/evil.zip": {"body_file": ")" + unix + R"(/srv/evil.zip"},
+		"/nul.txt": {"body": "to the null device"}, "/devices.zip": {"body_file": ")" + unix + R"(/srv/devices.zip"})");
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.line);
 		DeleteFileW(events.c_str());
@@ -345,6 +360,8 @@ TEST_F(LauncherRun, FailedEntriesEndInTheirErrorBoxesWithNothingHalfWritten)
 		process = nullptr;
 	}
 	EXPECT_EQ(ReadFileBytes(L"fine.txt"), "ok");
+	EXPECT_EQ(ReadFileBytes(L"dir\\ok.txt"), "ok");
+	EXPECT_FALSE(Exists(L"dir\\after.txt"));
 	EXPECT_EQ(ReadFileBytes(L"full\\kept.txt"), "kept");
 	EXPECT_EQ(ReadFileBytes(L"ro.txt"), "read-only");
 }
@@ -502,6 +519,7 @@ TEST_F(LauncherRun, AGameThatCannotStartShowsTheErrorAndDisablesStart)
 	Launch();
 	ASSERT_TRUE(WaitEvent("update-thread-end")) << Events();
 	WriteFileBytes(L"Zelt.exe", "not a program");
+	ASSERT_TRUE(WaitEnabled(IDOK));
 	Click(IDOK);
 	ASSERT_TRUE(WaitEvent("start-disabled")) << Events();
 	EXPECT_NE(Events().find("error\t12\t젤트2207를 실행하지 못하였습니다.\tCannot create the process.\n"), std::string::npos) << Events();

@@ -79,7 +79,7 @@ TEST(Unzipper, ReadsNamesAsCP949WhateverTheUtf8Flag)
 TEST(Unzipper, RefusesNamesThatLeaveTheTargetBeforeWritingThem)
 {
 	const char* names[] = {"../evil.txt", "..\\evil.txt", "sub/../../evil.txt", "/evil.txt", "\\evil.txt", "C:/evil.txt",
-		"C:evil.txt", "...\\evil.txt"};
+		"C:evil.txt", "...\\evil.txt", "dir/COM1.dat", "nul.txt", "Aux/x.txt"};
 	for (const char* name : names) {
 		SCOPED_TRACE(name);
 		TempFolder folder;

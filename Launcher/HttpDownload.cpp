@@ -74,14 +74,20 @@ void CHttpDownload::ReportHttpError(DWORD error)
 	LauncherMessageBox(nullptr, message.c_str(), L"Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CHttpDownload::ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text)
+void CHttpDownload::ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text, std::wstring& shown)
 {
+	// Every read recomputes the label; only a change is posted, so that a large download
+	// does not queue one message per read for the window thread to work through.
+	if (text == shown) return;
+	shown = text;
 	LauncherTrace(std::wstring(kind) + L" " + text);
 	if (label != nullptr) PostControlText(GetParent(label), GetDlgCtrlID(label), text);
 }
 
 void CHttpDownload::ShowBar(int position)
 {
+	if (position == barShown) return;
+	barShown = position;
 	LauncherTrace(L"file-bar " + std::to_wstring(position));
 	if (fileBar != nullptr) PostMessageW(fileBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
@@ -212,12 +218,12 @@ int CHttpDownload::Receive(HANDLE file, int low, int high, bool lengthKnown)
 		const DWORD now = GetTickCount();
 		if (now - windowStart > SPEED_WINDOW_MS) {
 			windowStart = now;
-			ShowLabel(speedLabel, L"speed", FormatSpeed(done - bytesAtLastUpdate));
+			ShowLabel(speedLabel, L"speed", FormatSpeed(done - bytesAtLastUpdate), speedShown);
 			bytesAtLastUpdate = done;
 		}
 		if (lengthKnown) {
 			ShowBar(BarPosition(low, high, total, done));
-			ShowLabel(sizeLabel, L"size", FormatSize(done, total));
+			ShowLabel(sizeLabel, L"size", FormatSize(done, total), sizeShown);
 		}
 	} while (done != total);
 	// The server stopped before the announced length: what arrived is not the file.

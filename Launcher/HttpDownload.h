@@ -62,10 +62,15 @@ private:
 	DWORD windowStart = 0;
 	std::uint32_t bytesAtLastUpdate = 0;
 	std::wstring openedLocalFile;
+	// What the controls show: only this object changes them.
+	int barShown = -1;
+	std::wstring sizeShown;
+	std::wstring speedShown;
 
 	int Receive(HANDLE file, int low, int high, bool lengthKnown);
 	// The HTTP layer's own report of an error of the request: debugger output and a box.
 	void ReportHttpError(DWORD error);
-	void ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text);
+	// Post a label's text or the bar's position when it differs from what the control shows.
+	void ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text, std::wstring& shown);
 	void ShowBar(int position);
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,7 +78,8 @@ protected:
 			"/auth.bin": {"status": 401, "body": "denied, with a body to drain"},
 			"/proxy.bin": {"status": 407, "body": "proxy"},
 			"/slow.bin": {"size": 40960, "mode": "slow", "piece": 2048, "delay": 0.1},
-			"/odd/C:x": {"body": "x"}
+			"/odd/C:x": {"body": "x"},
+			"/large.bin": {"size": 3000000}
 		})");
 		const std::string unix = folder.UnixPath();
 		ASSERT_TRUE(StartTool("fake_http_server.py", Widen("--routes " + unix + "/routes.json --log " + unix + "/http.log --lifetime 20")));
@@ -114,6 +116,42 @@ TEST_F(HttpDownloadTest, WritesContentLengthBodiesUnderThePathsFileName)
 	EXPECT_NE(requests.find("\"path\": \"/x/b.dat\""), std::string::npos) << requests;
 	EXPECT_NE(requests.find("\"Accept\": \"*/*\""), std::string::npos) << requests;
 	EXPECT_NE(requests.find("\"User-Agent\": \""), std::string::npos) << requests;
+}
+
+TEST_F(HttpDownloadTest, PostsEachProgressUpdateOnlyWhenItChanges)
+{
+	// 3 MB in reads of at most 4 KB: over 700 reads, but the bar has only 101 positions.
+	ASSERT_EQ(Fetch(L"large.bin"), DOWNLOAD_OK);
+	ASSERT_EQ(ReadFileBytes(L"dl\\large.bin").size(), 3000000u);
+	for (const std::wstring kind : {L"file-bar ", L"size "}) {
+		SCOPED_TRACE(Utf8(kind));
+		std::vector<std::wstring> posted;
+		for (const std::wstring& line : traces)
+			if (line.rfind(kind, 0) == 0) posted.push_back(line);
+		std::vector<std::wstring> distinct = posted;
+		std::sort(distinct.begin(), distinct.end());
+		distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+		// Each value is posted once: the values only grow during one download.
+		EXPECT_EQ(posted.size(), distinct.size());
+		ASSERT_FALSE(posted.empty());
+		if (kind == L"file-bar ") {
+			EXPECT_LE(posted.size(), 101u);
+			EXPECT_EQ(posted.back(), L"file-bar 100");
+		} else {
+			EXPECT_LE(posted.size(), 3000000u / 1024 + 1);
+			EXPECT_EQ(posted.back(), L"size 2929 KB / 2929 KB");
+		}
+	}
+	// A second download shows its own start again, but not a value the controls still show.
+	const std::size_t before = traces.size();
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	ASSERT_EQ(download.Download(L"x/b.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_OK);
+	ASSERT_EQ(download.Download(L"x/b.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_OK);
+	std::vector<std::wstring> second(traces.begin() + static_cast<std::ptrdiff_t>(before), traces.end());
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"size 0 KB / 0 KB"), 1);
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"file-bar 0"), 2);
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"file-bar 100"), 2);
 }
 
 TEST_F(HttpDownloadTest, ReadsBodiesWithoutLengthToTheirEnd)

@@ -1,5 +1,7 @@
 #include "LauncherPaths.h"
 
+#include "LauncherTemporaries.h"
+
 namespace {
 
 bool IsSeparator(wchar_t unit) { return unit == L'/' || unit == L'\\'; }
@@ -50,7 +52,9 @@ bool AllComponents(std::wstring_view name, Visit visit)
 bool HasSafeComponents(std::wstring_view name)
 {
 	if (name.find(L':') != std::wstring_view::npos) return false;
-	return AllComponents(name, [](std::wstring_view component) { return !IsParentLike(component) && !IsReservedDeviceName(component); });
+	return AllComponents(name, [](std::wstring_view component) {
+		return !IsParentLike(component) && !IsReservedDeviceName(component) && !IsLauncherTemporaryName(component);
+	});
 }
 
 bool Fits(const std::wstring& text, std::size_t limit) { return text.size() <= limit; }

@@ -22,8 +22,9 @@ bool IsReservedDeviceName(std::wstring_view component);
 // A server-named relative name (an entry's path, a zip entry name, a download's file name):
 // refused when it is absolute, names a drive or holds a ':' anywhere, begins with '/' or
 // '\', has a component of dots (and spaces) with two or more dots, which the file system
-// would take for the parent folder, or a component that names a device. Either separator
-// counts. An empty name is allowed.
+// would take for the parent folder, a component that names a device, or one that carries
+// the name of the launcher's own temporaries (LauncherTemporaries.h), which its start
+// removes. Either separator counts. An empty name is allowed.
 bool IsSafeRelativeName(std::wstring_view name);
 // The same for names that must name something below the base (the file or folder an entry
 // creates or removes): also refused when empty or made only of separators and "." parts,

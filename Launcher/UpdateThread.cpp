@@ -19,6 +19,7 @@
 #include "LauncherSettings.h"
 #include "Logger.h"
 #include "Prompts.h"
+#include "TemporaryFiles.h"
 #include "TrustCheck.h"
 #include "UpdateList.h"
 #include "UpdateLog.h"
@@ -102,15 +103,8 @@ private:
 	bool Carry(const UpdateEntry& entry);
 
 	void ErrorBox(int code, UINT summary, UINT detail) { CErrorDlg(code, summary, detail, &dialog); }
-	// A failed download leaves no partly written file.
-	void DeletePartialDownload();
 	void End();
 };
-
-void UpdateRun::DeletePartialDownload()
-{
-	if (!download->OpenedLocalFile().empty()) DeleteFileW(download->OpenedLocalFile().c_str());
-}
 
 void UpdateRun::End()
 {
@@ -118,6 +112,9 @@ void UpdateRun::End()
 	if (log) log->Close();
 	log.reset();
 	download.reset();
+	// Every file of the run is in place or given up by now: what is left of temporaries (and
+	// their list) goes.
+	RemoveStaleTemporaries();
 }
 
 void UpdateRun::Process()
@@ -176,13 +173,13 @@ bool UpdateRun::Carry(const UpdateEntry& entry)
 bool UpdateRun::RunProgram(const UpdateEntry& entry)
 {
 	const std::wstring path(entry.Path());
+	// A download that fails leaves no partly written file (it removes its own temporary).
 	if (download->Download(path.c_str(), currentFolder.c_str()) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
-		DeletePartialDownload();
 		return false;
 	}
 	// The program is started by the path it was written to and checked under.
-	const std::wstring program = download->OpenedLocalFile();
+	const std::wstring program = download->WrittenFile();
 	if (!VerifyTrustedProgram(program.c_str())) {
 		DeleteFileW(program.c_str());
 		LauncherTrace(L"untrusted " + program);
@@ -215,7 +212,6 @@ bool UpdateRun::DownloadFile(const UpdateEntry& entry)
 	if (!dialog.BuildTargetPath(entry.selector, entry.SubFolder(), nullptr, folder)
 		|| download->Download(path.c_str(), folder.c_str()) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
-		DeletePartialDownload();
 		return false;
 	}
 	dialog.SetStatus(IDS_COMPLETED);
@@ -281,15 +277,16 @@ bool UpdateRun::RemoveFolder(const UpdateEntry& entry)
 bool UpdateRun::Unzip(const UpdateEntry& entry)
 {
 	const std::wstring path(entry.Path());
-	// 1-2. The archive into the current folder.
+	// 1-2. The archive into the current folder. It stays in the launcher's temporary beside
+	// its name until it is installed and deleted, so that an update killed in between leaves
+	// nothing the next start does not remove.
 	LogText(path + L"를 " + currentFolder + L"에 받습니다.");
-	if (download->Download(path.c_str(), currentFolder.c_str()) != DOWNLOAD_OK) {
+	if (download->Download(path.c_str(), currentFolder.c_str(), DownloadMode::KeepTemporary) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
 		dialog.SetStatus(IDS_FAILED);
-		DeletePartialDownload();
 		return false;
 	}
-	const std::wstring archivePath = download->OpenedLocalFile();
+	const std::wstring archivePath = download->WrittenFile();
 	dialog.SetStatus(IDS_UNPACKING);
 
 	// 4-5. The target folder and the archive's name.

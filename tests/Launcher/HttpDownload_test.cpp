@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "HttpDownload.h"
+#include "LauncherTemporaries.h"
 #include "LauncherTestSupport.h"
 #include "Prompts.h"
 
@@ -176,8 +178,44 @@ TEST_F(HttpDownloadTest, FailsABodyShorterThanItsLength)
 	CHttpDownload download(nullptr, nullptr, nullptr);
 	download.Connect(L"127.0.0.1", port);
 	EXPECT_EQ(download.Download(L"short.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_HTTP_ERROR);
-	// The caller deletes what was opened: the download names it.
-	EXPECT_EQ(download.OpenedLocalFile(), folder.Path() + L"\\dl\\short.bin");
+	// Nothing of the cut-off body stays: neither the file nor its temporary.
+	EXPECT_EQ(download.WrittenFile(), L"");
+	EXPECT_FALSE(Exists(L"dl\\short.bin"));
+	EXPECT_FALSE(Exists(L"dl\\short.bin.~zeltau.tmp"));
+}
+
+TEST_F(HttpDownloadTest, KeepsTheOldFileWholeUntilTheNewOneIsComplete)
+{
+	struct {
+		const wchar_t* path;
+		int result;
+		const char* after;  // the file's contents afterwards ("" stands for the pattern)
+	} const cases[] = {
+		{L"short.bin", DOWNLOAD_HTTP_ERROR, "old short"},
+		{L"files/a.dat", DOWNLOAD_OK, ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(Utf8(c.path));
+		const std::wstring name = std::wstring(L"dl\\") + (std::wcsrchr(c.path, L'/') ? std::wcsrchr(c.path, L'/') + 1 : c.path);
+		WriteFileBytes(name, std::string("old ") + (c.result == DOWNLOAD_OK ? "a" : "short"));
+		EXPECT_EQ(Fetch(c.path), c.result);
+		EXPECT_EQ(ReadFileBytes(name), *c.after ? std::string(c.after) : Pattern(10240));
+		EXPECT_FALSE(Exists(name + L".~zeltau.tmp"));
+	}
+	// The folder was listed for the cleaning after a kill before the temporary was made.
+	const std::vector<std::wstring> listed = ParseTemporaryFolderList(ReadFileBytes(L"ZeltAU.unfinished"));
+	EXPECT_NE(std::find(listed.begin(), listed.end(), folder.Path() + L"\\dl"), listed.end());
+}
+
+TEST_F(HttpDownloadTest, LeavesAnArchiveInItsTemporaryWhenAsked)
+{
+	WriteFileBytes(L"dl\\a.dat", "someone's own a.dat");
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	ASSERT_EQ(download.Download(L"files/a.dat", (folder.Path() + L"\\dl").c_str(), DownloadMode::KeepTemporary), DOWNLOAD_OK);
+	EXPECT_EQ(download.WrittenFile(), folder.Path() + L"\\dl\\a.dat.~zeltau.tmp");
+	EXPECT_EQ(ReadFileBytes(download.WrittenFile()), Pattern(10240));
+	EXPECT_EQ(ReadFileBytes(L"dl\\a.dat"), "someone's own a.dat");
 }
 
 TEST_F(HttpDownloadTest, MapsStatusesAndCreatesNoFileForThem)
@@ -208,8 +246,9 @@ TEST_F(HttpDownloadTest, StopsAtTheNextReadOnceCancelled)
 	cancelOnSize = &download;
 	EXPECT_EQ(download.Download(L"slow.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_CANCELLED);
 	cancelOnSize = nullptr;
-	// The partial file is closed: it can be deleted at once.
-	EXPECT_TRUE(DeleteFileW(L"dl\\slow.bin"));
+	// The partial file was closed and deleted; nothing was put in the file's place.
+	EXPECT_FALSE(Exists(L"dl\\slow.bin.~zeltau.tmp"));
+	EXPECT_FALSE(Exists(L"dl\\slow.bin"));
 }
 
 TEST_F(HttpDownloadTest, ReportsAServerThatIsNotThere)

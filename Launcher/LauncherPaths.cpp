@@ -1,5 +1,7 @@
 #include "LauncherPaths.h"
 
+#include <initializer_list>
+
 #include "LauncherTemporaries.h"
 
 namespace {

@@ -578,6 +578,22 @@ void FindTemporaries(const std::wstring& folder, std::vector<std::wstring>& foun
 	FindClose(search);
 }
 
+// Ends the launcher process at once and waits until a new one may start: its
+// single-instance mutex goes with its last handle.
+void Kill(HANDLE& process)
+{
+	TerminateProcess(process, 7);
+	WaitForSingleObject(process, 30000);
+	CloseHandle(process);
+	process = nullptr;
+	for (int i = 0; i < 100; ++i) {
+		HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"__ZeltAU_Sync_Mutex");
+		if (mutex == nullptr) return;
+		CloseHandle(mutex);
+		Sleep(50);
+	}
+}
+
 std::string Pattern(std::size_t size)
 {
 	std::string bytes(size, '\0');
@@ -649,10 +665,7 @@ TEST_F(LauncherRun, AKilledUpdateLeavesEveryFileOldOrNewAndTheNextStartCleansUp)
 		SetEnvironmentVariableW(L"ZELTAU_TEST_PAUSE_AFTER", std::to_wstring(moment.pauseAfter).c_str());
 		Launch();
 		ASSERT_TRUE(WaitForText(events, Utf8(moment.pauseAt.empty() ? moment.killAt : L"paused\t"))) << Events();
-		TerminateProcess(process, 7);
-		WaitForSingleObject(process, RUN_TIMEOUT_MS);
-		CloseHandle(process);
-		process = nullptr;
+		Kill(process);
 		SetEnvironmentVariableW(L"ZELTAU_TEST_PAUSE_AT", nullptr);
 
 		// Every file is its old or its new version, whole.
@@ -691,9 +704,6 @@ TEST_F(LauncherRun, AKilledUpdateLeavesEveryFileOldOrNewAndTheNextStartCleansUp)
 		}
 		EXPECT_EQ(ReadFileBytes(L"big.dat"), big);
 		for (const std::wstring& file : bystanders) EXPECT_EQ(ReadFileBytes(file), "the player's") << Utf8(file);
-		TerminateProcess(process, 0);
-		WaitForSingleObject(process, RUN_TIMEOUT_MS);
-		CloseHandle(process);
-		process = nullptr;
+		Kill(process);
 	}
 }

@@ -85,6 +85,9 @@ bool CleanFolder(const std::wstring& folder)
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary)
 {
 	temporary = TemporaryPathFor(target);
+	// A target just below the path limit has a temporary beyond it: that one is named in the
+	// long form, which every later call on it (write, move, delete) accepts.
+	if (temporary.size() >= MAX_PATH) temporary = L"\\\\?\\" + FullPath(temporary);
 	const std::wstring folder(FolderOf(FullPath(temporary)));
 	if (!folder.empty()) ListFolder(folder);
 	return CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

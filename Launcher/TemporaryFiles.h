@@ -10,7 +10,8 @@
 #include <string>
 
 // Creates (or truncates) the temporary of a target for writing, shared for reading, after
-// listing its folder; INVALID_HANDLE_VALUE with the system's error when it cannot.
+// listing its folder; INVALID_HANDLE_VALUE with the system's error when it cannot. The
+// temporary's path may be in the long form ("\\?\") when the target's is near the limit.
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary);
 // Flushes and closes a temporary's handle; false (with the system's error) when the flush
 // failed, so that the data cannot be trusted to be on the disk.

@@ -158,6 +158,29 @@ TEST(Unzipper, AFailedEntryLeavesTheOldFileWholeAndNoTemporary)
 	EXPECT_FALSE(Exists(target + L"x.bin.~zeltau.tmp"));
 }
 
+TEST(Unzipper, ExtractsAFileWhosePathIsJustWithinTheLimit)
+{
+	TempFolder folder;
+	const std::wstring target = folder.Path() + L"\\out\\";
+	CreateDirectoryW(target.c_str(), nullptr);
+	// A full path of 259 units: its temporary is longer than the path limit, which Windows
+	// (not Wine) enforces for paths that are not in the long form.
+	const std::size_t nameUnits = 259 - target.size() - 4;
+	ASSERT_LT(nameUnits, 240u);
+	const std::string name = "sub/" + std::string(nameUnits, 'n');
+	ZipBuilder zip;
+	zip.AddStored(name, "at the limit");
+	WriteFileBytes(folder.Path() + L"\\a.zip", zip.Build());
+	kr::Unzipper unzipper;
+	ASSERT_TRUE(unzipper.Open((folder.Path() + L"\\a.zip").c_str()));
+	EXPECT_EQ(unzipper.ExtractAll(target.c_str()), 0);
+	unzipper.Close();
+	const std::wstring path = target + L"sub\\" + std::wstring(nameUnits, L'n');
+	ASSERT_EQ(path.size(), 259u);
+	EXPECT_EQ(ReadFileBytes(path), "at the limit");
+	EXPECT_FALSE(Exists(L"\\\\?\\" + path + L".~zeltau.tmp"));
+}
+
 TEST(Unzipper, GivesFilesTheArchiveTimeAsLocalTime)
 {
 	TempFolder folder;

@@ -9,6 +9,7 @@
 #include "LauncherMessages.h"
 #include "LauncherPaths.h"
 #include "Prompts.h"
+#include "TemporaryFiles.h"
 #include "resource.h"
 
 namespace {
@@ -27,11 +28,6 @@ void ShowFailureBox(const wchar_t* format, DWORD error)
 	CString text;
 	text.Format(format, static_cast<int>(error));
 	LauncherMessageBox(nullptr, text.c_str(), L"Error", MB_OK);
-}
-
-HANDLE OpenLocalFile(const std::wstring& path)
-{
-	return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -74,21 +70,27 @@ void CHttpDownload::ReportHttpError(DWORD error)
 	LauncherMessageBox(nullptr, message.c_str(), L"Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CHttpDownload::ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text)
+void CHttpDownload::ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text, std::wstring& shown)
 {
+	// Every read recomputes the label; only a change is posted, so that a large download
+	// does not queue one message per read for the window thread to work through.
+	if (text == shown) return;
+	shown = text;
 	LauncherTrace(std::wstring(kind) + L" " + text);
 	if (label != nullptr) PostControlText(GetParent(label), GetDlgCtrlID(label), text);
 }
 
 void CHttpDownload::ShowBar(int position)
 {
+	if (position == barShown) return;
+	barShown = position;
 	LauncherTrace(L"file-bar " + std::to_wstring(position));
 	if (fileBar != nullptr) PostMessageW(fileBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-int CHttpDownload::Download(const wchar_t* path, const wchar_t* folder)
+int CHttpDownload::Download(const wchar_t* path, const wchar_t* folder, DownloadMode mode)
 {
-	openedLocalFile.clear();
+	writtenFile.clear();
 
 	// 1. The file bar's range (never set by the launcher: the control's 0..100) and position 0.
 	int low = 0;
@@ -157,44 +159,68 @@ int CHttpDownload::Download(const wchar_t* path, const wchar_t* folder)
 	const bool lengthKnown = request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, length);
 	if (lengthKnown) total = length;
 
-	// 11-13. The local file.
+	// 11-13. The local file: its old version stays whole until the new one is complete.
 	std::wstring localPath;
 	if (!BuildLocalPath(folder, path, localPath)) {
 		CloseRequest();
 		return DOWNLOAD_LOCAL_FILE_FAILED;
 	}
-	const DWORD attributes = GetFileAttributesW(localPath.c_str());
-	if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-		SetFileAttributesW(localPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-	HANDLE file = OpenLocalFile(localPath);
-	if (file == INVALID_HANDLE_VALUE) {
-		const DWORD error = GetLastError();
-		if (error == ERROR_ACCESS_DENIED && GetFileAttributesW(localPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-			CString format;
-			format.LoadString(IDS_READ_ONLY_TARGET);
-			CString text;
-			text.Format(format.c_str(), localPath.c_str());
-			CString caption;
-			caption.LoadString(IDS_WRITE_ERROR);
-			CWinApp* app = AfxGetApp();
-			HWND owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
-			LauncherMessageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
-			CloseRequest();
-			LauncherExitProcess(-1);
-			return DOWNLOAD_LOCAL_FILE_FAILED;
-		}
+	if (mode == DownloadMode::Replace && !CheckWritableTarget(localPath)) {
 		CloseRequest();
 		return DOWNLOAD_LOCAL_FILE_FAILED;
 	}
-	openedLocalFile = localPath;
+	std::wstring temporary;
+	HANDLE file = CreateTemporaryBeside(localPath, temporary);
+	if (file == INVALID_HANDLE_VALUE) {
+		CloseRequest();
+		return DOWNLOAD_LOCAL_FILE_FAILED;
+	}
 
-	// 14-16. The body.
+	// 14-16. The body, then the file in its place.
 	windowStart = GetTickCount();
 	bytesAtLastUpdate = 0;
-	const int result = Receive(file, low, high, lengthKnown);
-	CloseHandle(file);
+	int result = Receive(file, low, high, lengthKnown);
 	if (result != DOWNLOAD_CANCELLED) CloseRequest();
-	return result;
+	if (result == DOWNLOAD_OK) {
+		if (!FinishTemporary(file)) result = DOWNLOAD_LOCAL_FILE_FAILED;
+		else if (mode == DownloadMode::Replace && !ReplaceWithTemporary(temporary, localPath)) result = DOWNLOAD_LOCAL_FILE_FAILED;
+	} else {
+		CloseHandle(file);
+	}
+	if (result != DOWNLOAD_OK) {
+		// A download that did not complete leaves nothing of itself: the old file is as it was.
+		DeleteFileW(temporary.c_str());
+		return result;
+	}
+	writtenFile = mode == DownloadMode::Replace ? localPath : temporary;
+	return DOWNLOAD_OK;
+}
+
+bool CHttpDownload::CheckWritableTarget(const std::wstring& localPath)
+{
+	const DWORD attributes = GetFileAttributesW(localPath.c_str());
+	if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+	if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(localPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+	// Opened, not truncated: the old version stays until the new one replaces it.
+	HANDLE probe = CreateFileW(localPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (probe != INVALID_HANDLE_VALUE) {
+		CloseHandle(probe);
+		return true;
+	}
+	if (GetLastError() == ERROR_ACCESS_DENIED) {
+		CString format;
+		format.LoadString(IDS_READ_ONLY_TARGET);
+		CString text;
+		text.Format(format.c_str(), localPath.c_str());
+		CString caption;
+		caption.LoadString(IDS_WRITE_ERROR);
+		CWinApp* app = AfxGetApp();
+		HWND owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
+		LauncherMessageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+		CloseRequest();
+		LauncherExitProcess(-1);
+	}
+	return false;
 }
 
 int CHttpDownload::Receive(HANDLE file, int low, int high, bool lengthKnown)
@@ -212,12 +238,12 @@ int CHttpDownload::Receive(HANDLE file, int low, int high, bool lengthKnown)
 		const DWORD now = GetTickCount();
 		if (now - windowStart > SPEED_WINDOW_MS) {
 			windowStart = now;
-			ShowLabel(speedLabel, L"speed", FormatSpeed(done - bytesAtLastUpdate));
+			ShowLabel(speedLabel, L"speed", FormatSpeed(done - bytesAtLastUpdate), speedShown);
 			bytesAtLastUpdate = done;
 		}
 		if (lengthKnown) {
 			ShowBar(BarPosition(low, high, total, done));
-			ShowLabel(sizeLabel, L"size", FormatSize(done, total));
+			ShowLabel(sizeLabel, L"size", FormatSize(done, total), sizeShown);
 		}
 	} while (done != total);
 	// The server stopped before the announced length: what arrived is not the file.

@@ -26,6 +26,12 @@ enum DownloadResult : int {
 	DOWNLOAD_CANCELLED = 11,
 };
 
+// Where a completed download ends up.
+enum class DownloadMode {
+	Replace,        // in place of the local file, in one step once it is complete
+	KeepTemporary,  // left in the launcher's temporary beside the local file (a zip to install)
+};
+
 class CHttpDownload {
 public:
 	static constexpr DWORD READ_BYTES = 4096;
@@ -40,14 +46,16 @@ public:
 	// Makes the connection object for the host and port (0: the HTTP default); sends nothing.
 	void Connect(const wchar_t* host, std::uint16_t port);
 	// Downloads the server path into the folder under the path's file name; a DownloadResult.
-	// A body shorter than its Content-Length fails (DOWNLOAD_HTTP_ERROR).
-	int Download(const wchar_t* path, const wchar_t* folder);
+	// A body shorter than its Content-Length fails (DOWNLOAD_HTTP_ERROR). The data goes into
+	// a temporary beside the file; a download that fails or is cancelled deletes it and
+	// leaves an existing file as it was.
+	int Download(const wchar_t* path, const wchar_t* folder, DownloadMode mode = DownloadMode::Replace);
 	void CloseRequest();
 	// Called from the window thread: the running download stops at its next read.
 	void Cancel() { cancelled = true; }
-	// The local file the last Download created or truncated, empty when it opened none: the
-	// file a failed download leaves partly written.
-	const std::wstring& OpenedLocalFile() const { return openedLocalFile; }
+	// The file the last Download completed: the local file, or with KeepTemporary the
+	// temporary, which the caller deletes. Empty after a failure.
+	const std::wstring& WrittenFile() const { return writtenFile; }
 
 private:
 	std::unique_ptr<CHttpFile> request;
@@ -61,11 +69,19 @@ private:
 	std::atomic<bool> cancelled{false};
 	DWORD windowStart = 0;
 	std::uint32_t bytesAtLastUpdate = 0;
-	std::wstring openedLocalFile;
+	std::wstring writtenFile;
+	// What the controls show: only this object changes them.
+	int barShown = -1;
+	std::wstring sizeShown;
+	std::wstring speedShown;
 
 	int Receive(HANDLE file, int low, int high, bool lengthKnown);
+	// An existing local file is made writable; true when it may then be replaced. One that
+	// still refuses writing for lack of access ends the launcher after telling the player.
+	bool CheckWritableTarget(const std::wstring& localPath);
 	// The HTTP layer's own report of an error of the request: debugger output and a box.
 	void ReportHttpError(DWORD error);
-	void ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text);
+	// Post a label's text or the bar's position when it differs from what the control shows.
+	void ShowLabel(HWND label, const wchar_t* kind, const std::wstring& text, std::wstring& shown);
 	void ShowBar(int position);
 };

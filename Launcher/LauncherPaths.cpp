@@ -1,5 +1,9 @@
 #include "LauncherPaths.h"
 
+#include <initializer_list>
+
+#include "LauncherTemporaries.h"
+
 namespace {
 
 bool IsSeparator(wchar_t unit) { return unit == L'/' || unit == L'\\'; }
@@ -14,6 +18,22 @@ bool IsParentLike(std::wstring_view component)
 		else if (unit != L' ') return false;
 	}
 	return dots >= 2;
+}
+
+wchar_t UpperAscii(wchar_t unit) { return unit >= L'a' && unit <= L'z' ? static_cast<wchar_t>(unit - L'a' + L'A') : unit; }
+
+bool SameUpper(std::wstring_view text, std::wstring_view upper)
+{
+	if (text.size() != upper.size()) return false;
+	for (std::size_t i = 0; i < text.size(); ++i)
+		if (UpperAscii(text[i]) != upper[i]) return false;
+	return true;
+}
+
+// The port digits the file system takes after COM and LPT: 0 to 9 and the superscripts 1-3.
+bool IsPortDigit(wchar_t unit)
+{
+	return (unit >= L'0' && unit <= L'9') || unit == 0x00B9 || unit == 0x00B2 || unit == 0x00B3;
 }
 
 // Calls visit for each component between separators (empty ones included).
@@ -34,12 +54,26 @@ bool AllComponents(std::wstring_view name, Visit visit)
 bool HasSafeComponents(std::wstring_view name)
 {
 	if (name.find(L':') != std::wstring_view::npos) return false;
-	return AllComponents(name, [](std::wstring_view component) { return !IsParentLike(component); });
+	return AllComponents(name, [](std::wstring_view component) {
+		return !IsParentLike(component) && !IsReservedDeviceName(component) && !IsLauncherTemporaryName(component);
+	});
 }
 
 bool Fits(const std::wstring& text, std::size_t limit) { return text.size() <= limit; }
 
 }  // namespace
+
+bool IsReservedDeviceName(std::wstring_view component)
+{
+	// The file system drops trailing dots and spaces, and takes the device from the part
+	// before the first dot (trailing spaces dropped again): "nul.txt", "Com1 .dat." are NUL and COM1.
+	while (!component.empty() && (component.back() == L'.' || component.back() == L' ')) component.remove_suffix(1);
+	std::wstring_view base = component.substr(0, component.find(L'.'));
+	while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+	for (const std::wstring_view device : {L"CON", L"NUL", L"AUX", L"PRN", L"CONIN$", L"CONOUT$"})
+		if (SameUpper(base, device)) return true;
+	return base.size() == 4 && (SameUpper(base.substr(0, 3), L"COM") || SameUpper(base.substr(0, 3), L"LPT")) && IsPortDigit(base[3]);
+}
 
 bool IsSafeRelativeName(std::wstring_view name)
 {

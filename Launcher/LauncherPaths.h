@@ -13,10 +13,18 @@ constexpr std::size_t MAX_TARGET_PATH = 259;   // target paths, the game program
 constexpr std::size_t MAX_LOCAL_PATH = 127;    // the local file of a download
 constexpr std::size_t MAX_OBJECT_NAME = 255;   // the object name of a download request
 
+// One path component that the file system would take for a device instead of a file: CON,
+// NUL, AUX, PRN, COM0-COM9, LPT0-LPT9 (also with the superscript digits 1-3), CONIN$ and
+// CONOUT$, in any case, with any extension, trailing dots and spaces ignored. Writing to
+// such a name "succeeds" without any file being written.
+bool IsReservedDeviceName(std::wstring_view component);
+
 // A server-named relative name (an entry's path, a zip entry name, a download's file name):
 // refused when it is absolute, names a drive or holds a ':' anywhere, begins with '/' or
-// '\', or has a component of dots (and spaces) with two or more dots, which the file system
-// would take for the parent folder. Either separator counts. An empty name is allowed.
+// '\', has a component of dots (and spaces) with two or more dots, which the file system
+// would take for the parent folder, a component that names a device, or one that carries
+// the name of the launcher's own temporaries (LauncherTemporaries.h), which its start
+// removes. Either separator counts. An empty name is allowed.
 bool IsSafeRelativeName(std::wstring_view name);
 // The same for names that must name something below the base (the file or folder an entry
 // creates or removes): also refused when empty or made only of separators and "." parts,
@@ -24,7 +32,7 @@ bool IsSafeRelativeName(std::wstring_view name);
 bool IsSafeEntryName(std::wstring_view name);
 // An entry's sub-folder, appended directly to its base folder: empty, or beginning with a
 // separator (else it would extend the base folder's own name, "C:\G" + "x" = "C:\Gx"),
-// and otherwise safe as above.
+// and otherwise safe as above (devices included).
 bool IsSafeSubFolder(std::wstring_view subFolder);
 
 // The base folder with the sub-folder appended, then "\" and the name when one is given

@@ -12,6 +12,7 @@
 #include "Core/Util/TextConv.h"
 #include "LauncherPaths.h"
 #include "Logger.h"
+#include "TemporaryFiles.h"
 
 namespace kr {
 namespace {
@@ -67,9 +68,35 @@ int ZCALLBACK ZipError(voidpf, voidpf stream)
 	return std::ferror(static_cast<FILE*>(stream));
 }
 
-HANDLE CreateTarget(const std::wstring& path)
+// An existing file that cannot be opened for writing (a running program holds it, it is
+// read-only, or a folder has its name): the old installer could not recreate it either.
+bool CannotBeReplaced(const std::wstring& path)
 {
-	return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+	HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (probe == INVALID_HANDLE_VALUE) return true;
+	CloseHandle(probe);
+	return false;
+}
+
+// Moves the complete temporary over the file; a file that cannot be replaced is moved into
+// "junk" first (and once more when the move itself was refused). False with the system's
+// error when the new file could not be put in place.
+bool PutInPlace(const std::wstring& temporary, const std::wstring& path)
+{
+	bool junked = false;
+	if (CannotBeReplaced(path)) {
+		moveToJunk(path.c_str());
+		junked = true;
+	}
+	if (ReplaceWithTemporary(temporary, path)) return true;
+	const DWORD error = GetLastError();
+	if (junked || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+		SetLastError(error);
+		return false;
+	}
+	moveToJunk(path.c_str());
+	return ReplaceWithTemporary(temporary, path);
 }
 
 bool EndsWithSeparator(const std::wstring& path)
@@ -134,40 +161,38 @@ int Unzipper::ExtractCurrentFile(const wchar_t* folder)
 		return opened;
 	}
 
-	// 5. The file, with its folders made on demand and a locked old file moved aside.
-	HANDLE file = CreateTarget(fullPath);
+	// 5. The data goes into a temporary beside the file (folders made on demand), so that the
+	// old file stays whole until the new one is complete.
+	std::wstring temporary;
+	HANDLE file = CreateTemporaryBeside(fullPath, temporary);
 	if (file == INVALID_HANDLE_VALUE) {
 		const std::size_t lastSeparator = fullPath.find_last_of(L"/\\");
 		createFolders(fullPath.substr(0, lastSeparator == std::wstring::npos ? 0 : lastSeparator).c_str());
-		file = CreateTarget(fullPath);
+		file = CreateTemporaryBeside(fullPath, temporary);
 	}
 	if (file == INVALID_HANDLE_VALUE) {
 		const DWORD error = GetLastError();
-		if (GetFileAttributesW(fullPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-			unzCloseCurrentFile(archive);
-			return static_cast<int>(error);
-		}
-		moveToJunk(fullPath.c_str());
-		file = CreateTarget(fullPath);
-		if (file == INVALID_HANDLE_VALUE) {
-			const DWORD again = GetLastError();
-			Logger::Printf(LOG_NAME, "error %d: create file failed", static_cast<int>(again));
-			unzCloseCurrentFile(archive);
-			return static_cast<int>(again);
-		}
+		unzCloseCurrentFile(archive);
+		return static_cast<int>(error);
 	}
 
-	// 6. The data. A copy that fails leaves no half-written file behind.
+	// 6. The data. A copy that fails leaves the old file as it was and no temporary.
 	int result = CopyCurrentFile(file);
 	// A damaged entry whose data inflated without error still fails its checksum here.
 	const int closed = unzCloseCurrentFile(archive);
 	if (result == 0 && closed == UNZ_CRCERROR) result = closed;
 	if (result != 0) {
-		DeleteFileW(fullPath.c_str());
+		DeleteFileW(temporary.c_str());
 		return result;
 	}
 
-	// 7. The archive's time stamp.
+	// 7. The new file in the old one's place, then the archive's time stamp.
+	if (!PutInPlace(temporary, fullPath)) {
+		const DWORD error = GetLastError();
+		Logger::Printf(LOG_NAME, "error %d: create file failed", static_cast<int>(error));
+		DeleteFileW(temporary.c_str());
+		return static_cast<int>(error != 0 ? error : ERROR_ACCESS_DENIED);
+	}
 	setFileTimeFromDos(fullPath.c_str(), static_cast<std::uint32_t>(info.dosDate));
 	return 0;
 }
@@ -190,7 +215,15 @@ int Unzipper::CopyCurrentFile(void* file)
 			break;
 		}
 	}
-	CloseHandle(file);
+	// The data must be on the disk before the file takes the old one's place.
+	if (result == 0) {
+		if (!FinishTemporary(file)) {
+			const DWORD error = GetLastError();
+			result = error != 0 ? static_cast<int>(error) : static_cast<int>(ERROR_WRITE_FAULT);
+		}
+	} else {
+		CloseHandle(file);
+	}
 	return result;
 }
 

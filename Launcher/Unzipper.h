@@ -29,12 +29,14 @@ public:
 	// it directly). 0 when all succeeded, else the first error: a minizip code (negative),
 	// UNZIP_REFUSED_NAME, or a system error code (positive).
 	int ExtractAll(const wchar_t* folder);
-	// Extracts the entry the archive is positioned at; 0 or an error as above. A file entry
-	// that fails after its file was created is deleted again, so no half-written file stays.
+	// Extracts the entry the archive is positioned at; 0 or an error as above. The data is
+	// written into the launcher's temporary beside the file and put in the file's place
+	// once complete: an entry that fails leaves the old file as it was and no temporary.
 	int ExtractCurrentFile(const wchar_t* folder);
-	// Copies the open entry's data into the open file (a Win32 handle) and closes the file.
-	// The last read result (0 at the end of the data, negative on a read error), or a
-	// positive system error code when a write failed.
+	// Copies the open entry's data into the open file (a Win32 handle), flushes it when the
+	// copy succeeded, and closes the file. The last read result (0 at the end of the data,
+	// negative on a read error), or a positive system error code when a write or the flush
+	// failed.
 	int CopyCurrentFile(void* file);
 	// Closes the current entry and the archive.
 	void Close();

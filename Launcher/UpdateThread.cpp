@@ -19,9 +19,11 @@
 #include "LauncherSettings.h"
 #include "Logger.h"
 #include "Prompts.h"
+#include "TemporaryFiles.h"
 #include "TrustCheck.h"
 #include "UpdateList.h"
 #include "UpdateLog.h"
+#include "UpdateSenders.h"
 #include "Unzipper.h"
 #include "ZeltAUDlg.h"
 #include "resource.h"
@@ -29,7 +31,6 @@
 namespace {
 
 constexpr std::uint16_t UPDATE_SERVER_PORT = 5006;
-constexpr int REPLY_BYTES = 128;
 constexpr int DOWNLOAD_SERVER_BYTES = 127;
 constexpr int LINE_BYTES = 255;
 constexpr const char* LOG_NAME = "ZeltAU";
@@ -51,11 +52,6 @@ void ConversationFailed(CZeltAUDlg& dialog, CSocket& connection)
 	dialog.EnableStart(false);
 }
 
-bool SendText(CSocket& connection, std::string_view message)
-{
-	return connection.Send(message.data(), static_cast<int>(message.size())) == static_cast<int>(message.size());
-}
-
 // One receive of at most `count` bytes; false on a close or an error. A zero byte follows.
 bool ReceiveText(CSocket& connection, char* buffer, int count, int& received)
 {
@@ -63,13 +59,6 @@ bool ReceiveText(CSocket& connection, char* buffer, int count, int& received)
 	if (received <= 0) return false;
 	buffer[received] = '\0';
 	return true;
-}
-
-bool ReadReply(CSocket& connection)
-{
-	char reply[REPLY_BYTES + 1];
-	int received = 0;
-	return ReceiveText(connection, reply, REPLY_BYTES, received);
 }
 
 void LogText(const std::wstring& text)
@@ -114,15 +103,8 @@ private:
 	bool Carry(const UpdateEntry& entry);
 
 	void ErrorBox(int code, UINT summary, UINT detail) { CErrorDlg(code, summary, detail, &dialog); }
-	// A failed download leaves no partly written file.
-	void DeletePartialDownload();
 	void End();
 };
-
-void UpdateRun::DeletePartialDownload()
-{
-	if (!download->OpenedLocalFile().empty()) DeleteFileW(download->OpenedLocalFile().c_str());
-}
 
 void UpdateRun::End()
 {
@@ -130,6 +112,9 @@ void UpdateRun::End()
 	if (log) log->Close();
 	log.reset();
 	download.reset();
+	// Every file of the run is in place or given up by now: what is left of temporaries (and
+	// their list) goes.
+	RemoveStaleTemporaries();
 }
 
 void UpdateRun::Process()
@@ -188,13 +173,13 @@ bool UpdateRun::Carry(const UpdateEntry& entry)
 bool UpdateRun::RunProgram(const UpdateEntry& entry)
 {
 	const std::wstring path(entry.Path());
+	// A download that fails leaves no partly written file (it removes its own temporary).
 	if (download->Download(path.c_str(), currentFolder.c_str()) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
-		DeletePartialDownload();
 		return false;
 	}
 	// The program is started by the path it was written to and checked under.
-	const std::wstring program = download->OpenedLocalFile();
+	const std::wstring program = download->WrittenFile();
 	if (!VerifyTrustedProgram(program.c_str())) {
 		DeleteFileW(program.c_str());
 		LauncherTrace(L"untrusted " + program);
@@ -227,7 +212,6 @@ bool UpdateRun::DownloadFile(const UpdateEntry& entry)
 	if (!dialog.BuildTargetPath(entry.selector, entry.SubFolder(), nullptr, folder)
 		|| download->Download(path.c_str(), folder.c_str()) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
-		DeletePartialDownload();
 		return false;
 	}
 	dialog.SetStatus(IDS_COMPLETED);
@@ -293,15 +277,16 @@ bool UpdateRun::RemoveFolder(const UpdateEntry& entry)
 bool UpdateRun::Unzip(const UpdateEntry& entry)
 {
 	const std::wstring path(entry.Path());
-	// 1-2. The archive into the current folder.
+	// 1-2. The archive into the current folder. It stays in the launcher's temporary beside
+	// its name until it is installed and deleted, so that an update killed in between leaves
+	// nothing the next start does not remove.
 	LogText(path + L"를 " + currentFolder + L"에 받습니다.");
-	if (download->Download(path.c_str(), currentFolder.c_str()) != DOWNLOAD_OK) {
+	if (download->Download(path.c_str(), currentFolder.c_str(), DownloadMode::KeepTemporary) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
 		dialog.SetStatus(IDS_FAILED);
-		DeletePartialDownload();
 		return false;
 	}
-	const std::wstring archivePath = download->OpenedLocalFile();
+	const std::wstring archivePath = download->WrittenFile();
 	dialog.SetStatus(IDS_UNPACKING);
 
 	// 4-5. The target folder and the archive's name.
@@ -395,7 +380,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 	std::wstring numberText;
 	AfxLoadString(IDS_PROTOCOL_NUMBER, numberText);
 	const std::string numberBytes(numberText.begin(), numberText.end());
-	if (!SendText(connection, MakeProtocolMessage(ParseSignedDecimal(numberBytes.c_str()))) || !ReadReply(connection)) {
+	if (!SendProtocolNumber(connection, ParseSignedDecimal(numberBytes.c_str())) || !ReadReply(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -408,13 +393,13 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		LauncherExitProcess(EXIT_NO_VERSION);
 		return false;
 	}
-	if (!SendText(connection, MakeLauncherVersionMessage(version)) || !ReadReply(connection)) {
+	if (!SendLauncherVersion(connection, version) || !ReadReply(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
 
 	// 9-10. The game's version.
-	if (!SendText(connection, MakeGameVersionMessage(dialog.GetGameVersion()))) {
+	if (!SendGameVersion(connection, dialog.GetGameVersion())) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -428,7 +413,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		return false;
 	}
 	server = ParseDownloadServer(std::string_view(reply, static_cast<std::size_t>(received)));
-	if (!SendText(connection, NEXT_MESSAGE)) {
+	if (!SendNext(connection)) {
 		ConversationFailed(dialog, connection);
 		return false;
 	}
@@ -445,7 +430,7 @@ bool Converse(CZeltAUDlg& dialog, std::list<UpdateEntry>& entries, DownloadServe
 		const int parsed = CZeltAUDlg::ParseUpdateLine(line, entry);
 		if (parsed == PARSE_END_OF_LIST) break;
 		if (parsed == PARSE_ENTRY) entries.push_back(entry);
-		if (!SendText(connection, NEXT_MESSAGE)) {
+		if (!SendNext(connection)) {
 			entries.clear();
 			ConversationFailed(dialog, connection);
 			return false;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "TemporaryFiles.h"
 #include "ZeltAUDlg.h"
 
 BOOL CZeltAUApp::InitInstance()
@@ -14,6 +15,9 @@ BOOL CZeltAUApp::InitInstance()
 	// Held until the process ends; a launcher started in the same instant finds it here.
 	HANDLE mutex = CreateMutexW(nullptr, TRUE, INSTANCE_MUTEX);
 	if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) return FALSE;
+
+	// Only the one running launcher may clean: a killed update's temporaries go now.
+	RemoveStaleTemporaries();
 
 	INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
 	InitCommonControlsEx(&controls);

@@ -119,6 +119,15 @@ protected:
 	}
 
 	bool Enabled(int button) { return IsWindowEnabled(GetDlgItem(Window(), button)) != FALSE; }
+	// The update thread enables Start by a posted message: its trace can come first.
+	bool WaitEnabled(int button)
+	{
+		for (int i = 0; i < 200; ++i) {
+			if (Enabled(button)) return true;
+			Sleep(50);
+		}
+		return false;
+	}
 	// What a control of the window shows (the status line refreshes every 100 ms).
 	std::wstring Shown(int control)
 	{
@@ -305,17 +314,23 @@ TEST_F(LauncherRun, FailedEntriesEndInTheirErrorBoxesWithNothingHalfWritten)
 		{"1 a.dat 1 0 x", "error\t1\t다운로드 실패\t", "a.dat", nullptr},
 		{"1 full 4 0 \\", "error\t41\tFolder deleting failed\tFolder is not empty.", ".. <Failed>\\r\\n", nullptr},
 		{"1 ro.txt 3 0 \\", "error\t13\tFile deleting failed\tRead-only file.", ".. <Failed>\\r\\n", nullptr},
+		// Device names: written to, they would "succeed" with nothing installed.
+		{"1 nul.txt 1 0 \\", "error\t1\t다운로드 실패\t", "nul.txt", nullptr},
+		{"1 devices.zip 6 0 \\", "error\t4\t설치 실패\t", ".. <Failed>\\r\\n", L"devices.zip"},
+		{"1 aux 2 0 \\", "error\t22\tFolder creating failed\t", "패치를 종료합니다.\\r\\n", nullptr},
 	};
 	CreateDirectoryW(L"full", nullptr);
 	WriteFileBytes(L"full\\kept.txt", "kept");
 	WriteFileBytes(L"ro.txt", "read-only");
 	SetFileAttributesW(L"ro.txt", FILE_ATTRIBUTE_READONLY);
 	WriteFileBytes(L"srv\\evil.zip", ZipOf({{"fine.txt", "ok"}, {"../escaped.txt", "no"}}));
+	WriteFileBytes(L"srv\\devices.zip", ZipOf({{"dir/ok.txt", "ok"}, {"dir/COM1.dat", "to a port"}, {"dir/after.txt", "no"}}));
 	const std::string unix = game.UnixPath();
 	StartHttp(R"("/short.bin": {"size": 9000, "mode": "truncated", "cut": 4000},
 		"/short.zip": {"size": 9000, "mode": "truncated", "cut": 100},
 		"/auth.zip": {"status": 401, "body": "no"}, "/a.dat": {"body": "a"},
-		"/evil.zip": {"body_file": ")" + unix + R"(/srv/evil.zip"})");
+		"/evil.zip": {"body_file": ")" + unix + R"(/srv/evil.zip"},
+		"/nul.txt": {"body": "to the null device"}, "/devices.zip": {"body_file": ")" + unix + R"(/srv/devices.zip"})");
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.line);
 		DeleteFileW(events.c_str());
@@ -345,6 +360,8 @@ TEST_F(LauncherRun, FailedEntriesEndInTheirErrorBoxesWithNothingHalfWritten)
 		process = nullptr;
 	}
 	EXPECT_EQ(ReadFileBytes(L"fine.txt"), "ok");
+	EXPECT_EQ(ReadFileBytes(L"dir\\ok.txt"), "ok");
+	EXPECT_FALSE(Exists(L"dir\\after.txt"));
 	EXPECT_EQ(ReadFileBytes(L"full\\kept.txt"), "kept");
 	EXPECT_EQ(ReadFileBytes(L"ro.txt"), "read-only");
 }
@@ -502,6 +519,7 @@ TEST_F(LauncherRun, AGameThatCannotStartShowsTheErrorAndDisablesStart)
 	Launch();
 	ASSERT_TRUE(WaitEvent("update-thread-end")) << Events();
 	WriteFileBytes(L"Zelt.exe", "not a program");
+	ASSERT_TRUE(WaitEnabled(IDOK));
 	Click(IDOK);
 	ASSERT_TRUE(WaitEvent("start-disabled")) << Events();
 	EXPECT_NE(Events().find("error\t12\t젤트2207를 실행하지 못하였습니다.\tCannot create the process.\n"), std::string::npos) << Events();
@@ -541,4 +559,151 @@ TEST_F(LauncherRun, TheProgramItselfUpdatesTheFolderAndHandsOff)
 	EXPECT_EQ(WaitExit(), 0u);
 	ASSERT_TRUE(WaitForText(L"handoff_probe.txt", "acknowledged="));
 	EXPECT_NE(ReadFileBytes(L"handoff_probe.txt").find("acknowledged=1"), std::string::npos) << ReadFileBytes(L"handoff_probe.txt");
+}
+
+namespace {
+
+// The launcher's temporaries anywhere under a folder.
+void FindTemporaries(const std::wstring& folder, std::vector<std::wstring>& found)
+{
+	WIN32_FIND_DATAW item;
+	HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &item);
+	if (search == INVALID_HANDLE_VALUE) return;
+	do {
+		const std::wstring name = item.cFileName;
+		if (name == L"." || name == L"..") continue;
+		if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) FindTemporaries(folder + L"\\" + name, found);
+		else if (name.size() > 12 && name.compare(name.size() - 12, 12, L".~zeltau.tmp") == 0) found.push_back(folder + L"\\" + name);
+	} while (FindNextFileW(search, &item));
+	FindClose(search);
+}
+
+// Ends the launcher process at once and waits until a new one may start: its
+// single-instance mutex goes with its last handle.
+void Kill(HANDLE& process)
+{
+	TerminateProcess(process, 7);
+	WaitForSingleObject(process, 30000);
+	CloseHandle(process);
+	process = nullptr;
+	for (int i = 0; i < 100; ++i) {
+		HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"__ZeltAU_Sync_Mutex");
+		if (mutex == nullptr) return;
+		CloseHandle(mutex);
+		Sleep(50);
+	}
+}
+
+std::string Pattern(std::size_t size)
+{
+	std::string bytes(size, '\0');
+	for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+	return bytes;
+}
+
+}  // namespace
+
+TEST_F(LauncherRun, AKilledUpdateLeavesEveryFileOldOrNewAndTheNextStartCleansUp)
+{
+	// A download of 1 000 000 bytes and a zip of four 300 000-byte entries over old versions.
+	constexpr int ENTRIES = 4;
+	const std::string bigNew = Pattern(1000000);
+	std::vector<std::string> entryNew;
+	ZipBuilder zip;
+	for (int i = 0; i < ENTRIES; ++i) {
+		entryNew.push_back(std::string(300000, static_cast<char>('A' + i)) + "end of entry " + std::to_string(i));
+		zip.AddStored("data/e" + std::to_string(i) + ".bin", entryNew.back());
+	}
+	const std::string zipBytes = zip.Build();
+	WriteFileBytes(L"srv\\p.zip", zipBytes);
+	const std::wstring zipTotal = L" KB / " + std::to_wstring(zipBytes.size() / 1024) + L" KB";
+	ASSERT_NE(zipTotal, L" KB / 976 KB");
+	auto entryPath = [](int i) { return L"data\\e" + std::to_wstring(i) + L".bin"; };
+	auto entryOld = [](int i) { return "old entry " + std::to_string(i); };
+	// Files of the player's that happen to look temporary are none of the launcher's business.
+	const std::vector<std::wstring> bystanders = {L"notes.tmp", L"big.dat.part", L"data\\e0.bin.tmp"};
+
+	const std::wstring folder = game.Path();
+	struct Moment {
+		std::wstring pauseAt;  // the event the update thread stops at ("" to end at once on killAt)
+		int pauseAfter;
+		std::wstring killAt;
+		int bigIsNew;       // 1 new, 0 old, -1 either
+		int entriesNew;     // how many entries (from the first) are new; -1 any prefix
+		std::vector<std::wstring> temporaries;  // left at the moment of the kill
+	};
+	const std::wstring bigTemp = L"big.dat.~zeltau.tmp";
+	const std::wstring zipTemp = L"p.zip.~zeltau.tmp";
+	const Moment moments[] = {
+		{L"trace\tsize ", 25, L"", 0, 0, {bigTemp}},                                    // big.dat part-way
+		{L"trace\treplace " + folder + L"\\big.dat", 1, L"", 0, 0, {bigTemp}},          // complete, not in place
+		{L"trace\tstatus .. <Completed>", 1, L"", 1, 0, {}},                            // big.dat in place
+		{zipTotal, 50, L"", 1, 0, {zipTemp}},                                           // the archive part-way
+		{L"trace\tstatus 설치중...", 1, L"", 1, 0, {zipTemp}},                           // the archive complete
+		{L"log\t[zip] " + folder + L"\\data/e1.bin", 1, L"", 1, 1, {zipTemp}},          // before the second entry
+		{L"trace\treplace " + folder + L"\\data/e2.bin", 1, L"", 1, 2, {zipTemp, L"data\\e2.bin.~zeltau.tmp"}},
+		{L"trace\treplace " + folder + L"\\data/e3.bin", 1, L"", 1, 3, {zipTemp, L"data\\e3.bin.~zeltau.tmp"}},
+		{L"", 0, L"log\t[zip] " + folder + L"\\data/e3.bin", 1, -1, {}},                // somewhere in the last entry
+		{L"trace\tstatus Update completed.", 1, L"", 1, ENTRIES, {}},                   // all done, the list still there
+	};
+	for (const Moment& moment : moments) {
+		SCOPED_TRACE(Utf8(moment.pauseAt + moment.killAt) + " #" + std::to_string(moment.pauseAfter));
+		// The old installation.
+		WriteFileBytes(L"big.dat", "old big");
+		CreateDirectoryW(L"data", nullptr);
+		for (int i = 0; i < ENTRIES; ++i) WriteFileBytes(entryPath(i), entryOld(i));
+		for (const std::wstring& file : bystanders) WriteFileBytes(file, "the player's");
+		DeleteFileW(events.c_str());
+		DeleteFileW(updateLog.c_str());
+		DeleteFileW(L"srv\\http.log");
+		const std::string unix = game.UnixPath();
+		StartHttp(R"("/big.dat": {"size": 1000000}, "/p.zip": {"body_file": ")" + unix + R"(/srv/p.zip"})");
+		StartUpdateServer({"1 big.dat 1 0 \\", "2 p.zip 6 0 \\", "-1"});
+
+		// The run, ended at its moment.
+		SetEnvironmentVariableW(L"ZELTAU_TEST_PAUSE_AT", moment.pauseAt.empty() ? nullptr : moment.pauseAt.c_str());
+		SetEnvironmentVariableW(L"ZELTAU_TEST_PAUSE_AFTER", std::to_wstring(moment.pauseAfter).c_str());
+		Launch();
+		ASSERT_TRUE(WaitForText(events, Utf8(moment.pauseAt.empty() ? moment.killAt : L"paused\t"))) << Events();
+		Kill(process);
+		SetEnvironmentVariableW(L"ZELTAU_TEST_PAUSE_AT", nullptr);
+
+		// Every file is its old or its new version, whole.
+		const std::string big = ReadFileBytes(L"big.dat");
+		EXPECT_TRUE(big == "old big" || big == bigNew) << big.size();
+		if (moment.bigIsNew >= 0) {
+			EXPECT_EQ(big == bigNew, moment.bigIsNew == 1);
+		}
+		int entriesNew = 0;
+		for (int i = 0; i < ENTRIES; ++i) {
+			SCOPED_TRACE(i);
+			const std::string entry = ReadFileBytes(entryPath(i));
+			EXPECT_TRUE(entry == entryOld(i) || entry == entryNew[i]) << entry.size();
+			// Entries are installed in order: the new ones come first.
+			if (entry == entryNew[i]) {
+				EXPECT_EQ(entriesNew, i);
+				++entriesNew;
+			}
+		}
+		if (moment.entriesNew >= 0) {
+			EXPECT_EQ(entriesNew, moment.entriesNew);
+		}
+		EXPECT_FALSE(Exists(L"p.zip"));
+		for (const std::wstring& temporary : moment.temporaries) EXPECT_TRUE(Exists(temporary)) << Utf8(temporary);
+
+		// The next start (here without an update server) removes the temporaries and their list.
+		DeleteFileW(events.c_str());
+		Launch();
+		ASSERT_TRUE(WaitEvent("update-thread-end")) << Events();
+		std::vector<std::wstring> left;
+		FindTemporaries(folder, left);
+		EXPECT_TRUE(left.empty()) << Utf8(left.empty() ? L"" : left.front());
+		EXPECT_FALSE(Exists(L"ZeltAU.unfinished"));
+		for (const std::wstring& temporary : moment.temporaries) {
+			EXPECT_NE(Events().find("trace\tstale-temporary " + Utf8(folder + L"\\" + temporary)), std::string::npos) << Events();
+		}
+		EXPECT_EQ(ReadFileBytes(L"big.dat"), big);
+		for (const std::wstring& file : bystanders) EXPECT_EQ(ReadFileBytes(file), "the player's") << Utf8(file);
+		Kill(process);
+	}
 }

@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "HttpDownload.h"
+#include "LauncherTemporaries.h"
 #include "LauncherTestSupport.h"
 #include "Prompts.h"
 
@@ -77,7 +80,8 @@ protected:
 			"/auth.bin": {"status": 401, "body": "denied, with a body to drain"},
 			"/proxy.bin": {"status": 407, "body": "proxy"},
 			"/slow.bin": {"size": 40960, "mode": "slow", "piece": 2048, "delay": 0.1},
-			"/odd/C:x": {"body": "x"}
+			"/odd/C:x": {"body": "x"},
+			"/large.bin": {"size": 3000000}
 		})");
 		const std::string unix = folder.UnixPath();
 		ASSERT_TRUE(StartTool("fake_http_server.py", Widen("--routes " + unix + "/routes.json --log " + unix + "/http.log --lifetime 20")));
@@ -116,6 +120,42 @@ TEST_F(HttpDownloadTest, WritesContentLengthBodiesUnderThePathsFileName)
 	EXPECT_NE(requests.find("\"User-Agent\": \""), std::string::npos) << requests;
 }
 
+TEST_F(HttpDownloadTest, PostsEachProgressUpdateOnlyWhenItChanges)
+{
+	// 3 MB in reads of at most 4 KB: over 700 reads, but the bar has only 101 positions.
+	ASSERT_EQ(Fetch(L"large.bin"), DOWNLOAD_OK);
+	ASSERT_EQ(ReadFileBytes(L"dl\\large.bin").size(), 3000000u);
+	for (const std::wstring kind : {L"file-bar ", L"size "}) {
+		SCOPED_TRACE(Utf8(kind));
+		std::vector<std::wstring> posted;
+		for (const std::wstring& line : traces)
+			if (line.rfind(kind, 0) == 0) posted.push_back(line);
+		std::vector<std::wstring> distinct = posted;
+		std::sort(distinct.begin(), distinct.end());
+		distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+		// Each value is posted once: the values only grow during one download.
+		EXPECT_EQ(posted.size(), distinct.size());
+		ASSERT_FALSE(posted.empty());
+		if (kind == L"file-bar ") {
+			EXPECT_LE(posted.size(), 101u);
+			EXPECT_EQ(posted.back(), L"file-bar 100");
+		} else {
+			EXPECT_LE(posted.size(), 3000000u / 1024 + 1);
+			EXPECT_EQ(posted.back(), L"size 2929 KB / 2929 KB");
+		}
+	}
+	// A second download shows its own start again, but not a value the controls still show.
+	const std::size_t before = traces.size();
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	ASSERT_EQ(download.Download(L"x/b.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_OK);
+	ASSERT_EQ(download.Download(L"x/b.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_OK);
+	std::vector<std::wstring> second(traces.begin() + static_cast<std::ptrdiff_t>(before), traces.end());
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"size 0 KB / 0 KB"), 1);
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"file-bar 0"), 2);
+	EXPECT_EQ(std::count(second.begin(), second.end(), L"file-bar 100"), 2);
+}
+
 TEST_F(HttpDownloadTest, ReadsBodiesWithoutLengthToTheirEnd)
 {
 	ASSERT_EQ(Fetch(L"close.bin"), DOWNLOAD_OK);
@@ -138,8 +178,44 @@ TEST_F(HttpDownloadTest, FailsABodyShorterThanItsLength)
 	CHttpDownload download(nullptr, nullptr, nullptr);
 	download.Connect(L"127.0.0.1", port);
 	EXPECT_EQ(download.Download(L"short.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_HTTP_ERROR);
-	// The caller deletes what was opened: the download names it.
-	EXPECT_EQ(download.OpenedLocalFile(), folder.Path() + L"\\dl\\short.bin");
+	// Nothing of the cut-off body stays: neither the file nor its temporary.
+	EXPECT_EQ(download.WrittenFile(), L"");
+	EXPECT_FALSE(Exists(L"dl\\short.bin"));
+	EXPECT_FALSE(Exists(L"dl\\short.bin.~zeltau.tmp"));
+}
+
+TEST_F(HttpDownloadTest, KeepsTheOldFileWholeUntilTheNewOneIsComplete)
+{
+	struct {
+		const wchar_t* path;
+		int result;
+		const char* after;  // the file's contents afterwards ("" stands for the pattern)
+	} const cases[] = {
+		{L"short.bin", DOWNLOAD_HTTP_ERROR, "old short"},
+		{L"files/a.dat", DOWNLOAD_OK, ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(Utf8(c.path));
+		const std::wstring name = std::wstring(L"dl\\") + (std::wcsrchr(c.path, L'/') ? std::wcsrchr(c.path, L'/') + 1 : c.path);
+		WriteFileBytes(name, std::string("old ") + (c.result == DOWNLOAD_OK ? "a" : "short"));
+		EXPECT_EQ(Fetch(c.path), c.result);
+		EXPECT_EQ(ReadFileBytes(name), *c.after ? std::string(c.after) : Pattern(10240));
+		EXPECT_FALSE(Exists(name + L".~zeltau.tmp"));
+	}
+	// The folder was listed for the cleaning after a kill before the temporary was made.
+	const std::vector<std::wstring> listed = ParseTemporaryFolderList(ReadFileBytes(L"ZeltAU.unfinished"));
+	EXPECT_NE(std::find(listed.begin(), listed.end(), folder.Path() + L"\\dl"), listed.end());
+}
+
+TEST_F(HttpDownloadTest, LeavesAnArchiveInItsTemporaryWhenAsked)
+{
+	WriteFileBytes(L"dl\\a.dat", "someone's own a.dat");
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	ASSERT_EQ(download.Download(L"files/a.dat", (folder.Path() + L"\\dl").c_str(), DownloadMode::KeepTemporary), DOWNLOAD_OK);
+	EXPECT_EQ(download.WrittenFile(), folder.Path() + L"\\dl\\a.dat.~zeltau.tmp");
+	EXPECT_EQ(ReadFileBytes(download.WrittenFile()), Pattern(10240));
+	EXPECT_EQ(ReadFileBytes(L"dl\\a.dat"), "someone's own a.dat");
 }
 
 TEST_F(HttpDownloadTest, MapsStatusesAndCreatesNoFileForThem)
@@ -170,8 +246,9 @@ TEST_F(HttpDownloadTest, StopsAtTheNextReadOnceCancelled)
 	cancelOnSize = &download;
 	EXPECT_EQ(download.Download(L"slow.bin", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_CANCELLED);
 	cancelOnSize = nullptr;
-	// The partial file is closed: it can be deleted at once.
-	EXPECT_TRUE(DeleteFileW(L"dl\\slow.bin"));
+	// The partial file was closed and deleted; nothing was put in the file's place.
+	EXPECT_FALSE(Exists(L"dl\\slow.bin.~zeltau.tmp"));
+	EXPECT_FALSE(Exists(L"dl\\slow.bin"));
 }
 
 TEST_F(HttpDownloadTest, ReportsAServerThatIsNotThere)

@@ -73,6 +73,41 @@ TEST(LauncherPaths, RefusesEveryFormThatLeavesTheBase)
 	EXPECT_FALSE(IsSafeRelativeName(L"dir/../../x"));
 }
 
+TEST(LauncherPaths, TellsDeviceNamesFromFileNames)
+{
+	struct {
+		const wchar_t* component;
+		bool device;
+	} const cases[] = {
+		{L"CON", true}, {L"nul", true}, {L"Aux", true}, {L"prn", true}, {L"nul.txt", true}, {L"NUL.tar.gz", true},
+		{L"COM1", true}, {L"com9.dat", true}, {L"COM0", true}, {L"lpt1", true}, {L"LPT9.log", true},
+		{L"COM\u00B9", true}, {L"lpt\u00B3.x", true}, {L"CONIN$", true}, {L"conout$.txt", true},
+		{L"nul.", true}, {L"nul ", true}, {L"NUL . .", true}, {L"nul .txt", true}, {L"Com1 .dat.", true}, {L"con.txt. ", true},
+		{L"", false}, {L"nul_", false}, {L"nuls", false}, {L"anul", false}, {L" nul", false}, {L"COM", false},
+		{L"COM10", false}, {L"COMA", false}, {L"LPT", false}, {L"CONIN", false}, {L"CONOUT$$", false}, {L"CON$", false},
+		{L"connect.dat", false}, {L"console.txt", false}, {L"a.nul", false}, {L"x.com1", false}, {L"COM\u00B4", false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << "component '" << c.component << "'");
+		EXPECT_EQ(IsReservedDeviceName(c.component), c.device);
+	}
+	// A device anywhere in a server-named path refuses it: list paths, sub-folders, zip entries.
+	const wchar_t* names[] = {L"nul.txt", L"dir/COM1.dat", L"dir\\con\\a.txt", L"aux/", L"a/b/LPT2", L"Prn.ini. "};
+	for (const wchar_t* name : names) {
+		SCOPED_TRACE(testing::Message() << "name " << name);
+		EXPECT_FALSE(IsSafeRelativeName(name));
+		EXPECT_EQ(Target(L"C:\\G", L"\\", name), L"<refused>");
+	}
+	EXPECT_EQ(Target(L"C:\\G", L"\\nul", L"a.dat"), L"<refused>");
+	EXPECT_EQ(Target(L"C:\\G", L"\\data\\com3\\", nullptr), L"<refused>");
+	std::wstring out;
+	EXPECT_FALSE(BuildLocalPath(L"C:\\G", L"files/nul.txt", out));
+	EXPECT_FALSE(BuildLocalPath(L"C:\\G", L"CONOUT$", out));
+	EXPECT_TRUE(BuildLocalPath(L"C:\\G", L"nul/a.dat", out));  // only the part after the last '/' is written
+	EXPECT_EQ(out, L"C:\\G\\a.dat");
+	EXPECT_EQ(Target(L"C:\\G", L"\\connect", L"console.txt"), L"C:\\G\\connect\\console.txt");
+}
+
 TEST(LauncherPaths, RefusesTargetsBeyond259Units)
 {
 	const std::wstring base = L"C:\\G";

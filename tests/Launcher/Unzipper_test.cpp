@@ -79,7 +79,7 @@ TEST(Unzipper, ReadsNamesAsCP949WhateverTheUtf8Flag)
 TEST(Unzipper, RefusesNamesThatLeaveTheTargetBeforeWritingThem)
 {
 	const char* names[] = {"../evil.txt", "..\\evil.txt", "sub/../../evil.txt", "/evil.txt", "\\evil.txt", "C:/evil.txt",
-		"C:evil.txt", "...\\evil.txt"};
+		"C:evil.txt", "...\\evil.txt", "dir/COM1.dat", "nul.txt", "Aux/x.txt"};
 	for (const char* name : names) {
 		SCOPED_TRACE(name);
 		TempFolder folder;
@@ -126,6 +126,59 @@ TEST(Unzipper, ADamagedEntryFailsAndLeavesNoFile)
 	EXPECT_NE(unzipper.ExtractAll(out.c_str()), 0);
 	unzipper.Close();
 	EXPECT_FALSE(Exists(out + L"ok.txt"));
+}
+
+TEST(Unzipper, AFailedEntryLeavesTheOldFileWholeAndNoTemporary)
+{
+	TempFolder folder;
+	const std::wstring target = folder.Path() + L"\\out\\";
+	CreateDirectoryW(target.c_str(), nullptr);
+	WriteFileBytes(target + L"first.txt", "old first");
+	WriteFileBytes(target + L"broken.bin", "old broken");
+	ZipBuilder zip;
+	zip.AddStored("first.txt", "new first");
+	zip.AddDeflatedRaw("broken.bin", std::string(64, '\xFF'), 1000, 0x12345678);
+	WriteFileBytes(folder.Path() + L"\\a.zip", zip.Build());
+	kr::Unzipper unzipper;
+	ASSERT_TRUE(unzipper.Open((folder.Path() + L"\\a.zip").c_str()));
+	EXPECT_LT(unzipper.ExtractAll(target.c_str()), 0);
+	unzipper.Close();
+	EXPECT_EQ(ReadFileBytes(target + L"first.txt"), "new first");
+	EXPECT_EQ(ReadFileBytes(target + L"broken.bin"), "old broken");
+	EXPECT_FALSE(Exists(target + L"first.txt.~zeltau.tmp"));
+	EXPECT_FALSE(Exists(target + L"broken.bin.~zeltau.tmp"));
+	// An entry named like the launcher's temporaries is refused: the next start would remove it.
+	ZipBuilder own;
+	own.AddStored("x.bin.~zeltau.tmp", "not ours to write");
+	WriteFileBytes(folder.Path() + L"\\b.zip", own.Build());
+	kr::Unzipper second;
+	ASSERT_TRUE(second.Open((folder.Path() + L"\\b.zip").c_str()));
+	EXPECT_EQ(second.ExtractAll(target.c_str()), kr::UNZIP_REFUSED_NAME);
+	second.Close();
+	EXPECT_FALSE(Exists(target + L"x.bin.~zeltau.tmp"));
+}
+
+TEST(Unzipper, ExtractsAFileWhosePathIsJustWithinTheLimit)
+{
+	TempFolder folder;
+	const std::wstring target = folder.Path() + L"\\out\\";
+	CreateDirectoryW(target.c_str(), nullptr);
+	// A full path of 259 units: its temporary is longer than the path limit, which Windows
+	// (not Wine) enforces for paths that are not in the long form.
+	const std::size_t nameUnits = 259 - target.size() - 4;
+	ASSERT_LT(nameUnits, 240u);
+	const std::string name = "sub/" + std::string(nameUnits, 'n');
+	ZipBuilder zip;
+	zip.AddStored(name, "at the limit");
+	WriteFileBytes(folder.Path() + L"\\a.zip", zip.Build());
+	kr::Unzipper unzipper;
+	ASSERT_TRUE(unzipper.Open((folder.Path() + L"\\a.zip").c_str()));
+	EXPECT_EQ(unzipper.ExtractAll(target.c_str()), 0);
+	unzipper.Close();
+	const std::wstring path = target + L"sub\\" + std::wstring(nameUnits, L'n');
+	ASSERT_EQ(path.size(), 259u);
+	EXPECT_EQ(ReadFileBytes(path), "at the limit");
+	EXPECT_FALSE(Exists(L"\\\\?\\" + path + L".~zeltau.tmp"));
 }
 
 TEST(Unzipper, GivesFilesTheArchiveTimeAsLocalTime)

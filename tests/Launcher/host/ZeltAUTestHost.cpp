@@ -6,6 +6,10 @@
 //   ZELTAU_TEST_TRUST=accept|reject   replaces the system's signature check
 //   ZELTAU_TEST_SOCKET_TIMEOUT_MS=n   the update connection's send and receive timeout
 //   ZELTAU_TEST_LANGUAGE=0409         the string table's language (hexadecimal LANGID)
+//   ZELTAU_TEST_PAUSE_AT=text         the thread that records the n-th event holding the text
+//   ZELTAU_TEST_PAUSE_AFTER=n         (1 unless given) records "paused" and stops there for
+//                                     good, so that a test can end the process at that point
+// The update log's lines are recorded too ("log" events), as they are written.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +18,7 @@
 
 #include "AfxSock.h"
 #include "Core/Util/KrShell.h"
+#include "Logger.h"
 #include "Prompts.h"
 #include "TrustCheck.h"
 #include "ZeltAUApp.h"
@@ -24,6 +29,9 @@ namespace {
 
 std::wstring logPath;
 std::mutex logLock;
+std::wstring pauseAt;
+int pauseAfter = 1;
+int pauseMatches = 0;
 
 std::wstring Environment(const wchar_t* name)
 {
@@ -47,16 +55,41 @@ std::string Utf8(const std::wstring& text)
 	return out;
 }
 
-void Record(const std::wstring& line)
+void Append(const std::wstring& line)
 {
-	if (logPath.empty()) return;
-	std::lock_guard<std::mutex> hold(logLock);
 	FILE* out = _wfopen(logPath.c_str(), L"ab");
 	if (out == nullptr) return;
 	const std::string bytes = Utf8(line) + "\n";
 	std::fwrite(bytes.data(), 1, bytes.size(), out);
 	std::fclose(out);
 }
+
+void Record(const std::wstring& line)
+{
+	if (logPath.empty()) return;
+	bool pause = false;
+	{
+		std::lock_guard<std::mutex> hold(logLock);
+		Append(line);
+		if (!pauseAt.empty() && line.find(pauseAt) != std::wstring::npos && ++pauseMatches == pauseAfter) {
+			Append(L"paused\t" + line);
+			pause = true;
+		}
+	}
+	// The recording thread stops in the middle of what it was doing; the test ends the process.
+	if (pause) Sleep(INFINITE);
+}
+
+// The update log's lines (CP949) as they are dispatched.
+void RecordLogLine(void*, const char* bytes, std::uint32_t count)
+{
+	const int size = MultiByteToWideChar(949, 0, bytes, static_cast<int>(count), nullptr, 0);
+	std::wstring text(static_cast<std::size_t>(size), L'\0');
+	MultiByteToWideChar(949, 0, bytes, static_cast<int>(count), text.data(), size);
+	Record(L"log\t" + text);
+}
+
+kr::Logger::Sink logSink{nullptr, &RecordLogLine};
 
 int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT)
 {
@@ -114,6 +147,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 	else if (trust == L"reject") SetTrustVerifier(&RejectAll);
 	const std::wstring timeout = Environment(L"ZELTAU_TEST_SOCKET_TIMEOUT_MS");
 	if (!timeout.empty()) CSocket::SetTimeout(static_cast<std::uint32_t>(std::wcstoul(timeout.c_str(), nullptr, 10)));
+	pauseAt = Environment(L"ZELTAU_TEST_PAUSE_AT");
+	const std::wstring after = Environment(L"ZELTAU_TEST_PAUSE_AFTER");
+	if (!after.empty()) pauseAfter = static_cast<int>(std::wcstol(after.c_str(), nullptr, 10));
+	if (!logPath.empty()) kr::Logger::AddSink(&logSink);
 	const std::wstring language = Environment(L"ZELTAU_TEST_LANGUAGE");
 	if (!language.empty()) AfxSetStringLanguage(static_cast<LANGID>(std::wcstoul(language.c_str(), nullptr, 16)));
 

@@ -19,13 +19,10 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/MessageLoop.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
 #include "Net/XSocket.h"
 #include "UnixTools.h"
-
-void InstallShellNetHooks();
 
 namespace {
 
@@ -181,7 +178,6 @@ protected:
 		LoadConfig();
 		LoadStringTable();
 		GameTextTable.Load();
-		InstallShellNetHooks();
 		basic = new kr::BasicTranslator;
 		basic->LinkFirst();
 		AddTranslatorToChain();
@@ -194,7 +190,6 @@ protected:
 			DestroyWindow(probe);
 		basic->Unlink();
 		delete basic;
-		InstallNetHooks(nullptr);
 	}
 	// The real login window, made once and kept by the rows that keep it.
 	void OpenLoginWindow()

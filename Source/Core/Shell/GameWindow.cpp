@@ -249,7 +249,7 @@ void ShutdownGame()
 		RendererInstance->Shutdown();
 	DestroyAllObjects();
 	ClipCursor(nullptr);
-	ClearEffects();
+	ClearEffects(1);
 	NameServerConnection.Close();
 	GameServerConnection.Close();
 }

@@ -202,8 +202,6 @@ void RunFrame(GlobalObjectList& objects)
 
 int AppMain()
 {
-	// The settings layer reports a failed save through the toolkit's timed notice.
-	SetConfigNoticeHandler([](std::uint32_t durationMs, const wchar_t* text) { NoticeObject.ShowNotice(durationMs, text); });
 	bool winsockStarted = false;
 	try {
 		if (GetFileAttributesW(L"junk") != INVALID_FILE_ATTRIBUTES)

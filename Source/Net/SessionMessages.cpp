@@ -1,6 +1,5 @@
 #include "Net/SessionMessages.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Core/Data/CLString.h"
@@ -45,9 +44,8 @@ constexpr int MAX_MAP_NAME = 95;
 constexpr int CHANNEL_SELECT_AFTER_LOGIN = 0;
 constexpr int CHANNEL_SELECT_SENT_BACK = 2;
 constexpr int ROOM_SETTINGS_WINDOW = 20092;
-
 constexpr std::uint32_t CHANNEL_SELECT_SOUND = 22;
-constexpr std::uint32_t SCREEN_MODE_RESULT = 2;
+constexpr int SCREEN_MODE_RESULT = 2;
 
 const wchar_t* Text(std::uint32_t slot) { return GameTextTable.CText(slot); }
 
@@ -223,13 +221,13 @@ void OnBattleStart(const Payload& p)
 	ReplayRecorder.startTick = kr::world().tickCount();
 	ReplayRecorder.lastDecisecond = 0;
 	if (ReplayRecorder.mode == ReplayRecorderState::MODE_RECORDING) {
-		// The header holds the map name as it came (UTF-8); at most 95 bytes, so the line
-		// fits one append.
-		std::string header = "MapName: ";
-		header.append(mapName);
-		header += '\n';
+		// The header holds the map name as it came (UTF-8, at most 95 bytes). The buffer
+		// takes C texts, so a name with a NUL byte is kept up to it; its line still ends.
+		const std::string name(mapName);
 		ReplayHeaderBuffer.Reset();
-		ReplayHeaderBuffer.Append(header.c_str());
+		ReplayHeaderBuffer.Append("MapName: ");
+		ReplayHeaderBuffer.Append(name.c_str());
+		ReplayHeaderBuffer.Append("\n");
 		ReplayLineBuffer.Reset();
 		ReplayRecorder.state = ReplayRecorderState::RUNNING;
 	}
@@ -254,7 +252,7 @@ void OnBattleEnd()
 	Notice(1451);
 	if (ScreenState != SCREEN_BATTLE)
 		return;
-	if (ScreenMode == static_cast<int>(SCREEN_MODE_RESULT) && ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK)
+	if (ScreenMode == SCREEN_MODE_RESULT && ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK)
 		ShowDisplayResult()->Register();
 	StopRecorderAndObjects();
 }

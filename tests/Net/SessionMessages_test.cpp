@@ -334,6 +334,10 @@ TEST_F(SessionTest, TheMapNameIsDecodedFromUtf8)
 		// The header keeps the bytes as they came.
 		EXPECT_EQ(Header(), "MapName: " + c.bytes + "\n");
 	}
+	// A NUL byte ends the header's name but not its line.
+	Dispatch(BattleStart(std::string("a\0b", 3), 0));
+	EXPECT_EQ(CurrentFieldName, std::wstring(L"a\0b", 3));
+	EXPECT_EQ(Header(), "MapName: a\n");
 }
 
 TEST_F(SessionTest, PlacesChannelsAndTheClock)

@@ -12,7 +12,7 @@
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
+#include "Net/SceneChatView.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
 #include "Net/Requests.h"
+#include "Net/SceneChatView.h"
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
 #include "Ui/WidgetList.h"
 
 std::uint32_t LocalPlayerId = 0;

@@ -22,7 +22,7 @@
 #include "Screens/ScreenServices.h"
 #include "Ui/ComponentTree.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
+#include "Net/SceneChatView.h"
 #include "Ui/WidgetList.h"
 
 namespace {

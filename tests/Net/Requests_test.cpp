@@ -9,7 +9,7 @@
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
+#include "Net/SceneChatView.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
+#include "Net/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/ComponentTree.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
 #include "Ui/WidgetList.h"
 
 namespace {

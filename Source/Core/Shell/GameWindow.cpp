@@ -19,6 +19,7 @@
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/ComponentTree.h"
+#include "Net/SceneChatView.h"
 #include "Ui/SceneConsole.h"
 #include "World/EffectServices.h"
 

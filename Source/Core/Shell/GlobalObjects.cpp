@@ -27,7 +27,7 @@
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
+#include "Net/SceneChatView.h"
 
 float FrameSeconds = 0;
 MousePoint MouseDelta = {0, 0};

@@ -1,35 +1,124 @@
 #include "Fs/BattleServices.h"
 
+#include <cstring>
+
 #include "Core/Shell/ShellTrace.h"
+#include "Core/Util/KrSync.h"
+#include "Core/Util/WorldCalls.h"
+#include "Net/SessionMessages.h"
+#include "Screens/ScreenServices.h"
 
-std::int32_t ReplayRecorder::mode = 1;
-std::int32_t ReplayRecorder::state = 0;
-std::uint32_t ReplayRecorder::battleStartTick = 0;
+std::wstring CurrentFieldName;
+std::int32_t BattleStartedFlag = 0;
+BattleInputValues BattleInput;
+std::int32_t KillScoreOwn = 0;
+std::int32_t KillScoreOther = 0;
+std::uint8_t KillScoreShown = 0;
+std::uint8_t BattleTimerShown = 0;
+std::uint8_t BattleTimerRunning = 0;
+std::uint32_t BattleTimerStartTick = 0;
+BattleStateBlocks BattleState = {};
+std::int32_t LocalAlliance = 0;
+DisplayResult* TheDisplayResult = nullptr;
 
-void ReplayRecorder::Tick()
+namespace {
+
+kr::CriticalSection& ObjectListLock()
 {
-	TraceShellStep("ReplayRecorder::Tick");
+	static kr::CriticalSection lock;
+	return lock;
+}
+cObject* objectHead = nullptr;
+
+}  // namespace
+
+void RegisterObject(cObject* object)
+{
+	if (object == nullptr)
+		return;
+	kr::ScopedLock held(ObjectListLock());
+	object->next = objectHead;
+	objectHead = object;
+}
+
+cObject* FindObject(std::int32_t id)
+{
+	if (id == 0)
+		return nullptr;
+	kr::ScopedLock held(ObjectListLock());
+	for (cObject* object = objectHead; object != nullptr; object = object->next) {
+		if (object->id == id)
+			return object;
+	}
+	return nullptr;
 }
 
 void UpdateObjects()
 {
 	TraceShellStep("UpdateObjects");
+	kr::ScopedLock held(ObjectListLock());
+	const bool inBattle = ScreenState == SCREEN_BATTLE;
+	for (cObject** link = &objectHead; *link != nullptr;) {
+		cObject* object = *link;
+		if (object->removeMark != 0 || !inBattle) {
+			*link = object->next;
+			delete object;
+		} else {
+			object->Update();
+			link = &object->next;
+		}
+	}
 }
 
 void DestroyAllObjects()
 {
 	TraceShellStep("DestroyAllObjects");
+	kr::ScopedLock held(ObjectListLock());
+	while (objectHead != nullptr) {
+		cObject* object = objectHead;
+		objectHead = object->next;
+		delete object;
+	}
 }
 
-bool HandleBattleInput(UINT, WPARAM, LPARAM)
+std::uint32_t ObjectCount()
 {
-	TraceShellStep("HandleBattleInput");
-	return false;
+	kr::ScopedLock held(ObjectListLock());
+	std::uint32_t n = 0;
+	for (const cObject* object = objectHead; object != nullptr; object = object->next)
+		++n;
+	return n;
 }
 
-void DeleteDisplayResult()
+// The camera, the advisor voice row, the field's terrain and the battle screen come with
+// the world view and the battle screens; the field entry's own state is kept here.
+void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 {
-	TraceShellStep("DeleteDisplayResult");
+	TraceShellStep("StartBattleField");
+	DestroyAllObjects();
+	CurrentFieldName.assign(mapName.from, mapName.to);
+	ScreenState = SCREEN_BATTLE;
+	ScreenMode = mode;
+	OutOfField = 0;
+	RestartBattleTimer();
+}
+
+void ResetBattleInput()
+{
+	BattleInput = BattleInputValues{};
+}
+
+void RestartBattleTimer()
+{
+	BattleTimerShown = 1;
+	BattleTimerRunning = 1;
+	BattleTimerStartTick = kr::world().tickCount();
+}
+
+void ClearBattleState()
+{
+	TraceShellStep("ClearBattleState");
+	std::memset(&BattleState, 0, sizeof BattleState);
 }
 
 void InitCommandLabels()
@@ -40,9 +129,39 @@ void InitCommandLabels()
 void ResetBattleSelection()
 {
 	TraceShellStep("ResetBattleSelection");
+	LocalPlayerId = 0;
+	LocalAlliance = 0;
+	ClearBattleState();
 }
 
-void ClearBattleState()
+bool HandleBattleInput(UINT, WPARAM, LPARAM)
 {
-	TraceShellStep("ClearBattleState");
+	TraceShellStep("HandleBattleInput");
+	return false;
+}
+
+DisplayResult::~DisplayResult()
+{
+	if (TheDisplayResult == this)
+		TheDisplayResult = nullptr;
+}
+
+DisplayResult* ShowDisplayResult()
+{
+	if (TheDisplayResult == nullptr)
+		TheDisplayResult = new DisplayResult;
+	if (ScreenState != SCREEN_BATTLE && !TheDisplayResult->inTree)
+		TheDisplayResult->Register();
+	return TheDisplayResult;
+}
+
+void DeleteDisplayResult()
+{
+	TraceShellStep("DeleteDisplayResult");
+	if (TheDisplayResult == nullptr)
+		return;
+	if (TheDisplayResult->inTree)
+		UnregisterScene(TheDisplayResult);
+	delete TheDisplayResult;
+	TheDisplayResult = nullptr;
 }

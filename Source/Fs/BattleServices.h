@@ -1,30 +1,104 @@
 #pragma once
-// What the shell calls of the game objects and the battle: the per-frame replay tick and
-// object update, the battle's window input, removing every object, the battle result
-// scene and the battle's per-game set-up.
+// What the other layers call of the game objects and the battle: the world object list,
+// entering a field, the battle's window input, the battle result scene, the battle timer's
+// kill display, the battle input's per-battle values and the per-battle state blocks. The
+// object family, the HUD and the battle input come with the battle itself; until then these
+// keep the state the callers set and read.
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
-class ReplayRecorder {
+#include "Core/Util/KrRange.h"
+#include "Ui/ComponentTree.h"
+
+// --- the world object list -------------------------------------------------------------
+
+// The root of every battlefield object, as far as the list needs it.
+class cObject {
 public:
-	static constexpr std::int32_t MODE_RECORDING = 0;
-	// Per drawn frame: records or plays back the replay.
-	static void Tick();
-	static std::int32_t mode;   // MODE_RECORDING while a battle is recorded
-	static std::int32_t state;  // 0 when idle
-	static std::uint32_t battleStartTick;  // GetTickCount at the battle's start
+	explicit cObject(std::int32_t objectId) : id(objectId) {}
+	virtual ~cObject() = default;
+	cObject(const cObject&) = delete;
+	cObject& operator=(const cObject&) = delete;
+	// The per-frame update.
+	virtual void Update() {}
+
+	std::int32_t id;
+	cObject* next = nullptr;     // the next (older) object of the list
+	std::uint8_t removeMark = 0;  // set when the object is to go
 };
 
-// Per drawn frame: every object's update; dead objects are removed.
+// Makes object the head of the list (newest first); null does nothing.
+void RegisterObject(cObject* object);
+// Id 0 gives null at once; otherwise the newest object with the id, or null.
+cObject* FindObject(std::int32_t id);
+// Per drawn frame: a marked object, and every object while ScreenState is not the battle,
+// is unlinked and destroyed; every other object runs its update.
 void UpdateObjects();
-// Removes and deletes every game object (under the object-list lock).
+// Destroys every object and empties the list.
 void DestroyAllObjects();
-// The fourth stage of the game window's chain: true when the battle took the message.
-bool HandleBattleInput(UINT message, WPARAM wParam, LPARAM lParam);
-// Deletes the battle result scene when one exists and forgets it.
-void DeleteDisplayResult();
-void InitCommandLabels();
-void ResetBattleSelection();
+std::uint32_t ObjectCount();
+
+// --- fields and the battle --------------------------------------------------------------
+
+// The field entered last (UTF-16 map name); empty before the first.
+extern std::wstring CurrentFieldName;
+// Enters the field of the map as ScreenState 1 (battle) with ScreenMode := mode: objects
+// destroyed, the battle timer restarted.
+void StartBattleField(kr::RangeW mapName, std::int32_t mode);
+
+// Set by the battle start (read by the battle input).
+extern std::int32_t BattleStartedFlag;
+// The battle input's pending order target and two more of its input values.
+struct BattleInputValues {
+	std::int32_t pendingOrderTarget = -1;
+	std::int32_t inputA = 0;
+	std::int32_t inputB = 0;
+};
+extern BattleInputValues BattleInput;
+// A battle start: the pending order target := -1, the two values := 0.
+void ResetBattleInput();
+
+// The battle timer's kill display.
+extern std::int32_t KillScoreOwn;
+extern std::int32_t KillScoreOther;
+extern std::uint8_t KillScoreShown;
+// The timer: shown and running from 0:00:00.
+extern std::uint8_t BattleTimerShown;
+extern std::uint8_t BattleTimerRunning;
+extern std::uint32_t BattleTimerStartTick;
+void RestartBattleTimer();
+
+// The per-battle state blocks: the selection, the control groups and the alliance tables.
+struct BattleStateBlocks {
+	std::int32_t selection[32];
+	std::int32_t controlGroups[13][32];
+	std::int32_t allianceTables[11][110];
+};
+extern BattleStateBlocks BattleState;
+extern std::int32_t LocalAlliance;
 // Clears the per-battle state blocks when a battle or the guild square is left.
 void ClearBattleState();
+void InitCommandLabels();
+// Once when the game is entered: the local player and alliance back to 0 and the blocks cleared.
+void ResetBattleSelection();
+
+// The fourth stage of the game window's chain: true when the battle took the message.
+bool HandleBattleInput(UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- the battle result scene ------------------------------------------------------------
+
+class DisplayResult : public Scene<DisplayResult, 2> {
+public:
+	DisplayResult() = default;
+	// Forgets itself when deleted by the registry.
+	~DisplayResult() override;
+};
+// The result scene, made once and kept here (null when none).
+extern DisplayResult* TheDisplayResult;
+// Makes the result scene on first use; outside the battle it registers it when it is not
+// in the tree yet; in the battle it only returns it and the caller registers it.
+DisplayResult* ShowDisplayResult();
+// Deletes the result scene when one exists (leaving the registry first) and forgets it.
+void DeleteDisplayResult();

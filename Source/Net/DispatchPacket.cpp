@@ -2,8 +2,9 @@
 
 #include "Core/Util/KrExceptions.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/ReplayRecording.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/ComponentTree.h"
 
 namespace {
 
@@ -20,11 +21,15 @@ bool IsNameServerOnly(const Payload& payload)
 	}
 }
 
+// The registered scenes, highest id first; the count is read again after each scene, since
+// a scene's hook may change the registry.
 void OfferToScenes(std::uint8_t type, kr::PacketReader& reader)
 {
-	NetHooks& hooks = Hooks();
-	for (int slot = hooks.SceneSlotCount() - 1; slot >= 0; --slot) {
-		if (hooks.OfferToScene(slot, type, reader))
+	for (std::uint32_t slot = SceneRegistry.count; slot-- > 0;) {
+		if (slot >= SceneRegistry.count)
+			continue;
+		SceneBase* scene = SceneRegistry.slots[slot];
+		if (scene != nullptr && scene->HandlePacket(type, reader))
 			return;
 	}
 }
@@ -84,7 +89,7 @@ void RunHandler(const Payload& payload, kr::PacketReader& reader)
 	case 'M': OnBaseItemListA(payload); break;
 	case 'N': OnBaseItemListB(payload); break;
 	case 'O':
-		if (Hooks().ScreenState() == SCREEN_BATTLE)
+		if (ScreenState == SCREEN_BATTLE)
 			OnSpawnObject2(payload);
 		break;
 	case 'P': OnLoginIdUpdate(payload); break;

@@ -5,15 +5,20 @@
 #include <cstring>
 #include <string>
 
+#include "Core/Data/ClientConfig.h"
+#include "Core/Data/TextTable.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Shell/LoginWindow.h"
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/WorldCalls.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/NetworkPump.h"
 #include "Net/PacketWriter.h"
 #include "Net/ProtocolConstants.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
+#include "Ui/Notice.h"
 
 const wchar_t* const LOGIN_TEXT_TOO_LONG_TEXT = L"The id and password are too long. Please use shorter ones.";
 
@@ -109,7 +114,7 @@ std::size_t ScrambleLogin(std::uint32_t random, const std::uint8_t* text, std::u
 	std::uint8_t grid[LOGIN_GRID_CELLS];
 	const std::uint32_t fillerSpan = protocol::LOGIN_FILLER_HIGH - protocol::LOGIN_FILLER_LOW + 1;
 	for (std::uint8_t& cell : grid)
-		cell = static_cast<std::uint8_t>(protocol::LOGIN_FILLER_LOW + static_cast<std::uint32_t>(Hooks().Random()) % fillerSpan);
+		cell = static_cast<std::uint8_t>(protocol::LOGIN_FILLER_LOW + static_cast<std::uint32_t>(kr::world().random()) % fillerSpan);
 	const std::uint32_t start = (key % LOGIN_GRID_CELLS + random * protocol::LOGIN_START_MUL) % LOGIN_GRID_CELLS;
 	const std::uint32_t step = protocol::LOGIN_GRID_STEPS[(key % 4 + random) % 4];
 	for (std::size_t i = 0; i < length; ++i)
@@ -135,9 +140,8 @@ std::size_t ScrambleLogin(std::uint32_t random, const std::uint8_t* text, std::u
 
 bool SendLogin()
 {
-	NetHooks& hooks = Hooks();
-	std::wstring password = hooks.LoginPassword();
-	std::string cpId = ToCp949(hooks.LoginId());
+	std::wstring password(Config.password.Data(), Config.password.Count());
+	std::string cpId = ToCp949(std::wstring(Config.loginId.Data(), Config.loginId.Count()));
 	std::string cpPassword = ToCp949(password);
 	Wipe(password);
 
@@ -147,7 +151,7 @@ bool SendLogin()
 	bool refused = true;
 	try {
 		BuildLoginText(cpId, cpPassword, text);
-		const std::uint32_t random = static_cast<std::uint32_t>(hooks.Random()) % protocol::LOGIN_RANDOM_RANGE;
+		const std::uint32_t random = static_cast<std::uint32_t>(kr::world().random()) % protocol::LOGIN_RANDOM_RANGE;
 		kr::PacketWriter writer(buffer, sizeof buffer);
 		writer.Begin('"', ' ');
 		if (writer.Room() >= LOGIN_SCRAMBLED_MAX) {
@@ -170,8 +174,8 @@ bool SendLogin()
 		// Two-byte letters can make a text the grid cannot hold. Without a word the player
 		// would wait at the connecting dialog for an answer that never comes; the
 		// connection stays open, so a shorter id or password can be submitted at once.
-		hooks.DestroyConnectingDialog();
-		hooks.ShowMessageBox(TextId::Literal(LOGIN_TEXT_TOO_LONG_TEXT), TextId::TextSlot(LOGIN_BOX_CAPTION_SLOT));
+		DestroyConnectingDialog();
+		ShowMessageBox(LOGIN_TEXT_TOO_LONG_TEXT, GameTextTable.CText(LOGIN_BOX_CAPTION_SLOT), MB_OK);
 	}
 	return sent;
 }
@@ -184,5 +188,5 @@ void OnServerRedirect(const Payload& p)
 	const std::string host(p.Text(2, static_cast<std::size_t>(hostLength)));
 	const std::uint16_t port = static_cast<std::uint16_t>(p.Number(2 + static_cast<std::size_t>(hostLength), 4) % 65536);
 	if (!GameServerConnection.Connect(host.c_str(), port))
-		Hooks().ShowNotice(ERROR_NOTICE_MS, TextId::Literal(GAME_SERVER_UNREACHABLE_TEXT));
+		ShowNotice(ERROR_NOTICE_MS, GAME_SERVER_UNREACHABLE_TEXT);
 }

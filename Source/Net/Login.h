@@ -25,7 +25,7 @@ bool SendLogin();
 extern const wchar_t* const LOGIN_TEXT_TOO_LONG_TEXT;
 
 // Scrambles the NUL-terminated login text with key LoginKey and the random number
-// (0..LOGIN_RANDOM_RANGE-1, filler from Hooks().Random()) into out, which must hold
+// (0..LOGIN_RANDOM_RANGE-1, filler from kr::world().random()) into out, which must hold
 // LOGIN_SCRAMBLED_MAX bytes. Returns the bytes written, or 0 for a text longer than
 // the grid.
 std::size_t ScrambleLogin(std::uint32_t random, const std::uint8_t* text, std::uint8_t* out);

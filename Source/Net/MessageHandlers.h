@@ -8,6 +8,7 @@
 
 // Session messages, the redirect and the ping reply.
 void OnSessionMessage(const Payload& payload);  // ' '
+void OnProfile(const Payload& payload);         // ' ' with selector '!', after the login
 void OnServerRedirect(const Payload& payload);  // '!'
 void OnJoinChallenge(const Payload& payload);   // '"'
 void OnPingReply(kr::PacketReader& reader);     // '$'

@@ -2,11 +2,14 @@
 
 #include <winsock2.h>
 
+#include "Core/Data/TextTable.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Shell/GameWindow.h"
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/WorldCalls.h"
 #include "Net/DispatchPacket.h"
 #include "Net/Login.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/PacketWriter.h"
 #include "Net/XSocket.h"
 
@@ -25,6 +28,11 @@ constexpr int GREETING_SIZE = 1024;
 constexpr std::int32_t STALE_DEADLINE_MS = 500;
 constexpr std::uint32_t WAIT_TIMED_OUT = 0x102;
 constexpr int LOST_CONNECTION_SLOT = 1390;
+
+void LostNameServer()
+{
+	FatalError(GameTextTable.CText(LOST_CONNECTION_SLOT));
+}
 
 // Reads and dispatches frames until the connection has nothing more (kr::ThrowAbort).
 // Returns false when the connection failed (kr::SocketException).
@@ -53,10 +61,10 @@ void ReadGreeting()
 			n = 0;
 	}
 	if (AcceptGreeting(bytes, static_cast<std::size_t>(n)) && !ReadFrames(NameServerConnection, PacketSource::NameServer))
-		Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+		LostNameServer();
 }
 
-// Returns false once the program has been ended (a test's FatalError returns).
+// Returns false when the name server was lost.
 bool NameServerEvents()
 {
 	const long events = EnumNetworkEvents(0);
@@ -64,12 +72,12 @@ bool NameServerEvents()
 		if (LoginState == NotGreeted) {
 			ReadGreeting();
 		} else if (!ReadFrames(NameServerConnection, PacketSource::NameServer)) {
-			Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+			LostNameServer();
 			return false;
 		}
 	}
 	if (events & FD_CLOSE) {
-		Hooks().FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+		LostNameServer();
 		return false;
 	}
 	return true;
@@ -129,7 +137,6 @@ std::uint32_t ParseIntA(const std::uint8_t* begin, const std::uint8_t* end, std:
 
 bool AcceptGreeting(const std::uint8_t* bytes, std::size_t n)
 {
-	NetHooks& hooks = Hooks();
 	const std::uint8_t* end = bytes + n;
 	const std::uint8_t* dot = FindLastChar(bytes, end, '.');
 	const std::uint8_t* blank = dot ? FindLastChar(bytes, dot, ' ') : nullptr;
@@ -137,8 +144,8 @@ bool AcceptGreeting(const std::uint8_t* bytes, std::size_t n)
 		LoginKey = ParseIntA(dot + 1, end, 10);
 		if (RangeEquals(bytes, blank + 1, GREETING_PREFIX)) {
 			if (!RangeEquals(blank + 1, dot, GREETING_VERSION)) {
-				hooks.ShowMessageBox(TextId::TextSlot(2066), TextId::TextSlot(2067));
-				hooks.PostCloseToMainWindow();
+				ShowMessageBox(GameTextTable.CText(2066), GameTextTable.CText(2067), MB_OK);
+				PostCloseToMainWindow();
 				return false;
 			}
 			LoginState = Greeted;
@@ -146,14 +153,14 @@ bool AcceptGreeting(const std::uint8_t* bytes, std::size_t n)
 			return true;
 		}
 	}
-	hooks.ShowMessageBox(TextId::TextSlot(2068), TextId::Literal(L"No Server Found"));
+	ShowMessageBox(GameTextTable.CText(2068), L"No Server Found", MB_OK);
 	return false;
 }
 
 void PumpNetwork()
 {
-	NetHooks& hooks = Hooks();
-	const std::uint32_t now = hooks.TickCount();
+	const kr::WorldCalls& world = kr::world();
+	const std::uint32_t now = world.tickCount();
 	if (static_cast<std::int32_t>(NetworkDeadline + STALE_DEADLINE_MS - now) < 0)
 		NetworkDeadline = now;
 	// A connection that a send had to drop since the last turn is lost like one the server
@@ -164,7 +171,7 @@ void PumpNetwork()
 	}
 	GameServerConnection.TakeDrop();
 	for (;;) {
-		const std::uint32_t result = hooks.WaitUntil(SocketWaits.events, SocketWaits.count, NetworkDeadline);
+		const std::uint32_t result = world.waitUntil(SocketWaits.events, SocketWaits.count, NetworkDeadline);
 		if (result == WAIT_TIMED_OUT)
 			return;
 		if (result == 0) {
@@ -172,7 +179,7 @@ void PumpNetwork()
 				return;
 		} else if (result == 1) {
 			GameServerEvents();
-		} else if (static_cast<std::int32_t>(NetworkDeadline - hooks.TickCount()) <= 0) {
+		} else if (static_cast<std::int32_t>(NetworkDeadline - world.tickCount()) <= 0) {
 			return;  // a failed wait must not spin past the deadline
 		}
 	}
@@ -187,7 +194,7 @@ void SendPing()
 	writer.Begin('"', '&');
 	writer.PutDigit(sequence);
 	writer.End();
-	PingStamps[sequence] = Hooks().PerformanceCounter();
+	PingStamps[sequence] = kr::world().performanceCounter();
 	if (NameServerConnection.IsConnected())
 		NameServerConnection.Send(writer.Frame(), writer.FrameSize());
 }
@@ -197,5 +204,5 @@ void OnPingReply(kr::PacketReader& reader)
 	const std::uint8_t sequence = reader.GetDigit();
 	if (sequence >= PING_SEQUENCES)
 		return;
-	PingTime = Hooks().PerformanceCounter() - PingStamps[sequence];
+	PingTime = kr::world().performanceCounter() - PingStamps[sequence];
 }

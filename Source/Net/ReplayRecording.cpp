@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Net/NetHooks.h"
-
-ReplayRecorderState ReplayRecorder;
+#include "Core/Data/CLString.h"
+#include "Core/Util/WorldCalls.h"
+#include "Fs/ReplayRecorder.h"
 
 namespace {
 
-constexpr std::size_t LINE_SIZE = 256;  // a payload of this size or more is not recorded
-constexpr int PRINTABLE_LOW = 32;
-constexpr int PRINTABLE_COUNT = 95;
+constexpr std::size_t LINE_SIZE = ReplayRecorderState::LINE_SIZE;  // this size or more is not recorded
 
 // Whether a byte of the payload (offset 0 is the type) equals c; an absent byte does not.
 bool ByteIs(const std::uint8_t* payload, std::size_t length, std::size_t offset, char c)
@@ -33,32 +31,20 @@ bool IsLeftOut(const std::uint8_t* payload, std::size_t length)
 
 }  // namespace
 
-void ScrambleReplayLine(char* line, int direction)
-{
-	const std::uint32_t key = ReplayRecorder.lastDecisecond;
-	for (std::size_t i = 0; line[i] != '\0'; ++i) {
-		const int c = static_cast<unsigned char>(line[i]);
-		if (c < PRINTABLE_LOW || c >= PRINTABLE_LOW + PRINTABLE_COUNT)
-			continue;
-		const int shift = static_cast<int>((key + i) % PRINTABLE_COUNT);
-		const int offset = c - PRINTABLE_LOW;
-		const int moved = direction ? (offset + shift) % PRINTABLE_COUNT : (offset - shift + PRINTABLE_COUNT) % PRINTABLE_COUNT;
-		line[i] = static_cast<char>(moved + PRINTABLE_LOW);
-	}
-}
-
 bool IsInBattleType(std::uint8_t type)
 {
-	return std::strchr("#%&'()379?O", type) != nullptr && type != 0;
+	return type != 0 && std::strchr("#%&'()379?O", type) != nullptr;
 }
 
 bool RecordInBattleMessage(const std::uint8_t* payload, std::size_t length)
 {
-	if (length == 0 || (ReplayRecorder.state != 1 && ReplayRecorder.state != 2) || !IsInBattleType(payload[0]))
+	const std::int32_t state = ReplayRecorder.state;
+	if (length == 0 || (state != ReplayRecorderState::STARTING && state != ReplayRecorderState::RUNNING)
+		|| !IsInBattleType(payload[0]))
 		return true;
-	if (ReplayRecorder.mode == REPLAY_PLAYBACK)
+	if (ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK)
 		return payload[0] == '#' || payload[0] == '3';
-	if (ReplayRecorder.mode != REPLAY_RECORDING || IsLeftOut(payload, length) || length >= LINE_SIZE)
+	if (ReplayRecorder.mode != ReplayRecorderState::MODE_RECORDING || IsLeftOut(payload, length) || length >= LINE_SIZE)
 		return true;
 
 	char line[LINE_SIZE];
@@ -66,14 +52,14 @@ bool RecordInBattleMessage(const std::uint8_t* payload, std::size_t length)
 	line[length] = '\0';
 	if (line[0] == '#')
 		line[1] = '1';  // the chat kind a replayed chat line is shown with
-	const std::uint32_t decisecond = (Hooks().TickCount() - ReplayRecorder.startTick) / 100;
+	const std::uint32_t decisecond = (kr::world().tickCount() - ReplayRecorder.startTick) / 100;
 	const std::uint32_t delta = decisecond - ReplayRecorder.lastDecisecond;
 	ReplayRecorder.lastDecisecond = decisecond;
 	ScrambleReplayLine(line, 1);
 
+	// The line is a C text: a payload with a NUL byte is recorded up to it.
 	char text[LINE_SIZE + 16];
-	const int n = std::snprintf(text, sizeof text, "%d %s\n", static_cast<int>(delta), line);
-	if (n > 0)
-		Hooks().AppendReplayLine({text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1});
+	std::snprintf(text, sizeof text, "%d %s\n", static_cast<int>(delta), line);
+	ReplayLineBuffer.Append(text);
 	return true;
 }

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/Data/TextTable.h"
 #include "Net/Base95.h"
-#include "Net/NetHooks.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/Notice.h"
+#include "Net/SceneChatView.h"
 
 namespace {
 
@@ -57,14 +60,14 @@ long long ParseAmount(std::string_view text)
 
 void SendAmount(std::string_view text, std::uint8_t mode, int rangeSlot)
 {
-	const int screen = Hooks().ScreenState();
+	const int screen = ScreenState;
 	if (screen != SCREEN_GUILD_SQUARE && screen != SCREEN_GUILD) {
-		Hooks().AddChatLine('$', TextId::TextSlot(1547));
+		SceneChatView::AddMessage('$', nullptr, GameTextTable.CText(1547));
 		return;
 	}
 	const long long amount = ParseAmount(text);
 	if (amount < AMOUNT_MIN || amount > AMOUNT_MAX) {
-		Hooks().AddChatLine('$', TextId::TextSlot(rangeSlot));
+		SceneChatView::AddMessage('$', nullptr, GameTextTable.CText(rangeSlot));
 		return;
 	}
 	HandBuiltFrame frame(CLASS_GENERAL, 'A');
@@ -196,11 +199,11 @@ void SendGuildInfoRequest()
 void SendGuildNotice(std::string_view text)
 {
 	if (GuildState == 0) {
-		Hooks().ShowNotice(1200, TextId::TextSlot(1556));
+		ShowNotice(1200, GameTextTable.CText(1556));
 		return;
 	}
 	if (text.size() > GUILD_NOTICE_MAX) {
-		Hooks().ShowNotice(1200, TextId::TextSlot(1557));
+		ShowNotice(1200, GameTextTable.CText(1557));
 		return;
 	}
 	HandBuiltFrame frame(CLASS_COMMUNITY, 'A');
@@ -220,7 +223,7 @@ void SendGuildMemberCommand(std::string_view name, char mode, int digit)
 void SendGuildCommand(std::string_view name, char mode)
 {
 	if (name.size() > GUILD_NAME_MAX || (!name.empty() && name.back() == ' ')) {
-		Hooks().AddChatLine('$', TextId::TextSlot(1558));
+		SceneChatView::AddMessage('$', nullptr, GameTextTable.CText(1558));
 		return;
 	}
 	HandBuiltFrame frame(CLASS_COMMUNITY, 'A');
@@ -251,7 +254,7 @@ void SendChatToggle(int flag)
 
 void SendChatCommandEquals()
 {
-	Hooks().AddChatLine('&', TextId::TextSlot(1592));
+	SceneChatView::AddMessage('&', nullptr, GameTextTable.CText(1592));
 	HandBuiltFrame frame(CLASS_GENERAL, '"');
 	frame.Byte(' ').String("=");
 	SendFrameNameOnly(frame);
@@ -264,7 +267,7 @@ void SendUserInfoQuery(int user)
 		return;
 	HandBuiltFrame frame(CLASS_GENERAL, '"');
 	frame.Byte(' ').String(text);
-	if (Hooks().ScreenMode() == 8)
+	if (ScreenMode == 8)
 		SendFrameGameFirst(frame);
 	else
 		SendFrameNameOnly(frame);
@@ -295,7 +298,7 @@ void SendInviteAnswer(std::uint32_t requestId, int answer)
 {
 	HandBuiltFrame frame(CLASS_GENERAL, ':');
 	frame.Digit(static_cast<std::uint32_t>(answer)).Number(requestId, 4);
-	const int screen = Hooks().ScreenState();
+	const int screen = ScreenState;
 	if (screen == SCREEN_MULTI_EXCHANGE_SHOP || screen == SCREEN_EXCHANGE_SHOP)
 		SendFrameGameFirst(frame);
 	else
@@ -321,7 +324,7 @@ void SendUserMenuText(std::string_view name)
 void SendDialogTextI(std::string_view text)
 {
 	if (text.size() >= DIALOG_TEXT_I_LIMIT) {
-		Hooks().ShowNotice(1000, TextId::TextSlot(1602));
+		ShowNotice(1000, GameTextTable.CText(1602));
 		return;
 	}
 	HandBuiltFrame frame(CLASS_GENERAL, 'I');
@@ -332,11 +335,11 @@ void SendDialogTextI(std::string_view text)
 void SendDialogTextV(std::string_view text)
 {
 	if (text.size() > DIALOG_TEXT_V_MAX) {
-		Hooks().ShowNotice(1000, TextId::TextSlot(3232));
+		ShowNotice(1000, GameTextTable.CText(3232));
 		return;
 	}
 	if (text.size() < DIALOG_TEXT_V_MIN) {
-		Hooks().ShowNotice(1000, TextId::TextSlot(3235));
+		ShowNotice(1000, GameTextTable.CText(3235));
 		return;
 	}
 	HandBuiltFrame frame(CLASS_COMMUNITY, 'V');
@@ -362,4 +365,10 @@ void SendRequestC()
 {
 	HandBuiltFrame frame(CLASS_GENERAL, 'C');
 	SendFrameNameOnly(frame);
+}
+
+void SendLeaveRequest()
+{
+	HandBuiltFrame frame(CLASS_GENERAL, '6');
+	SendFrameGameFirst(frame);
 }

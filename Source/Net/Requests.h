@@ -77,3 +77,7 @@ void SendDialogTextV(std::string_view text);
 void SendDialogTexts(std::string_view first, std::string_view second);
 void SendMReply(std::uint32_t n);
 void SendRequestC();
+
+// Room and lobby requests.
+// Leaving the current place: type '6', game-first.
+void SendLeaveRequest();

@@ -1,15 +1,29 @@
 #include "Net/SessionMessages.h"
 
-#include <cstdio>
 #include <string>
 
+#include "Core/Data/CLString.h"
+#include "Core/Data/ClientConfig.h"
+#include "Core/Data/StringTable.h"
+#include "Core/Data/TextTable.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Shell/GameWindow.h"
+#include "Core/Shell/LoginWindow.h"
+#include "Core/Sound/SoundSystemCalls.h"
+#include "Core/Util/TextConv.h"
+#include "Core/Util/WorldCalls.h"
+#include "Fs/BattleServices.h"
+#include "Fs/PlayerStatus.h"
+#include "Fs/ReplayRecorder.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
-#include "Net/ReplayRecording.h"
 #include "Net/Requests.h"
+#include "Net/SceneChatView.h"
 #include "Net/XSocket.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/Notice.h"
+#include "Ui/WidgetList.h"
 
 std::uint32_t LocalPlayerId = 0;
 std::uint64_t ServerClock = 0;
@@ -27,60 +41,43 @@ constexpr std::uint32_t NOTICE_MS = 1200;
 constexpr std::uint32_t REFUSAL_PAUSE_MS = 3000;
 constexpr std::size_t JOIN_NICKNAME_MAX = 16;
 constexpr int MAX_MAP_NAME = 95;
-constexpr int BATTLE_RESULT_SCREEN_MODE = 2;
 constexpr int CHANNEL_SELECT_AFTER_LOGIN = 0;
 constexpr int CHANNEL_SELECT_SENT_BACK = 2;
 constexpr int ROOM_SETTINGS_WINDOW = 20092;
+constexpr std::uint32_t CHANNEL_SELECT_SOUND = 22;
+constexpr int SCREEN_MODE_RESULT = 2;
 
-// Map names travel as UTF-8.
-std::wstring Utf8ToWide(std::string_view text)
+const wchar_t* Text(std::uint32_t slot) { return GameTextTable.CText(slot); }
+
+void Notice(std::uint32_t slot) { ShowNotice(NOTICE_MS, Text(slot)); }
+
+// Closes the program the way the refusals do: WM_CLOSE sent to the main window.
+void CloseMainWindow()
 {
-	std::wstring out;
-	for (std::size_t i = 0; i < text.size();) {
-		const auto lead = static_cast<unsigned char>(text[i]);
-		int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-		std::uint32_t code = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-		if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= text.size())) {
-			out += L'\xFFFD';
-			++i;
-			continue;
-		}
-		for (int k = 1; k <= extra; ++k)
-			code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-		i += static_cast<std::size_t>(extra) + 1;
-		if (code >= 0x10000) {
-			code -= 0x10000;
-			out += static_cast<wchar_t>(0xD800 + (code >> 10));
-			out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
-		} else {
-			out += static_cast<wchar_t>(code);
-		}
-	}
-	return out;
+	if (MainWindow != nullptr)
+		SendMessageW(MainWindow, WM_CLOSE, 0, 0);
 }
 
-bool IsRecording() { return ReplayRecorder.mode == REPLAY_RECORDING && ReplayRecorder.state != 0; }
+void FocusMainWindow()
+{
+	if (MainWindow != nullptr)
+		SetFocus(MainWindow);
+}
 
 // The end of a battle, by the battle-end message or the game server's close.
 void StopRecorderAndObjects()
 {
-	if (IsRecording()) {
-		char line[64];
-		const int n = std::snprintf(line, sizeof line, "PlayTime: %d\n", static_cast<int>(Hooks().TickCount() - ReplayRecorder.startTick));
-		if (n > 0)
-			Hooks().AppendReplayHeader({line, static_cast<std::size_t>(n)});
-	}
-	ReplayRecorder.state = 0;
-	Hooks().DestroyAllObjects();
+	AppendReplayPlayTime();
+	ReplayRecorder.state = ReplayRecorderState::IDLE;
+	DestroyAllObjects();
 }
 
 void OnLoginRefused(std::uint8_t reason)
 {
-	NetHooks& hooks = Hooks();
 	if (reason == '!' || reason == '&')
-		hooks.Sleep(REFUSAL_PAUSE_MS);
-	if (hooks.LoginWindowExists())
-		hooks.DestroyConnectingDialog();
+		kr::world().sleep(REFUSAL_PAUSE_MS);
+	if (TheLoginWindow != nullptr)
+		DestroyConnectingDialog();
 
 	struct Refusal {
 		char reason;
@@ -99,25 +96,25 @@ void OnLoginRefused(std::uint8_t reason)
 	};
 	switch (reason) {
 	case '!':
-		hooks.ShowErrorDialog(TextId::TextSlot(1370));
-		hooks.SelectLoginIdText();
-		hooks.FocusMainWindow();
+		ShowErrorDialog(Text(1370));
+		SelectLoginIdText();
+		FocusMainWindow();
 		return;
 	case '$':
-		hooks.ShowErrorDialog(TextId::TextSlot(1376));
+		ShowErrorDialog(Text(1376));
 		return;
 	case '&':
-		hooks.ShowErrorDialog(TextId::TextSlot(1380));
-		hooks.ClearLoginPasswordField();
-		hooks.FocusMainWindow();
+		ShowErrorDialog(Text(1380));
+		ClearLoginPasswordField();
+		FocusMainWindow();
 		return;
 	case ',':
-		hooks.ShowErrorDialog(TextId::TextSlot(1390));
-		hooks.PostCloseToMainWindow();
+		ShowErrorDialog(Text(1390));
+		PostCloseToMainWindow();
 		return;
 	case '5':
-		hooks.ShowNoticeDialog(TextId::StringSlot(8));
-		hooks.SendCloseToMainWindow();
+		ShowNoticeDialog(GameStringTable.CText(0, 8));
+		CloseMainWindow();
 		return;
 	default:
 		break;
@@ -126,32 +123,32 @@ void OnLoginRefused(std::uint8_t reason)
 		if (refusal.reason != static_cast<char>(reason))
 			continue;
 		if (refusal.notice)
-			hooks.ShowNoticeDialog(TextId::TextSlot(refusal.slot));
+			ShowNoticeDialog(Text(static_cast<std::uint32_t>(refusal.slot)));
 		else
-			hooks.ShowErrorDialog(TextId::TextSlot(refusal.slot));
+			ShowErrorDialog(Text(static_cast<std::uint32_t>(refusal.slot)));
 		if (refusal.close)
-			hooks.SendCloseToMainWindow();
+			CloseMainWindow();
 		return;
 	}
 	// '(', '-' and unknown reasons do nothing.
 }
 
-// Reads the profile of a login acceptance; throws for a short one, and answers false for
-// a nickname longer than the stored form can keep.
+// The profile of a login acceptance: the status record, the guild state, the nickname and
+// the seven deck words. Throws for a short profile; usable is false for a nickname longer
+// than the stored form can keep.
 struct ParsedProfile {
-	LoginProfile profile;
+	STATUSINFO status;
 	int guildState = 0;
 	std::string_view nickname;
+	std::int32_t decks[7] = {};
 	bool usable = false;
 };
 
 ParsedProfile ReadProfile(const Payload& p)
 {
 	ParsedProfile parsed;
-	LoginProfile& profile = parsed.profile;
-	for (std::int32_t& word : profile.status)
-		word = -1;
-	std::int32_t* s = profile.status;
+	ResetStatusInfo(parsed.status);
+	std::int32_t* s = parsed.status.words;
 	auto n = [&p](std::size_t offset, int digits) { return static_cast<std::int32_t>(p.Number(offset, digits)); };
 	s[0] = n(2, 2);
 	s[1] = n(4, 5);
@@ -182,42 +179,26 @@ ParsedProfile ReadProfile(const Payload& p)
 		return parsed;
 	const std::size_t length = static_cast<std::size_t>(nameLength);
 	parsed.nickname = p.Text(77, length);
-	profile.decks[0] = p.Digit(77 + length);
-	profile.decks[1] = p.Digit(78 + length);
-	profile.decks[2] = p.Digit(79 + length);
+	parsed.decks[0] = p.Digit(77 + length);
+	parsed.decks[1] = p.Digit(78 + length);
+	parsed.decks[2] = p.Digit(79 + length);
 	for (std::size_t k = 0; k < 4; ++k)
-		profile.decks[3 + k] = n(80 + length + 2 * k, 2);
+		parsed.decks[3 + k] = n(80 + length + 2 * k, 2);
 	parsed.usable = true;
 	return parsed;
-}
-
-void ApplyProfile(const ParsedProfile& parsed)
-{
-	if (!parsed.usable)
-		return;
-	NetHooks& hooks = Hooks();
-	GuildState = parsed.guildState;
-	OwnNickname.Set(parsed.nickname, [] { return Hooks().Random(); });
-	hooks.ApplyLoginProfile(parsed.profile);
-	if (hooks.CurUnitDeck() >= parsed.profile.decks[0])
-		hooks.SetCurUnitDeck(0);
-	if (hooks.CurSkillDeck() >= parsed.profile.decks[2])
-		hooks.SetCurSkillDeck(0);
-	hooks.ShowChannelSelectScreen(CHANNEL_SELECT_AFTER_LOGIN);
 }
 
 // A short acceptance is dropped whole (read before anything happens); an acceptance whose
 // nickname is too long still logs in but applies nothing of the profile.
 void OnLoginAccepted(const Payload& payload)
 {
-	const ParsedProfile parsed = ReadProfile(payload);
-	NetHooks& hooks = Hooks();
-	hooks.WipeLoginPassword();
-	hooks.DestroyLoginWindow();
-	hooks.FocusMainWindow();
+	ReadProfile(payload);
+	WipeLoginPassword();
+	DestroyLoginWindow();
+	FocusMainWindow();
 	LoginState = LoggedIn;
-	hooks.EnterGame();
-	ApplyProfile(parsed);
+	EnterGame();
+	OnProfile(payload);
 }
 
 void OnBattleStart(const Payload& p)
@@ -232,41 +213,47 @@ void OnBattleStart(const Payload& p)
 	const bool flag1 = p.Byte(9 + n) == '!';
 	const bool flag2 = p.Byte(10 + n) == '!';
 
-	NetHooks& hooks = Hooks();
-	hooks.FocusMainWindow();
+	FocusMainWindow();
 	OutOfField = 0;
 	LoginState = LoggedIn;
-	ReplayRecorder.battleStarted = 1;
-	ReplayRecorder.state = 1;
-	ReplayRecorder.startTick = hooks.TickCount();
+	BattleStartedFlag = 1;
+	ReplayRecorder.state = ReplayRecorderState::STARTING;
+	ReplayRecorder.startTick = kr::world().tickCount();
 	ReplayRecorder.lastDecisecond = 0;
-	if (ReplayRecorder.mode == REPLAY_RECORDING) {
-		hooks.ResetReplayHeader();
-		std::string header = "MapName: ";
-		header.append(mapName);
-		header += '\n';
-		hooks.AppendReplayHeader(header);
-		hooks.ResetReplayLines();
-		ReplayRecorder.state = 2;
+	if (ReplayRecorder.mode == ReplayRecorderState::MODE_RECORDING) {
+		// The header holds the map name as it came (UTF-8, at most 95 bytes). The buffer
+		// takes C texts, so a name with a NUL byte is kept up to it; its line still ends.
+		const std::string name(mapName);
+		ReplayHeaderBuffer.Reset();
+		ReplayHeaderBuffer.Append("MapName: ");
+		ReplayHeaderBuffer.Append(name.c_str());
+		ReplayHeaderBuffer.Append("\n");
+		ReplayLineBuffer.Reset();
+		ReplayRecorder.state = ReplayRecorderState::RUNNING;
 	}
-	hooks.SwitchTeamChatOff();
-	hooks.ResetBattleInput();
-	LocalPlayerId = ReplayRecorder.mode == REPLAY_PLAYBACK ? 0 : playerId;
-	if (battleMode == 3)
-		hooks.ResetKillCounters();
+	SetTeamChat(false);
+	ResetBattleInput();
+	LocalPlayerId = ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK ? 0 : playerId;
+	if (battleMode == 3) {
+		KillScoreOwn = 0;
+		KillScoreOther = 0;
+		KillScoreShown = 1;
+	}
 	BattleStartFlag1 = flag1;
 	BattleStartFlag2 = flag2;
-	hooks.StartBattleField(Utf8ToWide(mapName), hooks.IsWidgetOpen(ROOM_SETTINGS_WINDOW) ? 2 : 0);
+	// Invalid UTF-8 becomes U+FFFD, as the system's conversion makes it.
+	kr::TempWString wideName;
+	kr::Utf8View(kr::RangeA(mapName.data(), mapName.size())).AppendToString(wideName);
+	StartBattleField(kr::RangeW::Of(wideName), CConsole::Find(ROOM_SETTINGS_WINDOW) != nullptr ? 2 : 0);
 }
 
 void OnBattleEnd()
 {
-	NetHooks& hooks = Hooks();
-	hooks.ShowNotice(NOTICE_MS, TextId::TextSlot(1451));
-	if (hooks.ScreenState() != SCREEN_BATTLE)
+	Notice(1451);
+	if (ScreenState != SCREEN_BATTLE)
 		return;
-	if (hooks.ScreenMode() == BATTLE_RESULT_SCREEN_MODE && ReplayRecorder.mode != REPLAY_PLAYBACK)
-		hooks.ShowAndRegisterDisplayResult();
+	if (ScreenMode == SCREEN_MODE_RESULT && ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK)
+		ShowDisplayResult()->Register();
 	StopRecorderAndObjects();
 }
 
@@ -300,12 +287,11 @@ std::uint32_t JoinToken(std::uint32_t challenge, std::uint32_t processId)
 
 void OnSessionMessage(const Payload& p)
 {
-	NetHooks& hooks = Hooks();
 	switch (p.Byte(1)) {
 	case ' ': {
 		const std::uint8_t reason = p.Byte(2);
 		// The password has served its purpose once the server answered.
-		hooks.WipeLoginPassword();
+		WipeLoginPassword();
 		OnLoginRefused(reason);
 		break;
 	}
@@ -317,7 +303,7 @@ void OnSessionMessage(const Payload& p)
 		const std::uint32_t id = p.Number(2, 4);
 		OutOfField = 0;
 		LocalPlayerId = id;
-		hooks.StartBattleField(L"square96", 1);
+		StartBattleField(kr::RangeW(L"square96"), 1);
 		break;
 	}
 	case '5': {
@@ -325,7 +311,7 @@ void OnSessionMessage(const Payload& p)
 		OutOfField = 0;
 		BattleStartFlag2 = 0;
 		LocalPlayerId = id;
-		hooks.StartBattleField(L"pkzone", 3);
+		StartBattleField(kr::RangeW(L"pkzone"), 3);
 		break;
 	}
 	case 'C': {
@@ -335,13 +321,13 @@ void OnSessionMessage(const Payload& p)
 		break;
 	}
 	case ';':
-		hooks.ShowChannelSelectScreen(CHANNEL_SELECT_SENT_BACK);
-		hooks.ResetRememberedChannelKind();
-		hooks.PlaySoundById(22);
+		ShowChannelSelectScreen(CHANNEL_SELECT_SENT_BACK);
+		RememberedChannelKind = 0;
+		PlaySoundById(CHANNEL_SELECT_SOUND, nullptr);
 		break;
 	case '-':
-		hooks.ShowNotice(NOTICE_MS, TextId::TextSlot(1450));
-		hooks.ShowChannelSelectScreen(CHANNEL_SELECT_SENT_BACK);
+		Notice(1450);
+		ShowChannelSelectScreen(CHANNEL_SELECT_SENT_BACK);
 		break;
 	case '.': OnBattleEnd(); break;
 	default: break;
@@ -350,29 +336,28 @@ void OnSessionMessage(const Payload& p)
 
 void OnJoinChallenge(const Payload& p)
 {
-	NetHooks& hooks = Hooks();
 	switch (p.Byte(1)) {
 	case '"': {
 		const std::uint32_t challenge = p.Number(3, 2);
 		if (OwnNickname.Length() > JOIN_NICKNAME_MAX) {
-			hooks.ShowMessageBox(TextId::TextSlot(1484), TextId::TextSlot(1485));
+			ShowMessageBox(Text(1484), Text(1485), MB_OK);
 			return;
 		}
 		const std::string name = OwnNickname.FromShifted();
 		HandBuiltFrame frame('$', '%');
 		frame.Byte(static_cast<std::uint8_t>(name.size() + 32)).Raw(name);
 		for (int list = 0; list < 4; ++list)
-			frame.Byte(static_cast<std::uint8_t>(hooks.LabShopBuyListCount(list) + 32));
-		frame.Byte(static_cast<std::uint8_t>(hooks.CurUnitDeck() + 32)).Byte('!').Byte(' ');
+			frame.Byte(static_cast<std::uint8_t>(LabShopBuyCounts[list] + 32));
+		frame.Byte(static_cast<std::uint8_t>(Config.curUnitDeck + 32)).Byte('!').Byte(' ');
 		for (int list = 0; list < 2; ++list)
-			frame.Byte(static_cast<std::uint8_t>(hooks.BaseItemListCount(list) + 32));
-		frame.Number(JoinToken(challenge, hooks.ProcessId()), 2);
+			frame.Byte(static_cast<std::uint8_t>(BaseItemCounts[list] + 32));
+		frame.Number(JoinToken(challenge, kr::world().processId()), 2);
 		if (frame.Close())
 			SendGameFirst(frame.Data(), frame.Size());
 		break;
 	}
-	case ',': hooks.ShowNotice(NOTICE_MS, TextId::TextSlot(1483)); break;
-	case '-': hooks.ShowNotice(NOTICE_MS, TextId::TextSlot(1450)); break;
+	case ',': Notice(1483); break;
+	case '-': Notice(1450); break;
 	default: break;
 	}
 }
@@ -380,7 +365,7 @@ void OnJoinChallenge(const Payload& p)
 void OnGameServerClosed()
 {
 	GameServerConnection.Close();
-	if (Hooks().ScreenState() == SCREEN_BATTLE)
+	if (ScreenState == SCREEN_BATTLE)
 		StopRecorderAndObjects();
 }
 
@@ -398,10 +383,9 @@ void OnNoticeCode(int index)
 	const int slot = SLOTS[index];
 	if (slot == 0)
 		return;
-	NetHooks& hooks = Hooks();
-	hooks.ShowNotice(NOTICE_MS, slot < 0 ? TextId::StringSlot(-slot) : TextId::TextSlot(slot));
+	ShowNotice(NOTICE_MS, slot < 0 ? GameStringTable.CText(0, static_cast<std::uint32_t>(-slot)) : Text(static_cast<std::uint32_t>(slot)));
 	if (index == 'O' - '\'')
-		hooks.LeaveCurrentPlace();
+		LeaveCurrentPlace();
 }
 
 void OnServerChallenge(const Payload& p)
@@ -412,5 +396,22 @@ void OnServerChallenge(const Payload& p)
 void OnServerClock(const Payload& p)
 {
 	ServerClock = p.Number(2, 5);
-	ServerClockTick = Hooks().TickCount();
+	ServerClockTick = kr::world().tickCount();
+}
+
+void OnProfile(const Payload& p)
+{
+	ParsedProfile parsed = ReadProfile(p);
+	if (!parsed.usable)
+		return;
+	GuildState = parsed.guildState;
+	OwnNickname.Set(parsed.nickname, kr::world().random);
+	UserProfile.Apply(parsed.status);
+	for (int word = 0; word < 7; ++word)
+		UserProfile.words[word] = parsed.decks[word];
+	if (Config.curUnitDeck >= parsed.decks[0])
+		Config.curUnitDeck = 0;
+	if (Config.curSkillDeck >= parsed.decks[2])
+		Config.curSkillDeck = 0;
+	ShowChannelSelectScreen(CHANNEL_SELECT_AFTER_LOGIN);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the shell calls of the menu screens: the screen state, the screens' window input,
-// the pending local screen switch, the part descriptions and the screens' long-lived
-// objects built when the game starts.
+// What the other layers call of the menu screens: the screen state, the screens' window
+// input, the pending local screen switch, the channel-select screen, the part descriptions,
+// the screens' long-lived objects built when the game starts, and the record counts of the
+// shop lists that the join request reports. The screens themselves come with the lobby and
+// menu screens; until then these keep the state the callers set and read.
 #include <windows.h>
 
 #include <cstdint>
@@ -9,11 +11,28 @@
 // The current screen and its mode (the crash report names both).
 extern int ScreenState;
 extern int ScreenMode;
+// ScreenState values.
+constexpr int SCREEN_CHANNEL_SELECT = 0;
+constexpr int SCREEN_BATTLE = 1;
+constexpr int SCREEN_GUILD_SQUARE = 6;
+constexpr int SCREEN_SKILL_LAB = 7;
+constexpr int SCREEN_MULTI_EXCHANGE_SHOP = 8;
+constexpr int SCREEN_GUILD = 11;
+constexpr int SCREEN_EXCHANGE_SHOP = 13;
+
+// The channel kind the player last chose (0: none).
+extern std::int32_t RememberedChannelKind;
+// The record counts of the lab shop's four buy lists (kinds 32 to 35) and of the two base
+// item lists (42 and 43).
+extern std::int32_t LabShopBuyCounts[4];
+extern std::int32_t BaseItemCounts[2];
 
 // The third stage of the game window's chain: non-zero when a screen took the message.
 int RouteScreenMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // Per drawn frame: carries out a screen switch requested locally.
 void RunPendingScreenRequest();
+// The channel-select screen: ScreenState := state, ScreenMode := 4.
+void ShowChannelSelectScreen(int state);
 // Start-up: reads the part-description table.
 void LoadPartDescriptions();
 // Builds the screens' long-lived objects in their fixed order when the game starts.

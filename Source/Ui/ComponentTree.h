@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace kr {
+class PacketReader;
+}
+
 // The pointer position in client pixels, written on pointer moves and button presses.
 struct MousePoint {
 	std::int32_t x;
@@ -44,6 +48,11 @@ class SceneBase : public Component {
 public:
 	SceneBase();
 	virtual std::uint32_t SceneId() const = 0;
+	// The packet hook: every received message is offered to the registered scenes, highest
+	// id first; true takes it (the walk ends there; the message's own handler runs all the
+	// same). A scene may read bytes from the reader, or throw kr::ThrowAbort to end the
+	// handling of the message altogether.
+	virtual bool HandlePacket(std::uint8_t /*type*/, kr::PacketReader& /*reader*/) { return false; }
 	virtual void OnRegistered() {}
 	virtual void OnUnregistered() {}
 	// Puts the scene into its registry slot and into the root before the next higher id;

@@ -2,15 +2,38 @@
 // The timed notice every layer uses for short messages, and the screenshot request object
 // the frame loop takes its screenshot flag from.
 #include <cstdint>
+#include <string>
 
 class cMessage {
 public:
-	// Shows text for durationMs (a NUL-terminated UTF-16 text).
+	// Shows text (NUL-terminated UTF-16; null is empty) for durationMs from now, replacing
+	// any current notice, in its visible phase. No result, no failure.
 	void ShowNotice(std::uint32_t durationMs, const wchar_t* text);
-	// Per drawn frame: draws the notice while it lasts.
+	// Per drawn frame: flips the blink phase when its time came and ends the notice once it
+	// expired during a hidden phase.
 	void Update();
+
+	const std::wstring& Text() const { return text; }
+	bool Active() const { return active; }
+	bool Visible() const { return visible; }
+	std::uint32_t ExpiryTick() const { return expiryTick; }
+	// Forgets the notice (no text, inactive).
+	void Clear();
+
+private:
+	static constexpr std::uint32_t VISIBLE_MS = 700;
+	static constexpr std::uint32_t HIDDEN_MS = 250;
+
+	std::wstring text;
+	bool active = false;
+	bool visible = false;
+	std::uint32_t expiryTick = 0;
+	std::uint32_t nextPhaseTick = 0;
 };
 extern cMessage NoticeObject;
+
+// ShowNotice on the one notice.
+void ShowNotice(std::uint32_t durationMs, const wchar_t* text);
 
 struct ScreenShot {
 	std::uint8_t requested = 0;  // the screenshot-requested flag

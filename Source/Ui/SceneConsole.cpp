@@ -16,25 +16,3 @@ bool SceneConsole::OnKeyUp(std::uint32_t key)
 	ScreenShotObject.requested = 1;
 	return true;
 }
-
-void CConsole::Clear()
-{
-	TraceShellStep("CConsole::Clear");
-}
-
-SceneChatView& SceneChatView::Instance()
-{
-	static SceneChatView* scene = new SceneChatView;  // the registry deletes registered scenes
-	return *scene;
-}
-
-void SceneChatView::OnSizeChanged(std::int32_t newWidth, std::int32_t newHeight)
-{
-	width = newWidth;
-	height = newHeight;
-}
-
-void SceneChatView::AddMessage(char, const wchar_t*, const wchar_t*)
-{
-	TraceShellStep("SceneChatView::AddMessage");
-}

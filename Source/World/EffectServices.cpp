@@ -8,7 +8,7 @@ bool LoadEffectResources()
 	return true;
 }
 
-void ClearEffects()
+void ClearEffects(std::int32_t)
 {
 	TraceShellStep("ClearEffects");
 }

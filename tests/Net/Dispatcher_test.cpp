@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "Core/Data/CLString.h"
 #include "Core/Util/KrExceptions.h"
+#include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
-#include "Net/ReplayRecording.h"
 #include "Net/SessionMessages.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/ComponentTree.h"
+#include "Ui/Notice.h"
 
 namespace {
 
@@ -17,38 +21,78 @@ void Dispatch(const std::string& payload, PacketSource source = PacketSource::Na
 	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), source);
 }
 
-class DispatcherTest : public ::testing::Test {
+// A registered scene whose packet hook notes what it was offered and takes the message
+// when told to; it reads one byte of what it takes, as a scene's own reading does.
+std::string offeredTo;
+std::size_t remainingSeen = 0;
+
+template <std::uint32_t N>
+class ProbeScene : public Scene<ProbeScene<N>, N> {
+public:
+	explicit ProbeScene(bool takes) : takes(takes) {}
+	bool HandlePacket(std::uint8_t type, kr::PacketReader& reader) override
+	{
+		offeredTo += std::to_string(N) + static_cast<char>(type);
+		if (takes) {
+			remainingSeen = reader.Remaining();
+			reader.GetDigit();
+		}
+		return takes;
+	}
+	bool takes;
+};
+
+// The recorded lines of ReplayLineBuffer, each ending in its newline.
+std::vector<std::string> RecordedLines()
+{
+	const std::string text(ReplayLineBuffer.Data() != nullptr ? ReplayLineBuffer.Data() : "", ReplayLineBuffer.Length());
+	std::vector<std::string> lines;
+	for (std::size_t start = 0; start < text.size();) {
+		const std::size_t end = text.find('\n', start);
+		lines.push_back(text.substr(start, end - start + 1));
+		start = end + 1;
+	}
+	return lines;
+}
+
+class DispatcherTest : public NetTest {
 protected:
-	void SetUp() override { ResetNetworkState(); }
-	void TearDown() override { ResetNetworkState(); }
-	RecordingHooks hooks;
+	void SetUp() override
+	{
+		NetTest::SetUp();
+		offeredTo.clear();
+	}
 };
 
 }  // namespace
 
-TEST_F(DispatcherTest, ScenesSeeTheMessageFirstHighestSlotFirst)
+TEST_F(DispatcherTest, TheRegisteredScenesSeeTheMessageFirstHighestIdFirst)
 {
-	std::string seenBy;
-	hooks.scenes = {
-		[&](std::uint8_t, kr::PacketReader&) { seenBy += "0"; return false; },
-		nullptr,  // an empty slot
-		[&](std::uint8_t type, kr::PacketReader& reader) {
-			seenBy += "2";
-			EXPECT_EQ(type, 'U');
-			EXPECT_EQ(reader.Remaining(), 6u);
-			return true;
-		},
-		[&](std::uint8_t, kr::PacketReader&) { seenBy += "3"; return false; },
-	};
+	// Scene 6 does not take the message, scene 5 takes it, so scene 4 never sees it; slots
+	// 0 to 3 stay empty. The clock handler runs all the same, after scene 5 read one byte:
+	// in-place handlers read the payload whatever a scene consumed.
+	(new ProbeScene<4>(false))->Register();
+	(new ProbeScene<5>(true))->Register();
+	(new ProbeScene<6>(false))->Register();
+	ASSERT_EQ(SceneRegistry.count, 7u);
 	Dispatch("U !!!!!");
-	EXPECT_EQ(seenBy, "32");  // slot 2 took it, so slot 0 never saw it
-	// The type handler ran all the same: the clock was set.
+	EXPECT_EQ(offeredTo, "6U5U");
+	EXPECT_EQ(remainingSeen, 6u);  // the reader starts after the type byte
 	EXPECT_EQ(ServerClock, 95u * 95 * 95 * 95 + 95 * 95 * 95 + 95 * 95 + 95 + 1);
+
+	// With the taking scene gone the walk reaches the lowest.
+	SceneBase* taker = SceneRegistry.slots[5];
+	UnregisterScene(taker);
+	delete taker;
+	offeredTo.clear();
+	Dispatch("-'");
+	EXPECT_EQ(offeredTo, "6-4-");
+	EXPECT_EQ(NoticeText(), T(1452));
 }
 
 TEST_F(DispatcherTest, ShortAndUnknownMessagesAreDroppedQuietly)
 {
-	hooks.screenState = SCREEN_BATTLE;
+	ScreenState = SCREEN_BATTLE;
 	const std::string messages[] = {
 		"", " ", "  ", "-", "U", "U ", "U !!", "S!!", "\"\"", "$", "!", "!#ab", ";", "O",
 		" #!!!!", " !", "+abc", "8", "=", "\xFF", "]", "-P", "U!!!!!!",
@@ -59,42 +103,45 @@ TEST_F(DispatcherTest, ShortAndUnknownMessagesAreDroppedQuietly)
 	}
 	EXPECT_EQ(ServerClock, 0u);
 	EXPECT_FALSE(GameServerConnection.IsConnected());
-	// None of them reached a handler that acts: no notice, no screen, no field.
-	for (const std::string& call : hooks.calls)
-		EXPECT_EQ(call.rfind("Scene", 0), 0u) << call;
+	// None of them reached a handler that acts: no notice, no dialog, no screen change.
+	EXPECT_EQ(NoticeText(), L"");
+	EXPECT_TRUE(modal.Shown().empty());
+	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
+	EXPECT_EQ(LoginState, NotGreeted);
 }
 
 TEST_F(DispatcherTest, LoginResultsRedirectsAndPingRepliesOnlyFromTheNameServer)
 {
 	PingStamps[3] = 1000;
-	hooks.counter = 1500;
+	world.counter = 1500;
 	const std::string refusal = "  $";
 	for (const PacketSource source : {PacketSource::GameServer, PacketSource::Replay}) {
 		Dispatch(refusal, source);
 		Dispatch("$#", source);
 		Dispatch("!)127.0.0.1 ! !", source);
 	}
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_TRUE(modal.Shown().empty());
+	EXPECT_EQ(NoticeText(), L"");
 	EXPECT_EQ(PingTime, 0);
 	Dispatch("$#");
 	EXPECT_EQ(PingTime, 500);
 	Dispatch(refusal);
-	EXPECT_TRUE(hooks.Called("Error text:1376"));
+	EXPECT_TRUE(modal.Saw("Error t1376"));
 	// Other session messages may come from either server.
-	hooks.calls.clear();
 	Dispatch(" ;", PacketSource::GameServer);
-	EXPECT_TRUE(hooks.Called("ChannelSelect 2"));
+	EXPECT_EQ(ScreenState, 2);
 }
 
-TEST_F(DispatcherTest, RecordsInBattleMessagesWhileRecording)
+TEST_F(DispatcherTest, RecordsInBattleMessagesIntoTheReplayLineBuffer)
 {
-	ReplayRecorder.state = 2;
-	ReplayRecorder.mode = REPLAY_RECORDING;
-	ReplayRecorder.startTick = hooks.tick;
-	hooks.tick += 1234;  // 12 deciseconds later
+	ReplayLineBuffer.Reset();
+	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+	ReplayRecorder.startTick = world.tick;
+	world.tick += 1234;  // 12 deciseconds later
 	const std::string move = "&" + std::string(14, '!') + "!";
 	Dispatch(move);
-	hooks.tick += 500;
+	world.tick += 500;
 	Dispatch("&" + std::string(14, '!') + " ");  // byte 15 ' ': left out
 	Dispatch("# hello");                            // chat kind ' ': recorded as kind '1'
 	Dispatch("#!hello");                            // another kind: left out
@@ -103,7 +150,8 @@ TEST_F(DispatcherTest, RecordsInBattleMessagesWhileRecording)
 	Dispatch("U !!!!!");                            // not an in-battle type
 	Dispatch("%" + std::string(300, '!'));          // too long to record
 	Dispatch("'", PacketSource::Replay);            // replayed: never recorded again
-	ASSERT_EQ(hooks.replayLines.size(), 2u);
+	const std::vector<std::string> lines = RecordedLines();
+	ASSERT_EQ(lines.size(), 2u);
 
 	auto restore = [](const std::string& line, std::uint32_t decisecond) {
 		const std::size_t blank = line.find(' ');
@@ -112,38 +160,37 @@ TEST_F(DispatcherTest, RecordsInBattleMessagesWhileRecording)
 		ScrambleReplayLine(text.data(), 0);
 		return line.substr(0, blank) + "|" + text;
 	};
-	EXPECT_EQ(restore(hooks.replayLines[0], 12), "12|" + move);
-	EXPECT_EQ(restore(hooks.replayLines[1], 17), "5|#1hello");
-	EXPECT_EQ(hooks.replayLines[1].back(), '\n');
-	EXPECT_NE(hooks.replayLines[1], "5 #1hello\n");  // the text is scrambled
+	EXPECT_EQ(restore(lines[0], 12), "12|" + move);
+	EXPECT_EQ(restore(lines[1], 17), "5|#1hello");
+	EXPECT_NE(lines[1], "5 #1hello\n");  // the text is scrambled
 }
 
 TEST_F(DispatcherTest, PlaybackDropsLiveInBattleMessagesButChatAndAlliance)
 {
-	int offered = 0;
-	hooks.scenes = {[&](std::uint8_t, kr::PacketReader&) { ++offered; return false; }};
-	ReplayRecorder.state = 2;
-	ReplayRecorder.mode = REPLAY_PLAYBACK;
+	(new ProbeScene<4>(false))->Register();
+	ReplayLineBuffer.Reset();
+	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
 	Dispatch("%abc");
 	Dispatch("'abc");
-	EXPECT_EQ(offered, 0);
+	EXPECT_EQ(offeredTo, "");
 	Dispatch("#abc");
 	Dispatch("3abc");
 	Dispatch("%abc", PacketSource::Replay);  // the replay's own stream goes through
-	EXPECT_EQ(offered, 3);
-	EXPECT_TRUE(hooks.replayLines.empty());
+	EXPECT_EQ(offeredTo, "4#434%");
+	EXPECT_EQ(ReplayLineBuffer.Length(), 0u);
 }
 
 TEST_F(DispatcherTest, ConditionalTypes)
 {
 	// 'O' only in battle; '-' only with byte 1 in '\''..'O'; ';' only with '!'; 'U' only with ' '.
 	Dispatch("-'");
-	EXPECT_TRUE(hooks.Called("Notice 1200 text:1452"));
-	hooks.calls.clear();
+	EXPECT_EQ(NoticeText(), T(1452));
+	NoticeObject.Clear();
 	Dispatch("-&");
 	Dispatch("-P");
 	Dispatch("-+");
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_EQ(NoticeText(), L"");
 	Dispatch("U!!!!!!");
 	EXPECT_EQ(ServerClock, 0u);
 }

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "Core/Data/ClientConfig.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/Login.h"
 #include "Net/MessageHandlers.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
+#include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
+#include "Ui/Notice.h"
 
 namespace {
 
@@ -77,12 +80,13 @@ std::string Scramble(std::uint32_t key, std::uint32_t random, const std::string&
 	return std::string(out, out + n);
 }
 
-class LoginTest : public ::testing::Test {
-protected:
-	void SetUp() override { ResetNetworkState(); }
-	void TearDown() override { ResetNetworkState(); }
-	RecordingHooks hooks;
-};
+void SetLogin(const std::wstring& id, const std::wstring& password)
+{
+	Config.loginId = kr::WString::FromRangeZ(kr::RangeW(id.data(), id.data() + id.size()));
+	Config.password = kr::WString::FromRangeZ(kr::RangeW(password.data(), password.data() + password.size()));
+}
+
+class LoginTest : public NetTest {};
 
 }  // namespace
 
@@ -141,10 +145,9 @@ TEST_F(LoginTest, SendLoginWritesTheScrambledFrameOnTheNameServer)
 		LoopbackServer server;
 		ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.Port()));
 		ASSERT_TRUE(server.Accept());
-		hooks.loginId = v.id;
-		hooks.loginPassword = v.password;
-		hooks.randoms = {v.random};  // the random number; the filler then takes 7 for every cell
-		hooks.nextRandom = 0;
+		SetLogin(v.id, v.password);
+		world.randoms = {v.random};  // the random number; the filler then takes 7 for every cell
+		world.nextRandom = 0;
 		LoginKey = v.key;
 		ASSERT_TRUE(SendLogin());
 		const std::string frame = server.Receive(100, 300);
@@ -164,11 +167,9 @@ TEST_F(LoginTest, SendLoginWritesTheScrambledFrameOnTheNameServer)
 
 TEST_F(LoginTest, SendLoginWithoutAConnectionSendsNothing)
 {
-	hooks.loginId = L"tester";
-	hooks.loginPassword = L"secret";
+	SetLogin(L"tester", L"secret");
 	EXPECT_FALSE(SendLogin());
-	hooks.loginId = std::wstring(16, L'\xAC00');
-	hooks.loginPassword = std::wstring(14, L'\xAC00');
+	SetLogin(std::wstring(16, L'\xAC00'), std::wstring(14, L'\xAC00'));
 	EXPECT_FALSE(SendLogin());
 }
 
@@ -178,7 +179,7 @@ TEST_F(LoginTest, ALoginTextTooLongForTheGridIsRefusedWithAWord)
 	ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.Port()));
 	ASSERT_TRUE(server.Accept());
 	LoginKey = 4660;
-	const std::string box = "Box " + Describe(TextId::Literal(LOGIN_TEXT_TOO_LONG_TEXT)) + " / text:2047";
+	const std::string box = "Box " + Narrow(LOGIN_TEXT_TOO_LONG_TEXT) + " / t2047";
 	struct Case {
 		std::wstring id;
 		std::wstring password;
@@ -187,19 +188,17 @@ TEST_F(LoginTest, ALoginTextTooLongForTheGridIsRefusedWithAWord)
 	// id too long even for the 128-byte login text.
 	const Case refused[] = {{std::wstring(16, L'\xAC00'), L"abcdefghijklmn"}, {std::wstring(120, L'a'), L"pw"}};
 	for (const Case& c : refused) {
-		hooks.calls.clear();
-		hooks.loginId = c.id;
-		hooks.loginPassword = c.password;
+		modal.Clear();
+		SetLogin(c.id, c.password);
 		EXPECT_FALSE(SendLogin());
-		EXPECT_EQ(hooks.calls, (std::vector<std::string>{"DestroyConnectingDialog", box}));
+		EXPECT_EQ(modal.Shown(), std::vector<std::string>{box});
 	}
 	EXPECT_EQ(server.Receive(1, 100), "");
 	// The connection stays open: a shorter id submitted next is sent.
-	hooks.calls.clear();
-	hooks.loginId = std::wstring(16, L'\xAC00');
-	hooks.loginPassword = L"abcdefghijklm";
+	modal.Clear();
+	SetLogin(std::wstring(16, L'\xAC00'), L"abcdefghijklm");
 	EXPECT_TRUE(SendLogin());
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_TRUE(modal.Shown().empty());
 	EXPECT_GE(server.Receive(57, 500).size(), 57u);
 }
 
@@ -215,7 +214,7 @@ TEST_F(LoginTest, RedirectConnectsTheGameServerOnAnyPort)
 	OnServerRedirect(p);
 	EXPECT_TRUE(GameServerConnection.IsConnected());
 	EXPECT_EQ(GameServerConnection.Port(), game.Port());
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_EQ(NoticeText(), L"");
 }
 
 TEST_F(LoginTest, RedirectHostLengthAndUnreachableServer)
@@ -226,12 +225,15 @@ TEST_F(LoginTest, RedirectHostLengthAndUnreachableServer)
 	};
 	for (const Case c : {Case{19, true}, Case{20, false}}) {
 		SCOPED_TRACE(c.hostLength);
-		hooks.calls.clear();
+		NoticeObject.Clear();
 		// A host name that does not resolve, and port 1.
 		const std::string host = std::string(c.hostLength - 8, 'x') + ".invalid";
 		const std::string redirect = "!" + std::string(1, static_cast<char>(host.size() + 32)) + host + "   !";
 		OnServerRedirect(Payload(reinterpret_cast<const std::uint8_t*>(redirect.data()), redirect.size()));
 		EXPECT_FALSE(GameServerConnection.IsConnected());
-		EXPECT_EQ(hooks.Called("Notice 5000 \"The game server cannot be reached.\""), c.attempted);
+		EXPECT_EQ(NoticeText() == GAME_SERVER_UNREACHABLE_TEXT, c.attempted);
+		if (c.attempted) {
+			EXPECT_EQ(NoticeObject.ExpiryTick(), world.tick + 5000);
+		}
 	}
 }

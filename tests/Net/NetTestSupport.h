@@ -1,105 +1,112 @@
 #pragma once
-// Shared by the network tests: hooks that record what the network layer asks of the rest
-// of the client, a listening socket the test holds, and the fake servers in tools/.
+// Shared by the network tests. The network layer calls the real services of the client (the
+// dialogs, the login window, the settings, the notice, the chat lines, the scene registry,
+// the battle, the screens, the sound); the tests replace only the world around them: the
+// clock, randomness, the process id, sleeping and the wait (TestWorld), the modal dialogs,
+// message boxes and the fatal stop (ModalCapture), the main window (a hidden probe that
+// counts the closes it is asked for), the sound device (the scripted fake) and the game
+// folder (a temporary one with text tables whose slot n reads "t<n>"). Plus a listening
+// socket the test holds and the fake servers in tools/.
+#include <windows.h>
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "Net/NetHooks.h"
+#include <gtest/gtest.h>
+
+#include "Core/Sound/FakeDirectSound.h"
+#include "Core/TempFolder.h"
+#include "Core/Util/WorldCalls.h"
 #include "Net/XSocket.h"
 
-std::string Describe(const TextId& text);
-
-class RecordingHooks : public NetHooks {
+// The clock, randomness, process id, sleep and wait of the tests, installed while it lives.
+class TestWorld {
 public:
-	RecordingHooks();
-	~RecordingHooks() override;
+	TestWorld();
+	~TestWorld();
+	TestWorld(const TestWorld&) = delete;
+	TestWorld& operator=(const TestWorld&) = delete;
 
-	std::vector<std::string> calls;
 	std::uint32_t tick = 100000;
 	std::int64_t counter = 5000;
+	std::int64_t counterStep = 0;  // added to the counter after every read
 	std::vector<int> randoms;  // handed out in order, then 7 for ever
 	std::size_t nextRandom = 0;
-	int screenState = 0;
-	int screenMode = 0;
-	int curUnitDeck = 0;
-	int curSkillDeck = 0;
-	bool loginWindow = true;
-	std::wstring loginId;
-	std::wstring loginPassword;
-	int labShopCounts[4] = {};
-	int baseCounts[2] = {};
-	std::vector<std::string> replayHeader;
-	std::vector<std::string> replayLines;
-	LoginProfile profile = {};
-	// Scene slots: each answers whether it takes the message; calls are logged.
-	std::vector<std::function<bool(std::uint8_t, kr::PacketReader&)>> scenes;
-
-	bool Called(const std::string& call) const;
-
-	std::uint32_t TickCount() override { return tick; }
-	std::int64_t PerformanceCounter() override { return counter; }
-	int Random() override;
-	std::uint32_t ProcessId() override { return 4321; }
-	void Sleep(std::uint32_t ms) override { Log("Sleep " + std::to_string(ms)); }
-	std::uint32_t WaitUntil(void* const* handles, std::uint32_t count, std::uint32_t deadline) override;
-
-	void ShowErrorDialog(TextId t) override { Log("Error " + Describe(t)); }
-	void ShowNoticeDialog(TextId t) override { Log("NoticeDialog " + Describe(t)); }
-	void ShowMessageBox(TextId t, TextId c) override { Log("Box " + Describe(t) + " / " + Describe(c)); }
-	void PostCloseToMainWindow() override { Log("PostClose"); }
-	void SendCloseToMainWindow() override { Log("Close"); }
-	void FocusMainWindow() override { Log("Focus"); }
-	void FatalError(TextId t) override { Log("Fatal " + Describe(t)); }
-	bool LoginWindowExists() override { return loginWindow; }
-	void DestroyConnectingDialog() override { Log("DestroyConnectingDialog"); }
-	void DestroyLoginWindow() override { Log("DestroyLoginWindow"); loginWindow = false; }
-	void SelectLoginIdText() override { Log("SelectId"); }
-	void ClearLoginPasswordField() override { Log("ClearPasswordField"); }
-	void WipeLoginPassword() override { Log("WipePassword"); loginPassword.clear(); }
-	void EnterGame() override { Log("EnterGame"); }
-	std::wstring LoginId() override { return loginId; }
-	std::wstring LoginPassword() override { return loginPassword; }
-	int CurUnitDeck() override { return curUnitDeck; }
-	void SetCurUnitDeck(int v) override { curUnitDeck = v; }
-	int CurSkillDeck() override { return curSkillDeck; }
-	void SetCurSkillDeck(int v) override { curSkillDeck = v; }
-	void PlaySoundById(int id) override { Log("Sound " + std::to_string(id)); }
-	void LeaveCurrentPlace() override { Log("LeaveCurrentPlace"); }
-	void ShowNotice(std::uint32_t ms, TextId t) override { Log("Notice " + std::to_string(ms) + " " + Describe(t)); }
-	void AddChatLine(char kind, TextId t) override { Log(std::string("Chat ") + kind + " " + Describe(t)); }
-	void SwitchTeamChatOff() override { Log("TeamChatOff"); }
-	int SceneSlotCount() override { return static_cast<int>(scenes.size()); }
-	bool OfferToScene(int slot, std::uint8_t type, kr::PacketReader& reader) override;
-	bool IsWidgetOpen(int id) override { return id == openWidget; }
-	void StartBattleField(const std::wstring& map, int mode) override;
-	void DestroyAllObjects() override { Log("DestroyAllObjects"); }
-	void ShowAndRegisterDisplayResult() override { Log("DisplayResult"); }
-	void ResetBattleInput() override { Log("ResetBattleInput"); }
-	void ResetKillCounters() override { Log("ResetKillCounters"); }
-	void ApplyLoginProfile(const LoginProfile& p) override { profile = p; Log("ApplyProfile"); }
-	void ResetReplayHeader() override { replayHeader.clear(); }
-	void AppendReplayHeader(std::string_view s) override { replayHeader.emplace_back(s); }
-	void ResetReplayLines() override { replayLines.clear(); }
-	void AppendReplayLine(std::string_view s) override { replayLines.emplace_back(s); }
-	int ScreenState() override { return screenState; }
-	int ScreenMode() override { return screenMode; }
-	void ShowChannelSelectScreen(int state) override { Log("ChannelSelect " + std::to_string(state)); }
-	void ResetRememberedChannelKind() override { Log("ResetChannelKind"); }
-	int LabShopBuyListCount(int list) override { return labShopCounts[list]; }
-	int BaseItemListCount(int list) override { return baseCounts[list]; }
-
-	int openWidget = 0;
-	// When set, WaitUntil uses the real wait (live sockets); else it reports a timeout.
+	std::vector<std::uint32_t> sleeps;  // every sleep asked for, in ms (none is slept)
+	// When set, the wait is the real one (live sockets, window messages dispatched), with
+	// the deadline taken relative to the test's tick; else it reports a timeout at once.
 	bool realWait = false;
 
 private:
-	void Log(const std::string& call) { calls.push_back(call); }
+	kr::WorldCalls calls;
 };
 
-// Closes both connections and returns the session globals to their start.
+// Every modal dialog, message box and fatal stop, recorded instead of shown, in order, as
+// "Error <text>", "Notice <text>", "Box <text> / <caption>" and "Fatal <text>" (UTF-16 as
+// ASCII, other letters as '?'). A fatal stop throws FatalStop after it is recorded.
+class ModalCapture {
+public:
+	struct FatalStop {};
+	ModalCapture();
+	~ModalCapture();
+	ModalCapture(const ModalCapture&) = delete;
+	ModalCapture& operator=(const ModalCapture&) = delete;
+
+	const std::vector<std::string>& Shown() const;
+	bool Saw(const std::string& entry) const;
+	void Clear();
+};
+
+// A hidden window standing in for the main window while it lives: it counts the WM_CLOSE
+// messages it gets, sent or posted, and stays.
+class MainWindowProbe {
+public:
+	MainWindowProbe();
+	~MainWindowProbe();
+	MainWindowProbe(const MainWindowProbe&) = delete;
+	MainWindowProbe& operator=(const MainWindowProbe&) = delete;
+
+	// The closes seen so far, posted ones included (they are dispatched first).
+	int Closes();
+	// The closes sent so far (posted ones not yet dispatched are left waiting).
+	int SentCloses() const;
+	void ResetCloses();
+	HWND Window() const { return window; }
+
+private:
+	HWND window = nullptr;
+};
+
+// The common fixture: a temporary game folder with both text tables and the settings at
+// their defaults, the test world, the capture, the main window probe and the fake sound
+// device; every piece of client state the network layer touches starts and ends clean.
+class NetTest : public ::testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	// The text of text-table slot n as the test tables hold it.
+	static std::wstring T(int slot) { return L"t" + std::to_wstring(slot); }
+	// The notice now shown ("" when none is active).
+	static std::wstring NoticeText();
+	// The chat lines added so far, as "<kind> <text>".
+	static std::vector<std::string> ChatLines();
+	// Writes kvaro/sound/<name of id> with a short tone.
+	static void AddSound(std::uint32_t id);
+
+	testing_support::TempFolder folder;
+	TestWorld world;
+	ModalCapture modal;
+	MainWindowProbe mainWindow;
+	fake::Device soundDevice;
+};
+
+// Closes both connections and returns the session and client state to their start.
 void ResetNetworkState();
+
+// UTF-16 as ASCII (other letters as '?').
+std::string Narrow(const std::wstring& text);
 
 // A listening socket on 127.0.0.1 that the test holds, with its accepted peer.
 class LoopbackServer {

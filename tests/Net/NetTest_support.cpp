@@ -3,11 +3,27 @@
 
 #include <cstdio>
 
+#include "Core/Data/CLString.h"
+#include "Core/Data/ClientConfig.h"
+#include "Core/Data/StringTable.h"
+#include "Core/Data/TextTable.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Shell/GameWindow.h"
+#include "Core/Sound/SoundFixtures.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/ThreadTimer.h"
+#include "Fs/BattleServices.h"
+#include "Fs/PlayerStatus.h"
+#include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/NetworkPump.h"
-#include "Net/ReplayRecording.h"
 #include "Net/SessionMessages.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/ComponentTree.h"
+#include "Ui/Notice.h"
+#include "Net/SceneChatView.h"
+#include "Ui/WidgetList.h"
 
 namespace {
 
@@ -20,62 +36,219 @@ struct Winsock {
 	~Winsock() { WSACleanup(); }
 } winsock;
 
-std::string Narrow(const wchar_t* text)
+TestWorld* currentWorld = nullptr;
+
+std::uint32_t TestTick() { return currentWorld->tick; }
+std::int64_t TestCounter()
 {
-	std::string out;
-	for (; text && *text; ++text)
-		out += static_cast<char>(*text < 128 ? *text : '?');
-	return out;
+	const std::int64_t value = currentWorld->counter;
+	currentWorld->counter += currentWorld->counterStep;
+	return value;
+}
+int TestRandom()
+{
+	TestWorld& w = *currentWorld;
+	return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 7;
+}
+std::uint32_t TestProcessId() { return 4321; }
+void TestSleep(std::uint32_t ms) { currentWorld->sleeps.push_back(ms); }
+std::uint32_t TestWait(void* const* handles, std::uint32_t count, std::uint32_t deadline)
+{
+	if (!currentWorld->realWait)
+		return WAIT_TIMEOUT;
+	// Live sockets: the system's wait, the deadline moved from the test's clock to the system's.
+	const std::int32_t remaining = static_cast<std::int32_t>(deadline - currentWorld->tick);
+	return kr::systemWorld().waitUntil(handles, count, GetTickCount() + (remaining > 0 ? remaining : 0));
+}
+
+std::vector<std::string>& ModalLog()
+{
+	static std::vector<std::string> shown;
+	return shown;
+}
+
+int CaptureDialog(DialogKind kind, const wchar_t* text)
+{
+	ModalLog().push_back((kind == DialogKind::Error ? "Error " : "Notice ") + Narrow(text));
+	return ERROR_DIALOG_CLOSE;
+}
+
+int CaptureBox(const wchar_t* text, const wchar_t* caption, unsigned)
+{
+	ModalLog().push_back("Box " + Narrow(text) + " / " + Narrow(caption != nullptr ? caption : L""));
+	return IDOK;
+}
+
+void CaptureFatal(const wchar_t* begin, const wchar_t* end)
+{
+	ModalLog().push_back("Fatal " + Narrow(std::wstring(begin, end)));
+	throw ModalCapture::FatalStop{};
+}
+
+int probeCloses = 0;
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+	if (message == WM_CLOSE) {
+		++probeCloses;
+		return 0;
+	}
+	return DefWindowProcW(window, message, wParam, lParam);
+}
+
+fake::Device* soundDeviceOfTest = nullptr;
+
+HRESULT CreateFakeSoundDevice(IDirectSound** created)
+{
+	soundDeviceOfTest->AddRef();
+	*created = soundDeviceOfTest;
+	return S_OK;
+}
+
+// The text tables: slot n of the text table reads "t<n>", text i of the string table "s<i>".
+void WriteTextTables()
+{
+	std::string text;
+	for (int slot = 0; slot < 3500; ++slot)
+		text += std::to_string(slot) + "\tt" + std::to_string(slot) + "\n";
+	testing_support::WriteBytes("kvaro/kr/zttext.dat", text);
+	std::string strings;
+	for (int i = 0; i < 274; ++i) {
+		if (i > 0)
+			strings.push_back('\0');
+		strings += "s" + std::to_string(i);
+	}
+	testing_support::WriteBytes("kvaro/kr/strtbl.dat", strings);
 }
 
 }  // namespace
 
-std::string Describe(const TextId& text)
+std::string Narrow(const std::wstring& text)
 {
-	switch (text.table) {
-	case TextId::Table::Text: return "text:" + std::to_string(text.slot);
-	case TextId::Table::String: return "string:" + std::to_string(text.slot);
-	default: return "\"" + Narrow(text.literal) + "\"";
-	}
+	std::string out;
+	for (const wchar_t c : text)
+		out += static_cast<char>(c < 128 ? c : '?');
+	return out;
 }
 
-RecordingHooks::RecordingHooks() { InstallNetHooks(this); }
-
-RecordingHooks::~RecordingHooks() { InstallNetHooks(nullptr); }
-
-bool RecordingHooks::Called(const std::string& call) const
+TestWorld::TestWorld()
+	: calls{&TestTick, &TestCounter, &TestRandom, &TestProcessId, &TestSleep, &TestWait}
 {
-	for (const std::string& c : calls) {
-		if (c == call)
+	currentWorld = this;
+	kr::setWorldCalls(&calls);
+}
+
+TestWorld::~TestWorld()
+{
+	kr::setWorldCalls(nullptr);
+	currentWorld = nullptr;
+}
+
+ModalCapture::ModalCapture()
+{
+	ModalLog().clear();
+	SetDialogCaptureHook(&CaptureDialog);
+	SetMessageBoxCaptureHook(&CaptureBox);
+	SetFatalErrorHook(&CaptureFatal);
+}
+
+ModalCapture::~ModalCapture()
+{
+	SetDialogCaptureHook(nullptr);
+	SetMessageBoxCaptureHook(nullptr);
+	SetFatalErrorHook(nullptr);
+}
+
+const std::vector<std::string>& ModalCapture::Shown() const { return ModalLog(); }
+
+bool ModalCapture::Saw(const std::string& entry) const
+{
+	for (const std::string& shown : ModalLog()) {
+		if (shown == entry)
 			return true;
 	}
 	return false;
 }
 
-int RecordingHooks::Random()
+void ModalCapture::Clear() { ModalLog().clear(); }
+
+MainWindowProbe::MainWindowProbe()
 {
-	return nextRandom < randoms.size() ? randoms[nextRandom++] : 7;
+	WNDCLASSW windowClass = {};
+	windowClass.lpfnWndProc = &ProbeProc;
+	windowClass.hInstance = GetModuleHandleW(nullptr);
+	windowClass.lpszClassName = L"NetTestMainWindow";
+	RegisterClassW(&windowClass);
+	window = CreateWindowW(L"NetTestMainWindow", L"probe", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+		windowClass.hInstance, nullptr);
+	probeCloses = 0;
+	MainWindow = window;
 }
 
-std::uint32_t RecordingHooks::WaitUntil(void* const* handles, std::uint32_t count, std::uint32_t deadline)
+MainWindowProbe::~MainWindowProbe()
 {
-	if (!realWait)
-		return WAIT_TIMEOUT;
-	// Live sockets: the real wait, with the test's tick replaced by the system's.
-	const std::uint32_t now = GetTickCount();
-	const std::int32_t remaining = static_cast<std::int32_t>(deadline - tick);
-	return NetHooks::WaitUntil(handles, count, now + (remaining > 0 ? remaining : 0));
+	// Entering the game installs the game window's procedure, whose WM_DESTROY would post
+	// the quit message: the probe's own procedure goes back first.
+	SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG>(&ProbeProc));
+	MainWindow = nullptr;
+	DestroyWindow(window);
 }
 
-bool RecordingHooks::OfferToScene(int slot, std::uint8_t type, kr::PacketReader& reader)
+int MainWindowProbe::Closes()
 {
-	Log("Scene " + std::to_string(slot));
-	return scenes[slot] && scenes[slot](type, reader);
+	MSG msg;
+	while (PeekMessageW(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+		DispatchMessageW(&msg);
+	return probeCloses;
 }
 
-void RecordingHooks::StartBattleField(const std::wstring& map, int mode)
+int MainWindowProbe::SentCloses() const { return probeCloses; }
+
+void MainWindowProbe::ResetCloses()
 {
-	Log("StartBattleField " + Narrow(map.c_str()) + " " + std::to_string(mode));
+	Closes();
+	probeCloses = 0;
+}
+
+void NetTest::SetUp()
+{
+	ResetConfigDefaults();
+	WriteTextTables();
+	ASSERT_TRUE(GameTextTable.Load());
+	LoadStringTable();
+	soundDeviceOfTest = &soundDevice;
+	SetSoundDeviceFactory(&CreateFakeSoundDevice);
+	ResetNetworkState();
+}
+
+void NetTest::TearDown()
+{
+	ResetNetworkState();
+	ShutdownSound();
+	SetSoundDeviceFactory(nullptr);
+	soundDeviceOfTest = nullptr;
+	FreeStringTable();
+	ResetConfigDefaults();
+}
+
+std::wstring NetTest::NoticeText()
+{
+	return NoticeObject.Active() ? NoticeObject.Text() : std::wstring();
+}
+
+std::vector<std::string> NetTest::ChatLines()
+{
+	std::vector<std::string> lines;
+	for (const SceneChatView::Message& message : SceneChatView::Messages())
+		lines.push_back(std::string(1, message.kind) + " " + Narrow(message.text));
+	return lines;
+}
+
+void NetTest::AddSound(std::uint32_t id)
+{
+	const std::wstring name(SoundName(id));
+	const std::vector<std::uint8_t> wave = fixture::MakeWave();
+	testing_support::WriteBytes("kvaro/sound/" + std::string(name.begin(), name.end()), std::string(wave.begin(), wave.end()));
 }
 
 void ResetNetworkState()
@@ -86,13 +259,51 @@ void ResetNetworkState()
 	GameServerConnection.TakeDrop();
 	LoginState = NotGreeted;
 	LoginKey = 0;
+	ReplayRecorder.ClosePlaybackFile();
 	ReplayRecorder = ReplayRecorderState{};
+	ReplayHeaderBuffer.Reset();
+	ReplayLineBuffer.Reset();
 	LocalPlayerId = 0;
 	GuildState = 0;
 	ServerClock = 0;
+	ServerClockTick = 0;
+	BattleStartFlag1 = 0;
+	BattleStartFlag2 = 0;
+	OutOfField = 0;
 	PingSequence = 0;
 	PingTime = 0;
 	OwnNickname.Set("", [] { return 0; });
+	// The game the acceptance entered: its scenes, the chat window, the result scene, the
+	// widgets, the objects and the keep-alive timed action.
+	SceneChatView& chat = SceneChatView::Instance();
+	if (chat.inTree)
+		UnregisterScene(&chat);
+	DestroyAllScenes();
+	SceneRegistry.count = 0;
+	DeleteDisplayResult();
+	CConsole::Clear();
+	DestroyAllObjects();
+	if (Network::Timer().PendingDueTimes(nullptr, 0) != 0) {
+		Network::Timer().Stop();
+		Network::Timer().Start();
+	}
+	ScreenState = 0;
+	ScreenMode = 0;
+	RememberedChannelKind = 0;
+	for (std::int32_t& count : LabShopBuyCounts)
+		count = 0;
+	for (std::int32_t& count : BaseItemCounts)
+		count = 0;
+	ChatMode = 0;
+	SceneChatView::ClearMessages();
+	NoticeObject.Clear();
+	UserProfile = UserProfileWords{};
+	KillScoreOwn = 0;
+	KillScoreOther = 0;
+	KillScoreShown = 0;
+	BattleStartedFlag = 0;
+	BattleInput = BattleInputValues{};
+	CurrentFieldName.clear();
 }
 
 LoopbackServer::LoopbackServer()

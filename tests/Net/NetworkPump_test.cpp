@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Core/Data/ClientConfig.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/NetworkPump.h"
@@ -20,27 +21,31 @@ std::uint32_t Parse(const std::string& text)
 	return ParseIntA(p, p + text.size(), 10);
 }
 
-class PumpTest : public ::testing::Test {
+class PumpTest : public NetTest {
 protected:
 	void SetUp() override
 	{
-		ResetNetworkState();
-		hooks.realWait = true;
-		hooks.loginId = L"tester";
-		hooks.loginPassword = L"secret";
+		NetTest::SetUp();
+		world.realWait = true;
+		Config.loginId = kr::WString::FromRangeZ(kr::RangeW(L"tester"));
+		Config.password = kr::WString::FromRangeZ(kr::RangeW(L"secret"));
 		ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", name.Port()));
 		ASSERT_TRUE(name.Accept());
 	}
-	void TearDown() override { ResetNetworkState(); }
 
-	// One pump turn that waits up to ms for socket events.
-	void Pump(std::uint32_t ms = 150)
+	// One pump turn that waits up to ms for socket events; false when it ended in the
+	// fatal stop.
+	bool Pump(std::uint32_t ms = 150)
 	{
-		NetworkDeadline = hooks.tick + ms;
-		PumpNetwork();
+		NetworkDeadline = world.tick + ms;
+		try {
+			PumpNetwork();
+		} catch (const ModalCapture::FatalStop&) {
+			return false;
+		}
+		return true;
 	}
 
-	RecordingHooks hooks;
 	LoopbackServer name;
 };
 
@@ -74,7 +79,7 @@ TEST_F(PumpTest, AValidGreetingSendsTheLoginAndLaterFramesAreDispatched)
 	name.Send(Frame('$', "S") + '\0' + Frame('$', "U") + Frame('$', clock));
 	Pump();
 	EXPECT_EQ(ServerClock, 99u);
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_TRUE(modal.Shown().empty());
 }
 
 TEST_F(PumpTest, GreetingsThatAreNotUsable)
@@ -85,20 +90,21 @@ TEST_F(PumpTest, GreetingsThatAreNotUsable)
 		bool asksToClose;
 	};
 	const Case cases[] = {
-		{"U R Connected 2 NS 1.5.4660", "Box text:2066 / text:2067", true},
-		{"Hello 1.6.4660", "Box text:2068 / \"No Server Found\"", false},
-		{"U R Connected 2 NS 1.6", "Box text:2066 / text:2067", true},  // the last '.' makes the version "1"
-		{"U R Connected 2 NS", "Box text:2068 / \"No Server Found\"", false},
-		{"xU R Connected 2 NS 1.6.5", "Box text:2068 / \"No Server Found\"", false},
+		{"U R Connected 2 NS 1.5.4660", "Box t2066 / t2067", true},
+		{"Hello 1.6.4660", "Box t2068 / No Server Found", false},
+		{"U R Connected 2 NS 1.6", "Box t2066 / t2067", true},  // the last '.' makes the version "1"
+		{"U R Connected 2 NS", "Box t2068 / No Server Found", false},
+		{"xU R Connected 2 NS 1.6.5", "Box t2068 / No Server Found", false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.greeting);
-		hooks.calls.clear();
+		modal.Clear();
+		mainWindow.ResetCloses();
 		name.Send(c.greeting);
 		Pump();
 		EXPECT_EQ(LoginState, NotGreeted);
-		EXPECT_TRUE(hooks.Called(c.call));
-		EXPECT_EQ(hooks.Called("PostClose"), c.asksToClose);
+		EXPECT_EQ(modal.Shown(), std::vector<std::string>{c.call});
+		EXPECT_EQ(mainWindow.Closes(), c.asksToClose ? 1 : 0);
 		EXPECT_TRUE(NameServerConnection.IsConnected());
 	}
 	EXPECT_EQ(name.Receive(1, 100), "");
@@ -117,11 +123,11 @@ TEST_F(PumpTest, LosingTheNameServerIsFatalLosingTheGameServerIsNot)
 	Pump();
 	EXPECT_FALSE(GameServerConnection.IsConnected());
 	EXPECT_NE(ServerClock, 0u);  // what came before the close was still dispatched
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_TRUE(modal.Shown().empty());
 
 	name.ClosePeer();
-	Pump();
-	EXPECT_TRUE(hooks.Called("Fatal text:1390"));
+	EXPECT_FALSE(Pump());
+	EXPECT_EQ(modal.Shown(), std::vector<std::string>{"Fatal t1390"});
 }
 
 TEST_F(PumpTest, PingGoesToTheNameServerAndItsReplySetsPingTime)
@@ -130,7 +136,7 @@ TEST_F(PumpTest, PingGoesToTheNameServerAndItsReplySetsPingTime)
 	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
 	ASSERT_TRUE(game.Accept());
 	PingSequence = 93;
-	hooks.counter = 1000;
+	world.counter = 1000;
 	SendPing();
 	SendPing();
 	SendPing();
@@ -138,7 +144,7 @@ TEST_F(PumpTest, PingGoesToTheNameServerAndItsReplySetsPingTime)
 	EXPECT_EQ(Hex(frames), "9E 20 22 22 26 7D 9F 00 9E 20 22 22 26 7E 9F 00 9E 20 22 22 26 20 9F 00 ");
 	EXPECT_EQ(game.Receive(1, 100), "");
 	LoginState = LoggedIn;
-	hooks.counter = 1700;
+	world.counter = 1700;
 	name.Send(Frame('#', "$~"));
 	Pump();
 	EXPECT_EQ(PingTime, 700);

@@ -7,21 +7,23 @@
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/Notice.h"
+#include "Net/SceneChatView.h"
 
 namespace {
 
 // The frame a sender must write: class, payload, end byte and NUL.
 std::string Expect(char cls, const std::string& payload) { return Frame(cls, payload) + std::string(1, '\0'); }
 
-class RequestsTest : public ::testing::Test {
+class RequestsTest : public NetTest {
 protected:
 	void SetUp() override
 	{
-		ResetNetworkState();
+		NetTest::SetUp();
 		ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", name.Port()));
 		ASSERT_TRUE(name.Accept());
 	}
-	void TearDown() override { ResetNetworkState(); }
 
 	void ConnectGame()
 	{
@@ -29,7 +31,6 @@ protected:
 		ASSERT_TRUE(game.Accept());
 	}
 
-	RecordingHooks hooks;
 	LoopbackServer name;
 	LoopbackServer game;
 };
@@ -39,7 +40,7 @@ protected:
 TEST_F(RequestsTest, NameServerRequestsByteExact)
 {
 	GuildState = 1;
-	hooks.screenState = SCREEN_GUILD;
+	ScreenState = SCREEN_GUILD;
 	struct Case {
 		const char* what;
 		std::function<void()> send;
@@ -74,7 +75,7 @@ TEST_F(RequestsTest, NameServerRequestsByteExact)
 	}
 	SendChatCommandEquals();
 	EXPECT_EQ(Hex(name.Receive(9, 500)), Hex(Expect('$', "\" !=")));
-	EXPECT_TRUE(hooks.Called("Chat & text:1592"));
+	EXPECT_EQ(ChatLines(), std::vector<std::string>{"& t1592"});
 	EXPECT_EQ(Hex(game.Receive(1, 50)), "");
 }
 
@@ -85,24 +86,32 @@ TEST_F(RequestsTest, RefusalsSendNothing)
 		std::string call;
 	};
 	const Case cases[] = {
-		{[] { SendGuildNotice("x"); }, "Notice 1200 text:1556"},  // not in a guild
-		{[] { GuildState = 1; SendGuildNotice(std::string(61, 'x')); }, "Notice 1200 text:1557"},
-		{[] { SendGuildCommand("name ", '"'); }, "Chat $ text:1558"},
-		{[] { SendGuildCommand(std::string(21, 'g'), '"'); }, "Chat $ text:1558"},
-		{[] { SendWithdrawAmount("5"); }, "Chat $ text:1547"},  // not on a guild screen
-		{[&] { hooks.screenState = SCREEN_GUILD_SQUARE; SendWithdrawAmount("0"); }, "Chat $ text:1548"},
-		{[] { SendWithdrawAmount("2000000001"); }, "Chat $ text:1548"},
-		{[] { SendDepositAmount("-5"); }, "Chat $ text:1600"},
-		{[] { SendDepositAmount("99999999999999999999"); }, "Chat $ text:1600"},
-		{[] { SendDialogTextI(std::string(26, 'i')); }, "Notice 1000 text:1602"},
-		{[] { SendDialogTextV("abc"); }, "Notice 1000 text:3235"},
-		{[] { SendDialogTextV(std::string(13, 'v')); }, "Notice 1000 text:3232"},
+		{[] { SendGuildNotice("x"); }, "Notice 1200 t1556"},  // not in a guild
+		{[] { GuildState = 1; SendGuildNotice(std::string(61, 'x')); }, "Notice 1200 t1557"},
+		{[] { SendGuildCommand("name ", '"'); }, "Chat $ t1558"},
+		{[] { SendGuildCommand(std::string(21, 'g'), '"'); }, "Chat $ t1558"},
+		{[] { SendWithdrawAmount("5"); }, "Chat $ t1547"},  // not on a guild screen
+		{[] { ScreenState = SCREEN_GUILD_SQUARE; SendWithdrawAmount("0"); }, "Chat $ t1548"},
+		{[] { SendWithdrawAmount("2000000001"); }, "Chat $ t1548"},
+		{[] { SendDepositAmount("-5"); }, "Chat $ t1600"},
+		{[] { SendDepositAmount("99999999999999999999"); }, "Chat $ t1600"},
+		{[] { SendDialogTextI(std::string(26, 'i')); }, "Notice 1000 t1602"},
+		{[] { SendDialogTextV("abc"); }, "Notice 1000 t3235"},
+		{[] { SendDialogTextV(std::string(13, 'v')); }, "Notice 1000 t3232"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.call);
-		hooks.calls.clear();
+		NoticeObject.Clear();
+		SceneChatView::ClearMessages();
+		world.tick += 10;
 		c.send();
-		EXPECT_EQ(hooks.calls, std::vector<std::string>{c.call});
+		// What the player was told: one chat line, or one notice of its duration.
+		std::vector<std::string> told = ChatLines();
+		for (std::string& line : told)
+			line = "Chat " + line;
+		if (NoticeObject.Active())
+			told.push_back("Notice " + std::to_string(NoticeObject.ExpiryTick() - world.tick) + " " + Narrow(NoticeObject.Text()));
+		EXPECT_EQ(told, std::vector<std::string>{c.call});
 	}
 	SendUserMenuText("");
 	SendUserMenuText(" bob");
@@ -135,10 +144,10 @@ TEST_F(RequestsTest, GameFirstRequestsFollowTheGameServer)
 	EXPECT_EQ(name.Receive(1, 100), "");
 
 	// By screen: game-first only in the exchange lobby or the exchange shops.
-	hooks.screenMode = 8;
+	ScreenMode = 8;
 	SendUserInfoQuery(1);
 	EXPECT_EQ(game.Receive(1, 300).substr(4, 1), "\"");
-	hooks.screenState = SCREEN_EXCHANGE_SHOP;
+	ScreenState = SCREEN_EXCHANGE_SHOP;
 	SendInviteAnswer(1, 1);
 	EXPECT_EQ(game.Receive(1, 300).substr(4, 1), ":");
 	EXPECT_EQ(name.Receive(1, 100), "");
@@ -158,7 +167,8 @@ TEST_F(RequestsTest, GameFirstRequestsFollowTheGameServer)
 	NameServerConnection.Close();
 	SendMReply(1);
 	SendGuildWhere();
-	EXPECT_TRUE(hooks.calls.empty());
+	EXPECT_TRUE(ChatLines().empty());
+	EXPECT_EQ(NoticeText(), L"");
 }
 
 TEST(Format, BoundedFormatting)

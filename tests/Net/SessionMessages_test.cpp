@@ -3,13 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "Core/Data/CLString.h"
+#include "Core/Data/ClientConfig.h"
+#include "Core/Shell/FrameDrawSteps.h"
+#include "Core/Shell/GameWindow.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Fs/BattleServices.h"
+#include "Fs/PlayerStatus.h"
+#include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
-#include "Net/ReplayRecording.h"
+#include "Net/SceneChatView.h"
 #include "Net/SessionMessages.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/ComponentTree.h"
+#include "Ui/Notice.h"
+#include "Ui/WidgetList.h"
 
 namespace {
 
@@ -43,15 +55,38 @@ std::string Acceptance(const std::string& nickname, int unitDecks, int skillDeck
 	return body;
 }
 
-class SessionTest : public ::testing::Test {
+// A battle start of player 77 on the map (UTF-8 bytes) in the mode, flags '!' and ' '.
+std::string BattleStart(const std::string& map, int mode)
+{
+	return " #" + N(77, 4) + N(static_cast<std::uint32_t>(map.size()), 1) + map + N(static_cast<std::uint32_t>(mode), 1)
+		+ "x" + "! ";
+}
+
+std::string Header()
+{
+	return std::string(ReplayHeaderBuffer.Data() != nullptr ? ReplayHeaderBuffer.Data() : "", ReplayHeaderBuffer.Length());
+}
+
+void SetPassword(const wchar_t* password)
+{
+	Config.password = kr::WString::FromRangeZ(kr::RangeW(password));
+}
+
+// A widget of the list with the given id, as a screen would have opened it.
+void OpenWidget(std::int32_t id)
+{
+	CIS* widget = new CIS;
+	widget->Init(id, 47);
+	CConsole::Append(widget);
+}
+
+class SessionTest : public NetTest {
 protected:
 	void SetUp() override
 	{
-		ResetNetworkState();
+		NetTest::SetUp();
 		LoginState = Greeted;
 	}
-	void TearDown() override { ResetNetworkState(); }
-	RecordingHooks hooks;
 };
 
 }  // namespace
@@ -60,65 +95,70 @@ TEST_F(SessionTest, EachRefusalShowsItsTextAndKeepsOrClosesTheWindow)
 {
 	struct Case {
 		char reason;
-		std::vector<std::string> calls;
+		const char* shown;  // the dialog, or null
+		int sentCloses;     // WM_CLOSE sent to the main window
+		int postedCloses;   // WM_CLOSE posted to it
+		bool pauses;        // the 3-second pause before anything
 	};
-	const std::vector<std::string> errorClose = {};
-	auto closing = [](int slot) { return std::vector<std::string>{"Error text:" + std::to_string(slot), "Close"}; };
 	const Case cases[] = {
-		{' ', closing(1368)},
-		{'!', {"Sleep 3000", "DestroyConnectingDialog", "Error text:1370", "SelectId", "Focus"}},
-		{'"', {"NoticeDialog text:1372", "Close"}},
-		{'#', closing(1374)},
-		{'$', {"Error text:1376"}},
-		{'%', closing(1378)},
-		{'&', {"Sleep 3000", "DestroyConnectingDialog", "Error text:1380", "ClearPasswordField", "Focus"}},
-		{'\'', closing(1382)},
-		{')', closing(1384)}, {'*', closing(1386)}, {'+', closing(1388)},
-		{',', {"Error text:1390", "PostClose"}},
-		{'.', closing(1392)}, {'/', closing(1394)}, {'0', closing(1396)}, {'1', closing(1398)},
-		{'2', closing(1400)}, {'3', closing(1402)}, {'4', closing(1404)},
-		{'5', {"NoticeDialog string:8", "Close"}},
-		{'6', closing(1406)}, {'7', closing(1408)}, {'8', closing(3248)}, {'9', closing(3290)},
-		{'(', {}}, {'-', {}}, {'z', {}},
+		{' ', "Error t1368", 1, 0, false}, {'!', "Error t1370", 0, 0, true}, {'"', "Notice t1372", 1, 0, false},
+		{'#', "Error t1374", 1, 0, false}, {'$', "Error t1376", 0, 0, false}, {'%', "Error t1378", 1, 0, false},
+		{'&', "Error t1380", 0, 0, true}, {'\'', "Error t1382", 1, 0, false}, {')', "Error t1384", 1, 0, false},
+		{'*', "Error t1386", 1, 0, false}, {'+', "Error t1388", 1, 0, false}, {',', "Error t1390", 0, 1, false},
+		{'.', "Error t1392", 1, 0, false}, {'/', "Error t1394", 1, 0, false}, {'0', "Error t1396", 1, 0, false},
+		{'1', "Error t1398", 1, 0, false}, {'2', "Error t1400", 1, 0, false}, {'3', "Error t1402", 1, 0, false},
+		{'4', "Error t1404", 1, 0, false}, {'5', "Notice s8", 1, 0, false}, {'6', "Error t1406", 1, 0, false},
+		{'7', "Error t1408", 1, 0, false}, {'8', "Error t3248", 1, 0, false}, {'9', "Error t3290", 1, 0, false},
+		{'(', nullptr, 0, 0, false}, {'-', nullptr, 0, 0, false}, {'z', nullptr, 0, 0, false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(1, c.reason));
-		hooks.calls.clear();
-		hooks.loginWindow = true;
-		hooks.loginPassword = L"secret";
+		modal.Clear();
+		mainWindow.ResetCloses();
+		world.sleeps.clear();
+		SetPassword(L"secret");
 		Dispatch(std::string("  ") + c.reason);
-		std::vector<std::string> expected = {"WipePassword"};
-		std::vector<std::string> rest = c.calls;
-		// Every refusal closes the connecting dialog; the two slow ones pause first.
-		if (rest.empty() || rest[0] != "Sleep 3000")
-			expected.push_back("DestroyConnectingDialog");
-		expected.insert(expected.end(), rest.begin(), rest.end());
-		EXPECT_EQ(hooks.calls, expected);
-		EXPECT_TRUE(hooks.loginPassword.empty());
+		EXPECT_EQ(modal.Shown(), c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+		EXPECT_EQ(mainWindow.SentCloses(), c.sentCloses);
+		EXPECT_EQ(mainWindow.Closes(), c.sentCloses + c.postedCloses);
+		EXPECT_EQ(world.sleeps, c.pauses ? std::vector<std::uint32_t>{3000} : std::vector<std::uint32_t>{});
+		// The answer ends the password's use, whatever the reason.
+		EXPECT_EQ(Config.password.Count(), 0u);
 		EXPECT_EQ(LoginState, Greeted);
 	}
 }
 
 TEST_F(SessionTest, AcceptanceEntersTheGameAndAppliesTheProfile)
 {
-	hooks.curUnitDeck = 3;
-	hooks.curSkillDeck = 1;
+	Config.curUnitDeck = 3;
+	Config.curSkillDeck = 1;
+	SetPassword(L"secret");
 	Dispatch(Acceptance("Nick", 2, 2, 3));
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"WipePassword", "DestroyLoginWindow", "Focus", "EnterGame",
-							   "ApplyProfile", "ChannelSelect 0"}));
 	EXPECT_EQ(LoginState, LoggedIn);
-	EXPECT_EQ(hooks.profile.status[0], 7);
-	EXPECT_EQ(hooks.profile.status[2], 5000);
-	EXPECT_EQ(hooks.profile.status[9], 123456);
-	EXPECT_EQ(hooks.profile.status[11], -1);
-	EXPECT_EQ(hooks.profile.status[30], 0);
-	EXPECT_EQ(hooks.profile.decks[0], 2);
-	EXPECT_EQ(hooks.profile.decks[6], 9000);
+	EXPECT_EQ(Config.password.Count(), 0u);
+	// The game was entered: the game window's procedure, the console and chat scenes, sound.
+	EXPECT_EQ(GetWindowLongW(mainWindow.Window(), GWL_WNDPROC), reinterpret_cast<LONG>(&MainWindowProc));
+	ASSERT_GE(SceneRegistry.count, 4u);
+	EXPECT_NE(SceneRegistry.slots[0], nullptr);
+	EXPECT_EQ(SceneRegistry.slots[3], &SceneChatView::Instance());
+	EXPECT_TRUE(TheSoundSystem().HasDevice());
+	// The profile: status words by their profile places, the deck words as they came.
+	EXPECT_EQ(UserProfile.words[UserProfileWords::LOADED], 1);
+	EXPECT_EQ(UserProfile.words[7], 7);        // level
+	EXPECT_EQ(UserProfile.words[9], 5000);     // status word 2
+	EXPECT_EQ(UserProfile.words[24], 123456);  // status word 9
+	EXPECT_EQ(UserProfile.words[26], 0);       // word 30, set to 0 for the login
+	EXPECT_EQ(UserProfile.words[0], 2);
+	EXPECT_EQ(UserProfile.words[2], 2);
+	EXPECT_EQ(UserProfile.words[6], 9000);
 	EXPECT_EQ(GuildState, 3);
 	EXPECT_EQ(OwnNickname.Plain(), "Nick");
 	EXPECT_EQ(OwnNickname.FromShifted(), "Nick");
-	EXPECT_EQ(hooks.curUnitDeck, 0);  // 3 is not below 2 unit decks
-	EXPECT_EQ(hooks.curSkillDeck, 1);
+	EXPECT_EQ(Config.curUnitDeck, 0);  // 3 is not below 2 unit decks
+	EXPECT_EQ(Config.curSkillDeck, 1);
+	EXPECT_EQ(ScreenState, SCREEN_CHANNEL_SELECT);
+	EXPECT_EQ(ScreenMode, 4);
+	EXPECT_TRUE(modal.Shown().empty());
 }
 
 TEST_F(SessionTest, ProfilesThatCannotBeKept)
@@ -126,16 +166,18 @@ TEST_F(SessionTest, ProfilesThatCannotBeKept)
 	// A nickname above 20 bytes: logged in, nothing of the profile applied.
 	Dispatch(Acceptance(std::string(21, 'n'), 2, 2));
 	EXPECT_EQ(LoginState, LoggedIn);
-	EXPECT_FALSE(hooks.Called("ApplyProfile"));
+	EXPECT_EQ(UserProfile.words[UserProfileWords::LOADED], 0);
 	EXPECT_EQ(OwnNickname.Length(), 0u);
 	// A truncated acceptance does nothing at all.
+	ResetNetworkState();
 	LoginState = Greeted;
-	hooks.calls.clear();
+	SetPassword(L"secret");
 	const std::string whole = Acceptance("Nick", 2, 2);
 	for (std::size_t cut : {std::size_t{2}, std::size_t{50}, whole.size() - 1}) {
 		Dispatch(whole.substr(0, cut));
-		EXPECT_TRUE(hooks.calls.empty()) << cut;
-		EXPECT_EQ(LoginState, Greeted);
+		EXPECT_EQ(LoginState, Greeted) << cut;
+		EXPECT_EQ(SceneRegistry.count, 0u) << cut;
+		EXPECT_EQ(Config.password.Count(), 6u) << cut;
 	}
 	// Twenty bytes are kept.
 	Dispatch(Acceptance(std::string(20, 'n'), 2, 2));
@@ -151,10 +193,12 @@ TEST_F(SessionTest, JoinChallengeAnswersByteExactOnTheGameServer)
 	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
 	ASSERT_TRUE(game.Accept());
 	Dispatch(Acceptance("Nick", 3, 2));
-	hooks.curUnitDeck = 1;
-	hooks.labShopCounts[0] = 2;
-	hooks.labShopCounts[3] = 300;  // kept to 8 bits: 332 & 0xFF
-	hooks.baseCounts[1] = 5;
+	// Entering the game sends the first round-trip probe to the name server.
+	EXPECT_EQ(Hex(name.Receive(8, 500)), "9E 20 22 22 26 20 9F 00 ");
+	Config.curUnitDeck = 1;
+	LabShopBuyCounts[0] = 2;
+	LabShopBuyCounts[3] = 300;  // kept to 8 bits: 332 & 0xFF
+	BaseItemCounts[1] = 5;
 	Dispatch("\"\" " + N(1234, 2), PacketSource::GameServer);
 	const std::uint32_t token = JoinToken(1234, 4321);
 	EXPECT_EQ(token, (4321u % 95) * 95 + (1234u * protocol::JOIN_TOKEN_MUL + protocol::JOIN_TOKEN_ADD) % 95);
@@ -178,106 +222,213 @@ TEST_F(SessionTest, JoinChallengeAnswersByteExactOnTheGameServer)
 TEST_F(SessionTest, JoinChallengeRefusesLongNicknames)
 {
 	Dispatch(Acceptance(std::string(17, 'n'), 3, 2));
-	hooks.calls.clear();
+	modal.Clear();
 	Dispatch("\"\" " + N(5, 2));
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"Box text:1484 / text:1485"}));
+	EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"Box t1484 / t1485"}));
 	Dispatch("\",");
+	EXPECT_EQ(NoticeText(), T(1483));
 	Dispatch("\"-");
-	EXPECT_TRUE(hooks.Called("Notice 1200 text:1483"));
-	EXPECT_TRUE(hooks.Called("Notice 1200 text:1450"));
+	EXPECT_EQ(NoticeText(), T(1450));
 }
 
-TEST_F(SessionTest, BattleStartAndEndDriveTheRecorderAndTheField)
+TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 {
-	hooks.openWidget = 20092;
-	const std::string map = "map1";
-	// Player 77, map "map1", mode 3, byte 8+n unread, flags '!' and ' '.
-	Dispatch(" #" + N(77, 4) + N(4, 1) + map + N(3, 1) + "x" + "! ");
+	OpenWidget(20092);  // the room settings window: the field's mode becomes 2
+	ChatMode = 1;
+	KillScoreOwn = KillScoreOther = 5;
+	BattleInput.pendingOrderTarget = 9;
+	ReplayLineBuffer.Reset();
+	ReplayLineBuffer.Append("old line\n");
+	Dispatch(BattleStart("map1", 3));
 	EXPECT_EQ(LoginState, LoggedIn);
 	EXPECT_EQ(LocalPlayerId, 77u);
 	EXPECT_EQ(BattleStartFlag1, 1);
 	EXPECT_EQ(BattleStartFlag2, 0);
-	EXPECT_EQ(ReplayRecorder.state, 2);
-	EXPECT_EQ(hooks.replayHeader, (std::vector<std::string>{"MapName: map1\n"}));
-	EXPECT_TRUE(hooks.Called("ResetKillCounters"));
-	EXPECT_TRUE(hooks.Called("TeamChatOff"));
-	EXPECT_TRUE(hooks.Called("StartBattleField map1 2"));
+	EXPECT_EQ(BattleStartedFlag, 1);
+	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::RUNNING);
+	EXPECT_EQ(ReplayRecorder.startTick, world.tick);
+	EXPECT_EQ(Header(), "MapName: map1\n");
+	EXPECT_EQ(ReplayLineBuffer.Length(), 0u);
+	EXPECT_EQ(KillScoreOwn, 0);
+	EXPECT_EQ(KillScoreOther, 0);
+	EXPECT_EQ(KillScoreShown, 1);
+	EXPECT_EQ(ChatMode, 0);  // team chat off
+	EXPECT_EQ(BattleInput.pendingOrderTarget, -1);
+	EXPECT_EQ(CurrentFieldName, L"map1");
+	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
+	EXPECT_EQ(ScreenMode, 2);
 
-	hooks.screenState = SCREEN_BATTLE;
-	hooks.screenMode = 2;
-	hooks.tick += 4321;
+	RegisterObject(new cObject(110001));
+	world.tick += 4321;
 	Dispatch(" .");
-	EXPECT_TRUE(hooks.Called("Notice 1200 text:1451"));
-	EXPECT_TRUE(hooks.Called("DisplayResult"));
-	EXPECT_TRUE(hooks.Called("DestroyAllObjects"));
-	EXPECT_EQ(hooks.replayHeader.back(), "PlayTime: 4321\n");
-	EXPECT_EQ(ReplayRecorder.state, 0);
+	EXPECT_EQ(NoticeText(), T(1451));
+	ASSERT_NE(TheDisplayResult, nullptr);
+	EXPECT_EQ(SceneRegistry.slots[2], TheDisplayResult);
+	EXPECT_EQ(ObjectCount(), 0u);
+	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 4321\n");
+	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	// Leaving the field afterwards adds no second play time.
+	LeaveCurrentPlace();
+	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 4321\n");
 
 	// Outside a battle the end only shows its notice.
-	hooks.calls.clear();
-	hooks.screenState = 2;
+	NoticeObject.Clear();
+	ScreenState = 2;
+	RegisterObject(new cObject(110002));
 	Dispatch(" .");
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"Notice 1200 text:1451"}));
+	EXPECT_EQ(NoticeText(), T(1451));
+	EXPECT_EQ(ObjectCount(), 1u);
+	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 4321\n");
+
+	// The game server's close ends a battle the same way, without the result scene.
+	DeleteDisplayResult();
+	Dispatch(BattleStart("map2", 0));
+	world.tick += 50;
+	Dispatch(",", PacketSource::GameServer);
+	EXPECT_EQ(Header(), "MapName: map2\nPlayTime: 50\n");
+	EXPECT_EQ(ObjectCount(), 0u);
+	EXPECT_EQ(TheDisplayResult, nullptr);
+}
+
+TEST_F(SessionTest, APlazaIsABattleScreenWithoutAHeaderToEnd)
+{
+	Dispatch(" ," + N(12, 4));
+	ASSERT_EQ(ScreenState, SCREEN_BATTLE);
+	LeaveCurrentPlace();
+	Dispatch(" ," + N(12, 4));
+	Dispatch(" .");
+	EXPECT_EQ(ReplayHeaderBuffer.Length(), 0u);
 }
 
 TEST_F(SessionTest, BattleStartDuringPlaybackLeavesTheReplayAlone)
 {
-	ReplayRecorder.mode = REPLAY_PLAYBACK;
-	hooks.replayHeader = {"kept"};
+	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayHeaderBuffer.Append("kept");
+	ReplayLineBuffer.Append("kept too");
 	Dispatch(" #" + N(77, 4) + N(2, 1) + "ab" + N(1, 1) + "x" + "!!");
 	EXPECT_EQ(LocalPlayerId, 0u);
-	EXPECT_EQ(ReplayRecorder.state, 1);
-	EXPECT_EQ(hooks.replayHeader, (std::vector<std::string>{"kept"}));
+	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::STARTING);
+	EXPECT_EQ(Header(), "kept");
+	EXPECT_EQ(std::string(ReplayLineBuffer.Data(), ReplayLineBuffer.Length()), "kept too");
 	EXPECT_EQ(BattleStartFlag2, 1);
-	EXPECT_TRUE(hooks.Called("StartBattleField ab 0"));
+	EXPECT_EQ(CurrentFieldName, L"ab");
+	EXPECT_EQ(ScreenMode, 0);
+}
+
+TEST_F(SessionTest, TheMapNameIsDecodedFromUtf8)
+{
+	struct Case {
+		std::string bytes;
+		std::wstring name;
+	};
+	const Case cases[] = {
+		{"\xEB\xA7\xB5" "01", L"\xB9F5" L"01"},         // a Hangul syllable
+		{"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},         // beyond the basic plane: a surrogate pair
+		{"a\xFF" "b", L"a\xFFFD" L"b"},                // a byte that never occurs in UTF-8
+		{"a\xEB\xA7", L"a\xFFFD"},                     // a sequence cut short at the end
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(Hex(c.bytes));
+		Dispatch(BattleStart(c.bytes, 0));
+		EXPECT_EQ(CurrentFieldName, c.name);
+		// The header keeps the bytes as they came.
+		EXPECT_EQ(Header(), "MapName: " + c.bytes + "\n");
+	}
+	// A NUL byte ends the header's name but not its line.
+	Dispatch(BattleStart(std::string("a\0b", 3), 0));
+	EXPECT_EQ(CurrentFieldName, std::wstring(L"a\0b", 3));
+	EXPECT_EQ(Header(), "MapName: a\n");
 }
 
 TEST_F(SessionTest, PlacesChannelsAndTheClock)
 {
 	Dispatch(" ," + N(12, 4));
-	EXPECT_TRUE(hooks.Called("StartBattleField square96 1"));
+	EXPECT_EQ(CurrentFieldName, L"square96");
+	EXPECT_EQ(ScreenMode, 1);
 	EXPECT_EQ(LocalPlayerId, 12u);
 	BattleStartFlag2 = 1;
 	Dispatch(" 5" + N(13, 4));
-	EXPECT_TRUE(hooks.Called("StartBattleField pkzone 3"));
+	EXPECT_EQ(CurrentFieldName, L"pkzone");
+	EXPECT_EQ(ScreenMode, 3);
 	EXPECT_EQ(BattleStartFlag2, 0);
 	Dispatch(" C" + N(14, 4));
 	EXPECT_EQ(OutOfField, 1);
 	EXPECT_EQ(LocalPlayerId, 14u);
-	hooks.calls.clear();
+	RememberedChannelKind = 11;
 	Dispatch(" ;");
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"ChannelSelect 2", "ResetChannelKind", "Sound 22"}));
-	hooks.calls.clear();
+	EXPECT_EQ(ScreenState, 2);
+	EXPECT_EQ(ScreenMode, 4);
+	EXPECT_EQ(RememberedChannelKind, 0);
 	Dispatch(" -");
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"Notice 1200 text:1450", "ChannelSelect 2"}));
-	hooks.tick = 5555;
+	EXPECT_EQ(NoticeText(), T(1450));
+	EXPECT_EQ(ScreenState, 2);
+	world.tick = 5555;
 	Dispatch("U " + N(1700000000, 5));
 	EXPECT_EQ(ServerClock, 1700000000u);
 	EXPECT_EQ(ServerClockTick, 5555u);
+}
+
+TEST_F(SessionTest, BackToTheChannelListPlaysItsSoundOnTheDevice)
+{
+	AddSound(22);
+	soundDevice.AddRef();  // the reference the sound system takes over
+	TheSoundSystem().AttachDevice(&soundDevice, nullptr);
+	ASSERT_EQ(TheSoundSystem().LoadSound(22).id, 22u);
+	Dispatch(" ;");
+	const std::vector<fake::Buffer*> copies = soundDevice.LiveCopiesOf(TheSoundSystem().LoadedBuffer(22));
+	ASSERT_EQ(copies.size(), 1u);
+	EXPECT_EQ(copies[0]->plays, 1);
+	EXPECT_TRUE(copies[0]->playing);
+	EXPECT_EQ(copies[0]->volume, Config.buttonVolume);  // an interface sound
 }
 
 TEST_F(SessionTest, NoticeCodesShowTheirTexts)
 {
 	struct Case {
 		char code;
-		std::string call;
+		std::wstring text;
 	};
 	const Case cases[] = {
-		{'\'', "Notice 1200 text:1452"}, {'*', "Notice 1200 text:1459"}, {'1', "Notice 1200 string:16"},
-		{'4', "Notice 1200 text:1460"}, {'9', "Notice 1200 text:1283"}, {'A', "Notice 1200 text:1469"},
-		{'D', "Notice 1200 text:1455"}, {'N', "Notice 1200 text:2370"},
+		{'\'', T(1452)}, {'*', T(1459)}, {'1', L"s16"}, {'4', T(1460)}, {'9', T(1283)}, {'A', T(1469)},
+		{'D', T(1455)}, {'N', T(2370)},
 	};
 	for (const Case& c : cases) {
-		hooks.calls.clear();
+		NoticeObject.Clear();
+		world.tick += 10;
 		Dispatch(std::string("-") + c.code);
-		EXPECT_EQ(hooks.calls, std::vector<std::string>{c.call}) << c.code;
+		EXPECT_EQ(NoticeText(), c.text) << c.code;
+		EXPECT_EQ(NoticeObject.ExpiryTick(), world.tick + 1200) << c.code;
 	}
 	for (const char silent : {'+', ',', '-', '.', '5', ';', 'C'}) {
-		hooks.calls.clear();
+		NoticeObject.Clear();
 		Dispatch(std::string("-") + silent);
-		EXPECT_TRUE(hooks.calls.empty()) << silent;
+		EXPECT_EQ(NoticeText(), L"") << silent;
 	}
-	hooks.calls.clear();
-	Dispatch("-O");
-	EXPECT_EQ(hooks.calls, (std::vector<std::string>{"Notice 1200 text:2369", "LeaveCurrentPlace"}));
+}
+
+TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle)
+{
+	LoopbackServer game;
+	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
+	ASSERT_TRUE(game.Accept());
+	Dispatch(BattleStart("map1", 0));
+	RegisterObject(new cObject(110001));
+	BattleState.selection[0] = 110001;
+	CursorKind = 3;
+	world.tick += 700;
+	Dispatch("-O", PacketSource::GameServer);
+	EXPECT_EQ(NoticeText(), T(2369));
+	EXPECT_EQ(Hex(game.Receive(7, 500)), Hex(std::string("\x9E $!6\x9F", 6) + std::string(1, '\0')));
+	EXPECT_EQ(OutOfField, 1);
+	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 700\n");
+	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	EXPECT_EQ(ObjectCount(), 0u);
+	EXPECT_EQ(BattleState.selection[0], 0);
+	EXPECT_EQ(CursorKind, 0);
+
+	// Off the battle screens leaving only sends the request.
+	ScreenState = 2;
+	LeaveCurrentPlace();
+	EXPECT_EQ(game.Receive(7, 500).substr(4, 1), "6");
+	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 700\n");
 }

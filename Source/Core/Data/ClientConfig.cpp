@@ -2,13 +2,13 @@
 
 #include "Core/Data/DataFile.h"
 #include "Core/Shell/ErrorDialog.h"
+#include "Ui/Notice.h"
 
 // The registry is made before the record's keys are registered, and both before any other
 // code runs: they are defined together here, in this order.
 namespace {
 
 kr::JsonConfig registry;
-ConfigNoticeHandler noticeHandler = nullptr;
 
 constexpr std::uint32_t SAVE_FAILED_NOTICE_MS = 3000;
 
@@ -193,7 +193,7 @@ void SaveConfig()
 	try {
 		registry.Save();
 	} catch (const kr::FileException&) {
-		if (noticeHandler != nullptr) noticeHandler(SAVE_FAILED_NOTICE_MS, L"Save config.json failed");
+		ShowNotice(SAVE_FAILED_NOTICE_MS, L"Save config.json failed");
 	}
 }
 
@@ -201,9 +201,4 @@ void FreeConfigStrings()
 {
 	Config.font = kr::WString();
 	Config.language = kr::String();
-}
-
-void SetConfigNoticeHandler(ConfigNoticeHandler handler)
-{
-	noticeHandler = handler;
 }

@@ -85,12 +85,7 @@ void ResetConfigDefaults();
 void LoadConfig();
 // Brings out-of-range settings back into range (the last stage of LoadConfig).
 void CorrectConfig();
-// Saves the settings; a failure shows the notice "Save config.json failed" for 3000 ms.
+// Saves the settings; a failure shows the timed notice "Save config.json failed" for 3000 ms.
 void SaveConfig();
 // Empties `font` and `language` after the exit-time save.
 void FreeConfigStrings();
-
-// Where SaveConfig's failure notice goes: the timed notice of the game screen, installed by
-// the shell once it exists. Null (the start) shows nothing.
-using ConfigNoticeHandler = void (*)(std::uint32_t durationMs, const wchar_t* text);
-void SetConfigNoticeHandler(ConfigNoticeHandler handler);

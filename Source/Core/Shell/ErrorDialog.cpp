@@ -19,6 +19,7 @@ INT_PTR CALLBACK ErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 namespace {
 
 DialogCaptureHook captureHook = nullptr;
+MessageBoxCaptureHook boxHook = nullptr;
 
 const wchar_t ERROR_CAPTION[] = L"젤트2207 : 오류";
 const wchar_t NOTICE_CAPTION[] = L"젤트2207 : 알림";
@@ -107,6 +108,20 @@ INT_PTR CALLBACK ErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void SetDialogCaptureHook(DialogCaptureHook hook)
 {
 	captureHook = hook;
+}
+
+void SetMessageBoxCaptureHook(MessageBoxCaptureHook hook)
+{
+	boxHook = hook;
+}
+
+int ShowMessageBox(const wchar_t* text, const wchar_t* caption, unsigned type)
+{
+	if (text == nullptr)
+		text = L"";
+	if (boxHook != nullptr)
+		return boxHook(text, caption, type);
+	return MessageBoxW(MainWindow, text, caption, type);
 }
 
 int ShowErrorDialog(const wchar_t* text)

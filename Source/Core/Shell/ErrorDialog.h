@@ -1,6 +1,8 @@
 #pragma once
-// The modal error and notice dialogs through which failures reach the player, and the fatal
-// stop. Tests install a capture hook so that no dialog ever blocks a run.
+// The modal error and notice dialogs and the message boxes through which failures reach the
+// player, and the fatal stop. Tests (and tools that must never block) install capture hooks
+// so that no dialog or box ever waits for a person, and a fatal hook so that the stop does
+// not end the process.
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,20 @@ enum class DialogKind { Error, Notice };
 using DialogCaptureHook = int (*)(DialogKind kind, const wchar_t* text);
 void SetDialogCaptureHook(DialogCaptureHook hook);
 
+// Shows a message box (MessageBoxW with the main window as owner, or null before it exists)
+// and returns its answer.
+int ShowMessageBox(const wchar_t* text, const wchar_t* caption, unsigned type);
+// Receives every message box of ShowMessageBox instead of showing it and returns the answer
+// it would have given. Null shows the real boxes again.
+using MessageBoxCaptureHook = int (*)(const wchar_t* text, const wchar_t* caption, unsigned type);
+void SetMessageBoxCaptureHook(MessageBoxCaptureHook hook);
+
+// Receives the fatal stop's message before anything else happens. It must not return (a
+// test's hook throws its own exception out of the stop); when it does return, the real stop
+// goes on. Null takes the hook away.
+using FatalErrorHook = void (*)(const wchar_t* begin, const wchar_t* end);
+void SetFatalErrorHook(FatalErrorHook hook);
+
 // The address the notice dialog's home-page button opens.
 extern const wchar_t* HomePageAddress;
 // True for an "http://" or "https://" address (any letter case), the only kind opened.
@@ -44,5 +60,7 @@ std::wstring ExpandLineBreaks(const wchar_t* begin, const wchar_t* end);
 
 // Ends the program with exit code -1 after showing the message: drawn in the game window
 // when the device can draw (then only after the player closes the window), else in the
-// error dialog. Saves the settings. Never returns.
+// error dialog. Saves the settings. Never returns (a fatal hook may leave it by throwing).
 [[noreturn]] void FatalError(const wchar_t* begin, const wchar_t* end);
+// The same for a NUL-terminated text.
+[[noreturn]] void FatalError(const wchar_t* text);

@@ -2,6 +2,8 @@
 // when there is no device), the settings saved, and the process ended with -1.
 #include <windows.h>
 
+#include <cwchar>
+
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/ErrorDialog.h"
 #include "Core/Shell/GameWindow.h"
@@ -12,6 +14,8 @@
 #include "Render/G3D.h"
 
 namespace {
+
+FatalErrorHook fatalHook = nullptr;
 
 constexpr std::uint32_t BOX_FILL = 0xEE000000;
 constexpr std::uint32_t BOX_OUTLINE = 0xFFFF0000;
@@ -67,8 +71,22 @@ void DrawFatalBox(G3D& renderer, const wchar_t* begin, const wchar_t* end)
 
 }  // namespace
 
+void SetFatalErrorHook(FatalErrorHook hook)
+{
+	fatalHook = hook;
+}
+
+void FatalError(const wchar_t* text)
+{
+	if (text == nullptr)
+		text = L"";
+	FatalError(text, text + wcslen(text));
+}
+
 void FatalError(const wchar_t* begin, const wchar_t* end)
 {
+	if (fatalHook != nullptr)
+		fatalHook(begin, end);
 	try {
 		NameServerConnection.Close();
 		GameServerConnection.Close();

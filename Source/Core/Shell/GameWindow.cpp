@@ -1,9 +1,7 @@
 // The game window: its message chain, the window mode, and entering and leaving the game.
 #include "Core/Shell/GameWindow.h"
 
-#include <cstdio>
 
-#include "Core/Data/CLString.h"
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/FrameDrawSteps.h"
 #include "Core/Sound/MusicPlayer.h"
@@ -13,12 +11,15 @@
 #include "Core/Util/MessageLoop.h"
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
+#include "Fs/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
+#include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/ComponentTree.h"
+#include "Net/SceneChatView.h"
 #include "Ui/SceneConsole.h"
 #include "World/EffectServices.h"
 
@@ -242,7 +243,7 @@ void ShutdownGame()
 		RendererInstance->Shutdown();
 	DestroyAllObjects();
 	ClipCursor(nullptr);
-	ClearEffects();
+	ClearEffects(1);
 	NameServerConnection.Close();
 	GameServerConnection.Close();
 }
@@ -250,16 +251,14 @@ void ShutdownGame()
 void LeaveCurrentPlace()
 {
 	TraceShellStep("LeaveCurrentPlace");
+	SendLeaveRequest();
 	switch (ScreenState) {
 	case SCREEN_BATTLE_STATE:
 		OutOfField = 1;
-		if (ReplayRecorder::mode == ReplayRecorder::MODE_RECORDING) {
-			char line[64];
-			std::snprintf(line, sizeof line, "PlayTime: %d\n",
-				static_cast<int>(GetTickCount() - ReplayRecorder::battleStartTick));
-			ReplayHeaderBuffer.Append(line);
-		}
-		ReplayRecorder::state = 0;
+		// Only a battle whose start began the recording has a header to end: a plaza or
+		// arena entry is a battle screen too, but never wrote its map name.
+		AppendReplayPlayTime();
+		ReplayRecorder.state = ReplayRecorderState::IDLE;
 		ClearBattleState();
 		DestroyAllObjects();
 		CursorKind = 0;

@@ -22,14 +22,12 @@
 #include "Core/Util/MessageLoop.h"
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
-#include "Net/NetHooks.h"
+#include "Fs/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
 #include "Render/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/SceneConsole.h"
-
-void InstallShellNetHooks();
+#include "Net/SceneChatView.h"
 
 float FrameSeconds = 0;
 MousePoint MouseDelta = {0, 0};
@@ -110,7 +108,7 @@ void GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::
 template <typename MainT, typename GameMainT, typename HitTesterT, typename MessageT, typename ScreenShotT>
 void GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::UpdateGame()
 {
-	ReplayRecorder::Tick();
+	ReplayRecorder.Tick();
 	UpdateObjects();
 	RunPendingScreenRequest();
 }
@@ -204,9 +202,6 @@ void RunFrame(GlobalObjectList& objects)
 
 int AppMain()
 {
-	InstallShellNetHooks();
-	// The settings layer reports a failed save through the toolkit's timed notice.
-	SetConfigNoticeHandler([](std::uint32_t durationMs, const wchar_t* text) { NoticeObject.ShowNotice(durationMs, text); });
 	bool winsockStarted = false;
 	try {
 		if (GetFileAttributesW(L"junk") != INVALID_FILE_ATTRIBUTES)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Shell/ErrorDialog.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Data/TextTable.h"
 #include "Net/Login.h"
@@ -281,7 +282,7 @@ std::wstring WindowText(HWND window)
 
 void ShowBox(std::uint32_t textSlot, std::uint32_t captionSlot, UINT type)
 {
-	MessageBoxW(MainWindow, GameTextTable.CText(textSlot), GameTextTable.CText(captionSlot), type);
+	ShowMessageBox(GameTextTable.CText(textSlot), GameTextTable.CText(captionSlot), type);
 }
 
 }  // namespace
@@ -340,6 +341,28 @@ void DestroyLoginWindow()
 	LoginWindow* login = TheLoginWindow;
 	TheLoginWindow = nullptr;
 	delete login;
+}
+
+void SelectLoginIdText()
+{
+	if (TheLoginWindow == nullptr)
+		return;
+	SetFocus(TheLoginWindow->idEdit);
+	SendMessageW(TheLoginWindow->idEdit, EM_SETSEL, 0, -1);
+}
+
+void ClearLoginPasswordField()
+{
+	if (TheLoginWindow != nullptr)
+		SetWindowTextW(TheLoginWindow->passwordEdit, L"");
+}
+
+void WipeLoginPassword()
+{
+	for (wchar_t& c : Config.password)
+		c = 0;
+	Config.password = kr::WString();
+	ClearLoginPasswordField();
 }
 
 void CreateLoginWindowFrame()

@@ -57,6 +57,13 @@ void ShowConnectingDialog();
 void DestroyConnectingDialog();
 // Deletes the login window object (the main window stays).
 void DestroyLoginWindow();
+// Focuses the id edit and selects its whole text (a refusal that lets the player retype).
+void SelectLoginIdText();
+// Empties the password edit.
+void ClearLoginPasswordField();
+// Overwrites and frees the stored password and empties the password edit: no copy of it
+// outlives the server's answer.
+void WipeLoginPassword();
 
 // Moves between the login controls with Tab, Shift+Tab and Enter; Enter in the last
 // control submits.

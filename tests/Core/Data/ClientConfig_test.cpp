@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Util/WorldCalls.h"
+#include "Ui/Notice.h"
 #include "Core/Shell/DialogCapture.h"
 #include "Core/TempFolder.h"
 
@@ -37,16 +39,29 @@ struct Notice {
 	std::uint32_t durationMs;
 	std::wstring text;
 };
+// The notices shown since the last look: one more for each time the notice became active
+// again; the notice is cleared after every look.
 std::vector<Notice> notices;
-void CaptureNotice(std::uint32_t durationMs, const wchar_t* text)
+constexpr std::uint32_t NOW = 1000;  // the tick count while a test runs
+void TakeNotice()
 {
-	notices.push_back(Notice{durationMs, text});
+	if (NoticeObject.Active())
+		notices.push_back(Notice{NoticeObject.ExpiryTick() - NOW, NoticeObject.Text()});
+	NoticeObject.Clear();
+}
+
+// Saves and takes the notice the save showed, if any.
+void Save()
+{
+	SaveConfig();
+	TakeNotice();
 }
 
 class ClientConfigTest : public testing::Test {
 protected:
 	TempFolder folder;
 	DialogCapture dialogs;
+	kr::WorldCalls world{};
 
 	void SetUp() override
 	{
@@ -54,11 +69,15 @@ protected:
 		Config.serverList = ServerList{};
 		WriteBytes("kvaro/netconfig.json", "{}");
 		notices.clear();
-		SetConfigNoticeHandler(&CaptureNotice);
+		NoticeObject.Clear();
+		world = kr::systemWorld();
+		world.tickCount = [] { return NOW; };
+		kr::setWorldCalls(&world);
 	}
 	void TearDown() override
 	{
-		SetConfigNoticeHandler(nullptr);
+		NoticeObject.Clear();
+		kr::setWorldCalls(nullptr);
 		ResetConfigDefaults();
 	}
 	// Loads a settings file holding exactly these bytes, from the defaults.
@@ -78,7 +97,7 @@ TEST_F(ClientConfigTest, DefaultFileIsTheGoldenFileAndReloadsEqual)
 	const std::string golden = Golden();
 	ASSERT_FALSE(golden.empty());
 	EXPECT_EQ(ConfigRegistry().LinkCount(), ClientConfig::KEY_COUNT);
-	SaveConfig();
+	Save();
 	EXPECT_EQ(ReadBytes(CONFIG_FILE), golden);
 	EXPECT_TRUE(notices.empty());
 
@@ -95,7 +114,7 @@ TEST_F(ClientConfigTest, DefaultFileIsTheGoldenFileAndReloadsEqual)
 	EXPECT_TRUE(Config.useBgm);
 	EXPECT_EQ(Wide(Config.loginId), L"ID");
 	EXPECT_FLOAT_EQ(Config.zoomFov, 0.52f);  // saved with two decimals
-	SaveConfig();
+	Save();
 	EXPECT_EQ(ReadBytes(CONFIG_FILE), golden);
 	EXPECT_FALSE(std::filesystem::exists("kvaro/config.json.tmp"));
 }
@@ -115,7 +134,7 @@ TEST_F(ClientConfigTest, SavedSettingsReadBackEqual)
 	Config.curSkillDeck = 2;
 	Config.tradeRoomMode = 2;
 	Config.skillMinBoxY = -31;
-	SaveConfig();
+	Save();
 	const std::string first = ReadBytes(CONFIG_FILE);
 	ResetConfigDefaults();
 	LoadConfig();
@@ -136,7 +155,7 @@ TEST_F(ClientConfigTest, SavedSettingsReadBackEqual)
 	EXPECT_EQ(Config.skillMinBoxY, -31);
 	// Saving again changes nothing but the font.
 	Config.font = kr::WString::FromRangeZ(kr::RangeW(L"Arial"));
-	SaveConfig();
+	Save();
 	EXPECT_EQ(ReadBytes(CONFIG_FILE), first);
 }
 
@@ -233,7 +252,7 @@ TEST_F(ClientConfigTest, FailedSaveKeepsThePreviousFile)
 	WriteBytes(CONFIG_FILE, previous);
 	CreateDirectoryW(L"kvaro/config.json.tmp", nullptr);  // the temporary file cannot be made
 	Config.zoom = 1;
-	SaveConfig();
+	Save();
 	ASSERT_EQ(notices.size(), 1u);
 	EXPECT_EQ(notices[0].durationMs, 3000u);
 	EXPECT_EQ(notices[0].text, L"Save config.json failed");
@@ -245,14 +264,14 @@ TEST_F(ClientConfigTest, FailedSaveKeepsThePreviousFile)
 		const HANDLE locked = CreateFileW(L"kvaro/config.json", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
 			FILE_ATTRIBUTE_NORMAL, nullptr);
 		ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-		SaveConfig();
+		Save();
 		CloseHandle(locked);
 	}
 	EXPECT_EQ(notices.size(), 2u);
 	EXPECT_EQ(ReadBytes(CONFIG_FILE), previous);
 	EXPECT_FALSE(std::filesystem::exists("kvaro/config.json.tmp"));
 
-	SaveConfig();
+	Save();
 	EXPECT_EQ(notices.size(), 2u);
 	EXPECT_NE(ReadBytes(CONFIG_FILE), previous);
 }

@@ -1,15 +1,15 @@
-# The shell tests: helper programs run as children, and the layers the shell tests link.
-set(SHELL_GROUP "$<LINK_GROUP:RESCAN,core,render,net,ui,fs,screens,world,kr>")
+# The shell tests: helper programs run as children; they and the shell tests link the whole
+# client group.
 foreach(helper IN ITEMS ShellLauncherStub ShellCrashProbe)
 	add_executable(${helper} "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/Helpers/${helper}.cpp")
-	target_link_libraries(${helper} PRIVATE ${SHELL_GROUP} wintrust)
+	target_link_libraries(${helper} PRIVATE client)
 	zelt_warnings(${helper})
 endforeach()
 file(GLOB shell_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/Shell*_test.cpp")
 foreach(test IN LISTS shell_tests)
 	get_filename_component(base "${test}" NAME_WE)
 	set(target "Core_Shell_${base}")
-	target_link_libraries(${target} PRIVATE ${SHELL_GROUP} wintrust)
+	target_link_libraries(${target} PRIVATE client)
 	add_dependencies(${target} Zelt ShellLauncherStub ShellCrashProbe)
 	target_compile_definitions(${target} PRIVATE
 		ZELT_EXE_PATH="$<TARGET_FILE:Zelt>"

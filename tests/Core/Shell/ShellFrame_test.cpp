@@ -211,7 +211,7 @@ TEST_F(ShellWindow, MessagesPassTheStagesInOrderAndAltIsSwallowed)
 }  // namespace
 
 #include "Core/Data/CLString.h"
-#include "Fs/BattleServices.h"
+#include "Fs/ReplayRecorder.h"
 #include "Screens/ScreenServices.h"
 
 namespace {
@@ -219,17 +219,19 @@ namespace {
 TEST(ShellLeave, LeavingARecordedBattleAppendsOnePlayTimeLine)
 {
 	ReplayHeaderBuffer.Reset();
+	ReplayHeaderBuffer.Append("MapName: m\n");
 	ScreenState = 1;
-	ReplayRecorder::mode = ReplayRecorder::MODE_RECORDING;
-	ReplayRecorder::state = 3;
-	ReplayRecorder::battleStartTick = GetTickCount() - 1500;
+	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder.startTick = GetTickCount() - 1500;
+	LeaveCurrentPlace();
 	LeaveCurrentPlace();
 	const std::string header(ReplayHeaderBuffer.Data(), ReplayHeaderBuffer.Length());
-	EXPECT_EQ(header.rfind("PlayTime: ", 0), 0u) << header;
-	EXPECT_EQ(header.find('\n'), header.size() - 1);
-	EXPECT_EQ(ReplayRecorder::state, 0);
+	EXPECT_EQ(header.rfind("MapName: m\nPlayTime: ", 0), 0u) << header;
+	EXPECT_EQ(header.find('\n', 12), header.size() - 1);
+	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
 	ScreenState = 0;
-	ReplayRecorder::mode = 1;
+	ReplayRecorder = ReplayRecorderState{};
 }
 
 }  // namespace

@@ -20,13 +20,10 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/MessageLoop.h"
 #include "Net/MessageHandlers.h"
-#include "Net/NetHooks.h"
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
 #include "Net/XSocket.h"
 #include "UnixTools.h"
-
-void InstallShellNetHooks();
 
 namespace {
 
@@ -276,7 +273,6 @@ protected:
 		LoadConfig();
 		LoadStringTable();
 		GameTextTable.Load();
-		InstallShellNetHooks();
 		basic = new kr::BasicTranslator;
 		basic->LinkFirst();
 		AddTranslatorToChain();
@@ -289,7 +285,6 @@ protected:
 			DestroyWindow(probe);
 		basic->Unlink();
 		delete basic;
-		InstallNetHooks(nullptr);
 	}
 	// The real login window, made once and kept by the rows that keep it.
 	void OpenLoginWindow()

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Core/Util/WorldCalls.h"
+#include "Ui/Notice.h"
+
+namespace {
+
+std::uint32_t now = 0;
+std::uint32_t Now() { return now; }
+
+// The system's world with the tick count the test sets.
+class NoticeTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		calls = kr::systemWorld();
+		calls.tickCount = &Now;
+		kr::setWorldCalls(&calls);
+		NoticeObject.Clear();
+	}
+	void TearDown() override
+	{
+		kr::setWorldCalls(nullptr);
+		NoticeObject.Clear();
+	}
+	kr::WorldCalls calls{};
+};
+
+}  // namespace
+
+TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneAndStartsVisible)
+{
+	now = 0xFFFFFF00;  // across the tick count's wrap
+	ShowNotice(1200, L"first");
+	ShowNotice(500, L"second");
+	EXPECT_EQ(NoticeObject.Text(), L"second");
+	EXPECT_TRUE(NoticeObject.Active());
+	EXPECT_TRUE(NoticeObject.Visible());
+	EXPECT_EQ(NoticeObject.ExpiryTick(), 0xFFFFFF00u + 500);
+	ShowNotice(100, nullptr);
+	EXPECT_EQ(NoticeObject.Text(), L"");
+}
+
+TEST_F(NoticeTest, BlinksAndEndsOnlyDuringAHiddenPhase)
+{
+	struct Step {
+		std::uint32_t at;  // ms after the notice was shown
+		bool visible;
+		bool active;
+	};
+	struct Case {
+		std::uint32_t durationMs;
+		std::vector<Step> steps;
+	};
+	const Case cases[] = {
+		// Expired while visible: it lasts until its visible phase of 700 ms ends.
+		{600, {{599, true, true}, {650, true, true}, {700, false, false}}},
+		// Expired while hidden (250 ms from 700): it ends at the next update.
+		{800, {{700, false, true}, {799, false, true}, {800, false, false}}},
+		// Two more visible phases, from 950 and from 1900; it ends when the second one does.
+		{2000, {{700, false, true}, {949, false, true}, {950, true, true}, {1650, false, true}, {1900, true, true}, {2600, false, false}}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.durationMs);
+		now = 0xFFFFFF00;  // across the tick count's wrap
+		const std::uint32_t start = now;
+		ShowNotice(c.durationMs, L"blink");
+		for (const Step& step : c.steps) {
+			SCOPED_TRACE(step.at);
+			now = start + step.at;
+			NoticeObject.Update();
+			EXPECT_EQ(NoticeObject.Visible(), step.visible);
+			EXPECT_EQ(NoticeObject.Active(), step.active);
+		}
+	}
+}

@@ -166,7 +166,7 @@ void PumpNetwork()
 	// A connection that a send had to drop since the last turn is lost like one the server
 	// closed: fatal for the name server, quiet for the game server.
 	if (NameServerConnection.TakeDrop()) {
-		hooks.FatalError(TextId::TextSlot(LOST_CONNECTION_SLOT));
+		LostNameServer();
 		return;
 	}
 	GameServerConnection.TakeDrop();

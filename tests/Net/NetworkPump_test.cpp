@@ -175,7 +175,7 @@ TEST_F(PumpTest, ASendThatCannotGoOutWholeDropsTheConnectionAsAServerCloseWould)
 		const char* report;  // what the pump shows, or nothing
 	} cases[] = {
 		{"game server", false, nullptr},
-		{"name server", true, "Fatal text:1390"},
+		{"name server", true, "Fatal t1390"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -186,7 +186,7 @@ TEST_F(PumpTest, ASendThatCannotGoOutWholeDropsTheConnectionAsAServerCloseWould)
 		}
 		XSocket& connection = c.nameServer ? NameServerConnection : GameServerConnection;
 		LoopbackServer& peer = c.nameServer ? name : game;
-		hooks.calls.clear();
+		modal.Clear();
 		// A small socket buffer on our side; the peer reads nothing until a send gives up.
 		const int small = 8192;
 		setsockopt(static_cast<SOCKET>(connection.Socket()), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small),
@@ -203,9 +203,10 @@ TEST_F(PumpTest, ASendThatCannotGoOutWholeDropsTheConnectionAsAServerCloseWould)
 		Pump();
 		Pump();
 		if (c.report != nullptr) {
-			EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), std::string(c.report)), 1);
+			const std::vector<std::string> shown = modal.Shown();
+			EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(c.report)), 1);
 		} else {
-			EXPECT_TRUE(hooks.calls.empty());
+			EXPECT_TRUE(modal.Shown().empty());
 		}
 
 		// The peer gets the accepted frames whole, then perhaps a cut one, then the close.

@@ -53,6 +53,8 @@ const std::wstring& FuzzWorkFolder();
 // Writes bytes to a file, replacing it; fails the run when the file cannot be written
 // (the working folder is the harness's own, so that is never the input's fault).
 void FuzzWriteFile(const std::wstring& path, const std::uint8_t* data, std::size_t size);
+// Makes a folder and the folders on the way to it.
+void FuzzMakeFolder(const std::wstring& path);
 // Removes a file or a folder tree; nothing when it does not exist.
 void FuzzRemove(const std::wstring& path);
 // The names in a folder (without "." and ".."), sorted.

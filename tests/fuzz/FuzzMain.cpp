@@ -206,6 +206,12 @@ void FuzzWriteFile(const std::wstring& path, const std::uint8_t* data, std::size
 		FuzzFailNow("harness", "a file of the working folder could not be written");
 }
 
+void FuzzMakeFolder(const std::wstring& path)
+{
+	std::error_code error;
+	std::filesystem::create_directories(path, error);
+}
+
 void FuzzRemove(const std::wstring& path)
 {
 	std::error_code error;

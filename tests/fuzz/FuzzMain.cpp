@@ -212,18 +212,52 @@ void FuzzMakeFolder(const std::wstring& path)
 	std::filesystem::create_directories(path, error);
 }
 
+namespace {
+
+constexpr int MAX_TREE_DEPTH = 64;
+
+// By FindFirstFileW and "\\?\" paths rather than std::filesystem: names the file system
+// would change (trailing dots and spaces, made by the code under test under Wine) must be
+// reachable too, and an entry that cannot be removed must not stop the walk.
+void RemoveTree(const std::wstring& path, int depth)
+{
+	const DWORD attributes = GetFileAttributesW(path.c_str());
+	if (attributes == INVALID_FILE_ATTRIBUTES)
+		return;
+	if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+		SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+		if (!DeleteFileW(path.c_str()))
+			RemoveDirectoryW(path.c_str());
+		return;
+	}
+	if (depth < MAX_TREE_DEPTH) {
+		for (const std::wstring& name : FuzzListFolder(path))
+			RemoveTree(path + L"\\" + name, depth + 1);
+	}
+	RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
 void FuzzRemove(const std::wstring& path)
 {
-	std::error_code error;
-	std::filesystem::remove_all(path, error);
+	const std::wstring full = Absolute(path);
+	RemoveTree(full.rfind(L"\\\\", 0) == 0 ? full : L"\\\\?\\" + full, 0);
 }
 
 std::vector<std::wstring> FuzzListFolder(const std::wstring& folder)
 {
 	std::vector<std::wstring> names;
-	std::error_code error;
-	for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-		names.push_back(it->path().filename().wstring());
+	WIN32_FIND_DATAW found;
+	const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+	if (search == INVALID_HANDLE_VALUE)
+		return names;
+	do {
+		const std::wstring name = found.cFileName;
+		if (name != L"." && name != L"..")
+			names.push_back(name);
+	} while (FindNextFileW(search, &found));
+	FindClose(search);
 	std::sort(names.begin(), names.end());
 	return names;
 }

@@ -194,6 +194,7 @@ def update_lines():
         "tab.txt": b"5 a\tb 3 0 \\x\r\n",
         "server.txt": b"download.example:8080",
         "long-path.txt": b"9 " + b"p" * 63 + b" 9",
+        "base-itself.txt": b"4 . 4 0 \\sub",
     }
 
 
@@ -208,6 +209,10 @@ def zip_names():
         "dots.txt": b"a/../b",
         "drive.txt": b"C:x",
         "device.txt": b"aux.txt",
+        # Found by the fuzzing: these name the target folder itself once the file system
+        # drops trailing dots and spaces.
+        "space.txt": b" ",
+        "dot-space.txt": b". ",
     }
 
 

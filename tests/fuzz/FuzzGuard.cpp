@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "FuzzHarness.h"
+#include "FuzzHeap.h"
 
 namespace {
 
@@ -240,72 +241,6 @@ DWORD WINAPI Watchdog(void*)
 	}
 }
 
-// ---- the C run-time heap, bounded ----
-using MallocFn = void*(__cdecl*)(std::size_t);
-using CallocFn = void*(__cdecl*)(std::size_t, std::size_t);
-using ReallocFn = void*(__cdecl*)(void*, std::size_t);
-using AlignedMallocFn = void*(__cdecl*)(std::size_t, std::size_t);
-using AlignedOffsetMallocFn = void*(__cdecl*)(std::size_t, std::size_t, std::size_t);
-using AlignedReallocFn = void*(__cdecl*)(void*, std::size_t, std::size_t);
-using AlignedOffsetReallocFn = void*(__cdecl*)(void*, std::size_t, std::size_t, std::size_t);
-using RecallocFn = void*(__cdecl*)(void*, std::size_t, std::size_t);
-
-MallocFn realMalloc;
-CallocFn realCalloc;
-ReallocFn realRealloc;
-ReallocFn realExpand;
-AlignedMallocFn realAlignedMalloc;
-AlignedOffsetMallocFn realAlignedOffsetMalloc;
-AlignedReallocFn realAlignedRealloc;
-AlignedOffsetReallocFn realAlignedOffsetRealloc;
-RecallocFn realRecalloc;
-
-void* __cdecl BoundedMalloc(std::size_t n)
-{
-	FuzzCheckAllocation("malloc", n);
-	return realMalloc(n);
-}
-void* __cdecl BoundedCalloc(std::size_t count, std::size_t n)
-{
-	FuzzCheckAllocation("calloc", static_cast<std::uint64_t>(count) * n);
-	return realCalloc(count, n);
-}
-void* __cdecl BoundedRealloc(void* block, std::size_t n)
-{
-	FuzzCheckAllocation("realloc", n);
-	return realRealloc(block, n);
-}
-void* __cdecl BoundedExpand(void* block, std::size_t n)
-{
-	FuzzCheckAllocation("_expand", n);
-	return realExpand(block, n);
-}
-void* __cdecl BoundedAlignedMalloc(std::size_t n, std::size_t alignment)
-{
-	FuzzCheckAllocation("_aligned_malloc", n);
-	return realAlignedMalloc(n, alignment);
-}
-void* __cdecl BoundedAlignedOffsetMalloc(std::size_t n, std::size_t alignment, std::size_t offset)
-{
-	FuzzCheckAllocation("_aligned_offset_malloc", n);
-	return realAlignedOffsetMalloc(n, alignment, offset);
-}
-void* __cdecl BoundedAlignedRealloc(void* block, std::size_t n, std::size_t alignment)
-{
-	FuzzCheckAllocation("_aligned_realloc", n);
-	return realAlignedRealloc(block, n, alignment);
-}
-void* __cdecl BoundedAlignedOffsetRealloc(void* block, std::size_t n, std::size_t alignment, std::size_t offset)
-{
-	FuzzCheckAllocation("_aligned_offset_realloc", n);
-	return realAlignedOffsetRealloc(block, n, alignment, offset);
-}
-void* __cdecl BoundedRecalloc(void* block, std::size_t count, std::size_t n)
-{
-	FuzzCheckAllocation("_recalloc", static_cast<std::uint64_t>(count) * n);
-	return realRecalloc(block, count, n);
-}
-
 // Message boxes are modal: a driver's run answers them itself and never shows one.
 int WINAPI AnswerMessageBoxA(HWND, LPCSTR, LPCSTR, UINT)
 {
@@ -314,13 +249,6 @@ int WINAPI AnswerMessageBoxA(HWND, LPCSTR, LPCSTR, UINT)
 int WINAPI AnswerMessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT)
 {
 	return IDOK;
-}
-
-template <typename Fn>
-void Bound(const char* function, Fn& real, Fn replacement)
-{
-	if (void* original = FuzzPatchImport("msvcrt.dll", function, reinterpret_cast<void*>(replacement)))
-		real = reinterpret_cast<Fn>(original);
 }
 
 }  // namespace
@@ -375,15 +303,7 @@ void FuzzGuardInstall(const std::wstring& folder, const char* name, const FuzzLi
 	std::signal(SIGABRT, OnAbort);
 	std::set_terminate(OnTerminate);
 
-	Bound("malloc", realMalloc, BoundedMalloc);
-	Bound("calloc", realCalloc, BoundedCalloc);
-	Bound("realloc", realRealloc, BoundedRealloc);
-	Bound("_expand", realExpand, BoundedExpand);
-	Bound("_aligned_malloc", realAlignedMalloc, BoundedAlignedMalloc);
-	Bound("_aligned_offset_malloc", realAlignedOffsetMalloc, BoundedAlignedOffsetMalloc);
-	Bound("_aligned_realloc", realAlignedRealloc, BoundedAlignedRealloc);
-	Bound("_aligned_offset_realloc", realAlignedOffsetRealloc, BoundedAlignedOffsetRealloc);
-	Bound("_recalloc", realRecalloc, BoundedRecalloc);
+	FuzzHeapInstall();
 
 	LoadLibraryW(L"user32.dll");
 	FuzzPatchImport("user32.dll", "MessageBoxA", reinterpret_cast<void*>(AnswerMessageBoxA));

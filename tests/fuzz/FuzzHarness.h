@@ -6,8 +6,10 @@
 // allocation beyond the bounds, or an exception that escapes FuzzOne.
 //
 // Command line: [--runs N] [--seed S] [--out DIR] [--seeds DIR]... [--timeout-ms MS]
-// [--max-alloc-mb MB] [--max-total-mb MB] [--max-len BYTES] [FILE...]. Files given run
-// once each, unmutated (to reproduce a saved failure); otherwise N inputs are run.
+// [--max-alloc-mb MB] [--max-total-mb MB] [--max-len BYTES] [--no-guard-heap] [FILE...].
+// Files given run once each, unmutated (to reproduce a saved failure); otherwise N inputs
+// are run. Every heap block ends at a page that faults (FuzzHeap.h) unless
+// --no-guard-heap is given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

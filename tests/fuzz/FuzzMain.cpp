@@ -20,6 +20,7 @@
 
 #include "FuzzGuard.h"
 #include "FuzzHarness.h"
+#include "FuzzHeap.h"
 #include "FuzzMutator.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct Options {
 	std::vector<std::wstring> files;
 	FuzzLimits limits;
 	std::size_t maxLength = 0;
+	bool guardHeap = true;
 };
 
 std::wstring workFolder;
@@ -69,7 +71,7 @@ std::wstring Absolute(const std::wstring& path)
 {
 	std::fprintf(stderr,
 		"%s\nusage: %s [--runs N] [--seed S] [--out DIR] [--seeds DIR]... [--timeout-ms MS]\n"
-		"       [--max-alloc-mb MB] [--max-total-mb MB] [--max-len BYTES] [FILE...]\n",
+		"       [--max-alloc-mb MB] [--max-total-mb MB] [--max-len BYTES] [--no-guard-heap] [FILE...]\n",
 		problem, FuzzDriver().name);
 	std::exit(2);
 }
@@ -107,6 +109,8 @@ Options ParseOptions(int argc, char** argv)
 			options.limits.maxAllocation = static_cast<std::size_t>(Number(value())) << 20;
 		else if (arg == "--max-total-mb")
 			options.limits.maxTotal = static_cast<std::size_t>(Number(value())) << 20;
+		else if (arg == "--no-guard-heap")
+			options.guardHeap = false;
 		else if (arg == "--max-len")
 			options.maxLength = static_cast<std::size_t>(Number(value()));
 		else if (arg.rfind("--", 0) == 0)
@@ -160,8 +164,9 @@ std::string DescribeCurrentException()
 
 void RunOne(const FuzzBytes& input)
 {
-	// An exactly sized copy, so that a read past the input leaves its block.
-	const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[input.empty() ? 1 : input.size()]);
+	// An exactly sized copy, so that a read past the input reaches its guard page.
+	FuzzHeapBeginInput();
+	const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[input.size()]);
 	std::copy(input.begin(), input.end(), copy.get());
 	FuzzGuardBegin(copy.get(), input.size());
 	try {
@@ -171,6 +176,7 @@ void RunOne(const FuzzBytes& input)
 		FuzzFailNow("exception", what.c_str());
 	}
 	FuzzGuardEnd();
+	FuzzHeapEndInput();
 }
 
 void MakeWorkFolder(const char* name)
@@ -267,6 +273,7 @@ int main(int argc, char** argv)
 	const FuzzDriverInfo& driver = FuzzDriver();
 	const Options options = ParseOptions(argc, argv);
 	FuzzGuardInstall(options.out, driver.name, options.limits);
+	FuzzHeapSetGuarded(options.guardHeap);
 
 	std::vector<FuzzBytes> seeds;
 	for (const auto& folder : options.seedFolders) {
@@ -346,32 +353,57 @@ int main(int argc, char** argv)
 	return 0;
 }
 
-// Every C++ allocation is bounded like the C run-time heap; the deletes stay the
-// library's, which free what malloc gave.
+// Every C++ allocation goes to the harness's heap: bounded, and guarded by default.
 void* operator new(std::size_t n)
 {
-	FuzzCheckAllocation("operator new", n);
-	if (void* block = std::malloc(n != 0 ? n : 1))
+	if (void* block = FuzzHeapAllocate(n))
 		return block;
 	throw std::bad_alloc();
 }
 
 void* operator new[](std::size_t n)
 {
-	FuzzCheckAllocation("operator new[]", n);
-	if (void* block = std::malloc(n != 0 ? n : 1))
+	if (void* block = FuzzHeapAllocate(n))
 		return block;
 	throw std::bad_alloc();
 }
 
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
-	FuzzCheckAllocation("operator new", n);
-	return std::malloc(n != 0 ? n : 1);
+	return FuzzHeapAllocate(n);
 }
 
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
 {
-	FuzzCheckAllocation("operator new[]", n);
-	return std::malloc(n != 0 ? n : 1);
+	return FuzzHeapAllocate(n);
+}
+
+void operator delete(void* block) noexcept
+{
+	FuzzHeapFree(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+	FuzzHeapFree(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+	FuzzHeapFree(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+	FuzzHeapFree(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+	FuzzHeapFree(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+	FuzzHeapFree(block);
 }

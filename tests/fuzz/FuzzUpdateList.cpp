@@ -52,6 +52,11 @@ void CheckEntry(const UpdateEntry& entry)
 	std::wstring out;
 	for (const std::wstring_view* name : {static_cast<const std::wstring_view*>(nullptr), &path}) {
 		if (BuildTargetPath(GAME_FOLDER, sub, name, out)) {
+			// A file or folder an entry creates or removes must be something below its base,
+			// not the base itself once the file system drops trailing dots and spaces.
+			if (name != nullptr)
+				FuzzCheck(name->find_first_not_of(L"./\\ ") != std::wstring_view::npos,
+					"an entry's name that names its base folder itself was accepted");
 			FuzzCheck(out.size() <= MAX_TARGET_PATH, "a target path beyond its buffer");
 			FuzzCheck(out.compare(0, GAME_FOLDER.size(), GAME_FOLDER) == 0, "a target path outside the game folder");
 			FuzzCheck(StaysInside(std::wstring_view(out).substr(GAME_FOLDER.size())), "a target path leaves the game folder");

@@ -98,6 +98,19 @@ def bmp(width, height, bits, pixel_bytes, palette=None, compression=0):
     return header + info + pal + bytes(rows)
 
 
+def top_down(data):
+    """The same file with a negative height (rows stored top row first)."""
+    height = struct.unpack_from("<i", data, 22)[0]
+    return data[:22] + struct.pack("<i", -height) + data[26:]
+
+
+def v5_header(data):
+    """The same file with the 124-byte info header of later Windows versions."""
+    offset = struct.unpack_from("<I", data, 10)[0] + 84
+    header = struct.pack("<2sIHHI", b"BM", len(data) + 84, 0, 0, offset)
+    return header + struct.pack("<I", 124) + data[18:54] + b"\0" * 84 + data[54:]
+
+
 def bmps():
     grey = [(i * 0x010101) for i in range(256)]
     return {
@@ -110,6 +123,10 @@ def bmps():
         "mono-8x2.bmp": bmp(8, 2, 1, b"\xaa\x55", [0, 0xFFFFFF]),
         "pal4-4x1.bmp": bmp(4, 1, 4, b"\x01\x23", grey[:16]),
         "rle8.bmp": bmp(2, 2, 8, b"\x02\x01\x00\x00", grey[:2], compression=1),
+        "pal8-16x16.bmp": bmp(16, 16, 8, bytes(range(256)), grey),
+        "rgb24-16x8.bmp": bmp(16, 8, 24, bytes((i * 3) & 0xFF for i in range(16 * 8 * 3))),
+        "top-down.bmp": top_down(bmp(4, 2, 24, bytes(range(24)))),
+        "v5-header.bmp": v5_header(bmp(2, 2, 32, bytes(range(16)))),
     }
 
 

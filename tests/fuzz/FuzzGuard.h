@@ -1,8 +1,9 @@
 #pragma once
 // The harness's failure detectors: the crash handlers (vectored and unhandled exception
 // handlers, abort and terminate), the watchdog thread (hangs and the total memory cap),
-// the per-allocation bound on the C run-time heap and operator new, and the saving of the
-// input that failed, written before the process ends.
+// the per-allocation bound that the harness's heap (FuzzHeap.h) applies, message boxes
+// answered instead of shown, and the saving of the input that failed, written before the
+// process ends.
 #include <cstddef>
 #include <cstdint>
 #include <string>

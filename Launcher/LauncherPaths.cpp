@@ -59,6 +59,13 @@ bool HasSafeComponents(std::wstring_view name)
 	});
 }
 
+// A component made only of dots and spaces names nothing of its own: the file system drops
+// trailing dots and spaces, so " " and ". " name the folder they stand in, as "." does.
+bool NamesNothing(std::wstring_view component)
+{
+	return component.find_first_not_of(L". ") == std::wstring_view::npos;
+}
+
 bool Fits(const std::wstring& text, std::size_t limit) { return text.size() <= limit; }
 
 }  // namespace
@@ -86,7 +93,7 @@ bool IsSafeEntryName(std::wstring_view name)
 	if (!IsSafeRelativeName(name)) return false;
 	bool namesSomething = false;
 	AllComponents(name, [&](std::wstring_view component) {
-		if (!component.empty() && component != L".") namesSomething = true;
+		if (!NamesNothing(component)) namesSomething = true;
 		return true;
 	});
 	return namesSomething;

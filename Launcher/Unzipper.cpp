@@ -104,6 +104,16 @@ bool EndsWithSeparator(const std::wstring& path)
 	return !path.empty() && (path.back() == L'/' || path.back() == L'\\');
 }
 
+// A file name whose last part is made only of dots and spaces (".", " ", "sub/. ") names the
+// folder that holds it once the file system drops them: creating the file fails, and the
+// step for a file that cannot be replaced would move that whole folder into "junk".
+bool NamesItsFolder(const std::wstring& name)
+{
+	const std::size_t lastSeparator = name.find_last_of(L"/\\");
+	const std::size_t start = lastSeparator == std::wstring::npos ? 0 : lastSeparator + 1;
+	return name.find_first_not_of(L". ", start) == std::wstring::npos;
+}
+
 }  // namespace
 
 zlib_filefunc64_def zipFileFunctions = {ZipOpen, ZipRead, ZipWrite, ZipTell, ZipSeek, ZipClose, ZipError, nullptr};
@@ -145,6 +155,7 @@ int Unzipper::ExtractCurrentFile(const wchar_t* folder)
 	const TempWString wideName = toWideCP949(name);
 	const std::wstring entryName(wideName.Data(), wideName.Count());
 	if (!IsSafeRelativeName(entryName)) return UNZIP_REFUSED_NAME;
+	if (!entryName.empty() && !EndsWithSeparator(entryName) && NamesItsFolder(entryName)) return UNZIP_REFUSED_NAME;
 	const std::wstring fullPath = std::wstring(folder) + entryName;
 	Logger::Write(LOG_NAME, RangeW(fullPath.data(), fullPath.size()));
 

@@ -14,10 +14,6 @@ SocketWaitTable SocketWaits;
 
 namespace {
 
-constexpr std::uint8_t START_BYTE = 0x9E;
-constexpr std::uint8_t END_BYTE = 0x9F;
-constexpr std::size_t HEADER_SIZE = 4;
-constexpr std::size_t SMALLEST_FRAME = 5;  // header and end byte around an empty payload
 // A blocked send (full socket buffer) is waited for this long before it counts as failed.
 constexpr long SEND_WAIT_MS = 5000;
 
@@ -108,55 +104,19 @@ void XSocket::Receive()
 	Fail(0);
 }
 
-void XSocket::Compact()
-{
-	std::memmove(buffer, buffer + readCursor, Available());
-	fillEnd -= readCursor;
-	readCursor = 0;
-}
-
 PacketRange XSocket::NextPacket()
 {
 	for (;;) {
-		// An empty buffer starts again at its beginning.
-		if (readCursor == fillEnd) {
-			readCursor = fillEnd = 0;
-			Receive();
-			continue;
-		}
-		// Bytes between frames (the NUL after each frame, garbage) are skipped.
-		if (buffer[readCursor] != START_BYTE) {
-			++readCursor;
-			continue;
-		}
-		while (Available() < HEADER_SIZE) {
-			if (fillEnd == BUFFER_SIZE)
-				Compact();
-			Receive();
-		}
-		const std::uint8_t* frame = buffer + readCursor;
-		// The length digits are read as signed bytes, as the servers' peers always did.
-		const long size = (static_cast<std::int8_t>(frame[1]) - 32) * 95L + (static_cast<std::int8_t>(frame[3]) - 32) + 5;
-		if (size < static_cast<long>(SMALLEST_FRAME)) {
-			++readCursor;
-			continue;
-		}
-		// A frame that cannot fit the buffer could never be completed.
-		if (size > static_cast<long>(BUFFER_SIZE))
+		PacketRange frame;
+		switch (CutFrame(buffer, BUFFER_SIZE, readCursor, fillEnd, frame)) {
+		case CutStep::Frame:
+			return frame;
+		case CutStep::TooLarge:
 			Fail(0);
-		const std::size_t frameSize = static_cast<std::size_t>(size);
-		while (Available() < frameSize) {
-			if (fillEnd == BUFFER_SIZE)
-				Compact();
+		case CutStep::NeedBytes:
 			Receive();
+			break;
 		}
-		frame = buffer + readCursor;
-		if (frame[frameSize - 1] != END_BYTE) {
-			++readCursor;  // a false start byte: look again one byte later
-			continue;
-		}
-		readCursor += frameSize;
-		return {frame + HEADER_SIZE, frame + frameSize - 1};
 	}
 }
 

@@ -5,12 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A payload range handed out by XSocket::NextPacket: the type byte and the body.
-struct PacketRange {
-	const std::uint8_t* begin;
-	const std::uint8_t* end;
-	std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
-};
+#include "Net/FrameCutter.h"
 
 class XSocket {
 public:
@@ -51,8 +46,6 @@ public:
 	int WaitSlot() const { return waitSlot; }
 
 private:
-	std::size_t Available() const { return fillEnd - readCursor; }
-	void Compact();
 	// Closes and throws kr::SocketException with code.
 	[[noreturn]] void Fail(std::int32_t code);
 

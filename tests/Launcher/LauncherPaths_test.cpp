@@ -53,6 +53,8 @@ TEST(LauncherPaths, RefusesEveryFormThatLeavesTheBase)
 		L"..", L"../x", L"..\\x", L"a/../../x", L"a\\..\\..\\x", L"a/..", L"...", L".. ", L". .",
 		L"C:\\x", L"C:x", L"x:", L"a:stream", L"\\x", L"/x", L"\\\\server\\share\\x",
 		L"", L".", L"./", L"\\", L"/",
+		// Dots and spaces alone name the base itself once the file system drops them.
+		L" ", L". ", L" . ", L"./ ",
 	};
 	for (const wchar_t* name : names) {
 		SCOPED_TRACE(testing::Message() << "name " << name);

@@ -100,6 +100,24 @@ TEST(Unzipper, RefusesNamesThatLeaveTheTargetBeforeWritingThem)
 	EXPECT_EQ(Install(folder, zip, target), kr::UNZIP_REFUSED_NAME);
 }
 
+TEST(Unzipper, RefusesFileNamesThatNameTheirOwnFolder)
+{
+	// The file system drops trailing dots and spaces: these name the target folder (or a
+	// folder in it), which creating the file would have moved into "junk" whole.
+	const char* names[] = {".", " ", ". ", "sub/.", "sub/ ", "sub\\ ."};
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		TempFolder folder;
+		ZipBuilder zip;
+		zip.AddStored("sub/good.txt", "kept");
+		zip.AddStored(name, "must not appear");
+		std::wstring target;
+		EXPECT_EQ(Install(folder, zip, target), kr::UNZIP_REFUSED_NAME);
+		EXPECT_EQ(ReadFileBytes(target + L"sub\\good.txt"), "kept");
+		EXPECT_FALSE(Exists(folder.Path() + L"\\junk"));
+	}
+}
+
 TEST(Unzipper, ADamagedEntryFailsAndLeavesNoFile)
 {
 	TempFolder folder;

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Core/Data/CLString.h"
+#include "Core/Shell/ErrorDialog.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/WorldCalls.h"
+#include "Fs/ReplayRecorder.h"
 #include "FuzzHarness.h"
 #include "Net/DispatchPacket.h"
 #include "Net/FrameCutter.h"
-#include "Net/NetHooks.h"
-#include "Net/ReplayRecording.h"
 #include "Net/XSocket.h"
 
 namespace {
@@ -27,17 +30,53 @@ SOCKET WSAAPI RefuseSocket(int, int, int)
 	return INVALID_SOCKET;
 }
 
-// The default hooks show nothing and touch no window; only the pause before some login
-// refusals is taken out, so that it does not count as a hang.
-class FuzzHooks : public NetHooks {
-public:
-	void Sleep(std::uint32_t) override {}
-};
+// The fatal stop ends the handling of the input, as it would end the program.
+struct FatalStop {};
+
+int AnswerDialog(DialogKind, const wchar_t*)
+{
+	return ERROR_DIALOG_CLOSE;
+}
+
+int AnswerMessageBox(const wchar_t*, const wchar_t*, unsigned)
+{
+	return IDOK;
+}
+
+void StopAtFatal(const wchar_t*, const wchar_t*)
+{
+	throw FatalStop{};
+}
+
+// No sound device: the game's entry stays silent instead of opening the audio driver.
+HRESULT RefuseSoundDevice(IDirectSound** created)
+{
+	*created = nullptr;
+	return E_FAIL;
+}
+
+void NoSleep(std::uint32_t) {}
 
 void SetUp()
 {
-	static FuzzHooks hooks;
-	InstallNetHooks(&hooks);
+	// Dialogs and boxes are answered, never shown; the pause before some login refusals is
+	// taken out so that it does not count as a hang.
+	SetDialogCaptureHook(AnswerDialog);
+	SetMessageBoxCaptureHook(AnswerMessageBox);
+	SetFatalErrorHook(StopAtFatal);
+	SetSoundDeviceFactory(RefuseSoundDevice);
+	static kr::WorldCalls calls = kr::systemWorld();
+	calls.sleep = NoSleep;
+	kr::setWorldCalls(&calls);
+	// The login acceptance saves the settings into the working folder: keep them out of
+	// the build folder.
+	wchar_t temp[MAX_PATH];
+	const DWORD n = GetTempPathW(MAX_PATH, temp);
+	FuzzCheck(n > 0 && n < MAX_PATH - 32, "no temporary folder");
+	const std::wstring folder = std::wstring(temp) + L"ZeltFuzzFrames";
+	FuzzMakeFolder(folder);
+	FuzzMakeFolder(folder + L"\\kvaro");
+	FuzzCheck(SetCurrentDirectoryW(folder.c_str()) != 0, "the working folder cannot be set");
 	// The redirect message connects to the host it names: keep that off the network.
 	LoadLibraryW(L"ws2_32.dll");
 	FuzzCheck(FuzzPatchImport("ws2_32.dll", "socket", reinterpret_cast<void*>(RefuseSocket)) != nullptr,
@@ -88,11 +127,15 @@ void FuzzOne(const std::uint8_t* data, std::size_t size)
 		return;
 	const std::uint8_t control = data[0];
 	const PacketSource source = SourceOf(control);
+	// Each input starts from an idle recorder with empty replay buffers.
+	ReplayRecorder.ClosePlaybackFile();
 	ReplayRecorder = ReplayRecorderState{};
+	ReplayHeaderBuffer.Reset();
+	ReplayLineBuffer.Reset();
 	switch ((control >> 2) & 3) {
 	case 1: ReplayRecorder.state = 1; break;
-	case 2: ReplayRecorder.state = 2; ReplayRecorder.mode = REPLAY_RECORDING; break;
-	case 3: ReplayRecorder.state = 2; ReplayRecorder.mode = REPLAY_PLAYBACK; break;
+	case 2: ReplayRecorder.state = 2; ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING; break;
+	case 3: ReplayRecorder.state = 2; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; break;
 	default: break;
 	}
 	std::uint32_t pattern = 0x9E3779B9u * ((control >> 4) + 1);
@@ -115,6 +158,10 @@ void FuzzOne(const std::uint8_t* data, std::size_t size)
 			} catch (const kr::ThrowAbort&) {
 				return;
 			} catch (const kr::SocketException&) {
+				return;
+			} catch (const kr::QuitException&) {
+				return;  // the program would end in order
+			} catch (const FatalStop&) {
 				return;
 			}
 			continue;

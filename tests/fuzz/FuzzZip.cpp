@@ -2,32 +2,6 @@
 // be written outside the target folder, whatever the archive holds.
 #include "FuzzHarness.h"
 #include "FuzzZipSupport.h"
-#include "minizip/unzip.h"
-
-namespace {
-
-// Archives naming devices are left out until the launcher refuses them (see NamesDevice).
-bool NamesADevice(const std::vector<std::uint8_t>& archive)
-{
-	const std::wstring path = FuzzWorkFolder() + L"\\scan.zip";
-	FuzzWriteFile(path, archive.data(), archive.size());
-	const std::string narrow(path.begin(), path.end());
-	unzFile zip = unzOpen64(narrow.c_str());
-	if (zip == nullptr)
-		return false;
-	bool device = false;
-	for (int status = unzGoToFirstFile(zip); status == UNZ_OK && !device; status = unzGoToNextFile(zip)) {
-		char name[256] = {};
-		if (unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-			break;
-		const std::string bytes(name);
-		device = fuzz_zip::NamesDevice(std::wstring(bytes.begin(), bytes.end()));
-	}
-	unzClose(zip);
-	return device;
-}
-
-}  // namespace
 
 const FuzzDriverInfo& FuzzDriver()
 {
@@ -43,8 +17,5 @@ const FuzzDriverInfo& FuzzDriver()
 
 void FuzzOne(const std::uint8_t* data, std::size_t size)
 {
-	const std::vector<std::uint8_t> archive(data, data + size);
-	if (NamesADevice(archive))
-		return;
-	fuzz_zip::ExtractAndCheck(archive);
+	fuzz_zip::ExtractAndCheck(std::vector<std::uint8_t>(data, data + size));
 }

@@ -67,6 +67,9 @@ void FuzzOne(const std::uint8_t* data, std::size_t size)
 	if (IsSafeEntryName(wide))
 		FuzzCheck(safe, "an entry name passed the stricter check but not the plain one");
 
-	if (!name.empty() && !fuzz_zip::NamesDevice(wide))
+	if (fuzz_zip::NamesDevice(wide))
+		FuzzCheck(!safe, "a zip entry name that names a device passed the check");
+
+	if (!name.empty())
 		fuzz_zip::ExtractAndCheck(fuzz_zip::OneEntryZip(bytes, "fuzz"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzHarness.h"
+#include "LauncherTemporaries.h"
 #include "Unzipper.h"
 
 namespace fuzz_zip {
@@ -71,8 +72,8 @@ inline std::vector<std::uint8_t> OneEntryZip(const std::string& name, const std:
 }
 
 // True when a name has a component that Windows takes for a device (CON, PRN, AUX, NUL,
-// COM1-9, LPT1-9, with any extension): the launcher's refusal of those is being added
-// beside this work, and until it is, writing one could reach a device instead of a file.
+// COM0-9, LPT0-9, with any extension, trailing dots and spaces ignored): an independent
+// statement of what the launcher must refuse.
 inline bool NamesDevice(const std::wstring& name)
 {
 	std::size_t start = 0;
@@ -121,8 +122,11 @@ inline int ExtractAndCheck(const std::vector<std::uint8_t>& archive)
 		FuzzCheck(names.size() == 1 && names[0] == below[i], "an archive entry was written outside the target folder");
 	}
 	for (const std::wstring& name : FuzzListFolder(work))
-		FuzzCheck(name == L"a" || name == L"in.zip" || name == L"scan.zip" || name == L"junk", "an archive entry was written outside the target folder");
+		FuzzCheck(name == L"a" || name == L"in.zip" || name == L"scan.zip" || name == L"junk" || name == TEMPORARY_FOLDER_LIST,
+			"an archive entry was written outside the target folder");
 	FuzzRemove(work + L"\\a");
+	// The launcher lists the folders that got its temporaries in the working folder.
+	FuzzRemove(work + L"\\" + TEMPORARY_FOLDER_LIST);
 	FuzzRemove(work + L"\\junk");
 	return result;
 }

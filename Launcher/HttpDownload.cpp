@@ -91,6 +91,7 @@ void CHttpDownload::ShowBar(int position)
 int CHttpDownload::Download(const wchar_t* path, const wchar_t* folder, DownloadMode mode)
 {
 	writtenFile.clear();
+	localFile.clear();
 
 	// 1. The file bar's range (never set by the launcher: the control's 0..100) and position 0.
 	int low = 0;
@@ -193,10 +194,25 @@ int CHttpDownload::Download(const wchar_t* path, const wchar_t* folder, Download
 		return result;
 	}
 	writtenFile = mode == DownloadMode::Replace ? localPath : temporary;
+	localFile = localPath;
 	return DOWNLOAD_OK;
 }
 
-bool CHttpDownload::CheckWritableTarget(const std::wstring& localPath)
+int CHttpDownload::PlaceKeptTemporary()
+{
+	// Only a kept temporary is placed: after a Replace download the file is in place already.
+	if (writtenFile.empty() || writtenFile == localFile) return DOWNLOAD_LOCAL_FILE_FAILED;
+	const std::wstring temporary = writtenFile;
+	writtenFile.clear();
+	if (!CheckWritableTarget(localFile, &temporary) || !ReplaceWithTemporary(temporary, localFile)) {
+		DeleteFileW(temporary.c_str());
+		return DOWNLOAD_LOCAL_FILE_FAILED;
+	}
+	writtenFile = localFile;
+	return DOWNLOAD_OK;
+}
+
+bool CHttpDownload::CheckWritableTarget(const std::wstring& localPath, const std::wstring* waiting)
 {
 	const DWORD attributes = GetFileAttributesW(localPath.c_str());
 	if (attributes == INVALID_FILE_ATTRIBUTES) return true;
@@ -218,6 +234,7 @@ bool CHttpDownload::CheckWritableTarget(const std::wstring& localPath)
 		HWND owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
 		LauncherMessageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 		CloseRequest();
+		if (waiting != nullptr) DeleteFileW(waiting->c_str());
 		LauncherExitProcess(-1);
 	}
 	return false;

@@ -29,7 +29,8 @@ enum DownloadResult : int {
 // Where a completed download ends up.
 enum class DownloadMode {
 	Replace,        // in place of the local file, in one step once it is complete
-	KeepTemporary,  // left in the launcher's temporary beside the local file (a zip to install)
+	KeepTemporary,  // left in the launcher's temporary beside the local file (a zip to install,
+	                // or a program to check before it may take the local file's place)
 };
 
 class CHttpDownload {
@@ -54,8 +55,17 @@ public:
 	// Called from the window thread: the running download stops at its next read.
 	void Cancel() { cancelled = true; }
 	// The file the last Download completed: the local file, or with KeepTemporary the
-	// temporary, which the caller deletes. Empty after a failure.
+	// temporary, which the caller deletes or places. Empty after a failure.
 	const std::wstring& WrittenFile() const { return writtenFile; }
+	// The local file of the last Download that completed (with KeepTemporary: the file its
+	// temporary stands for). Empty after a failure.
+	const std::wstring& LocalFile() const { return localFile; }
+	// Puts the temporary that the last Download kept (KeepTemporary) in its local file's
+	// place, handling the local file as a Replace download does: a read-only one is made
+	// writable, one that still refuses writing for lack of access ends the launcher after
+	// telling the player. DOWNLOAD_OK with WrittenFile the local file; otherwise
+	// DOWNLOAD_LOCAL_FILE_FAILED, the temporary deleted and the local file as it was.
+	int PlaceKeptTemporary();
 
 private:
 	std::unique_ptr<CHttpFile> request;
@@ -70,6 +80,7 @@ private:
 	DWORD windowStart = 0;
 	std::uint32_t bytesAtLastUpdate = 0;
 	std::wstring writtenFile;
+	std::wstring localFile;
 	// What the controls show: only this object changes them.
 	int barShown = -1;
 	std::wstring sizeShown;
@@ -77,8 +88,9 @@ private:
 
 	int Receive(HANDLE file, int low, int high, bool lengthKnown);
 	// An existing local file is made writable; true when it may then be replaced. One that
-	// still refuses writing for lack of access ends the launcher after telling the player.
-	bool CheckWritableTarget(const std::wstring& localPath);
+	// still refuses writing for lack of access ends the launcher after telling the player
+	// (and after deleting the temporary waiting to replace it, when one is given).
+	bool CheckWritableTarget(const std::wstring& localPath, const std::wstring* waiting = nullptr);
 	// The HTTP layer's own report of an error of the request: debugger output and a box.
 	void ReportHttpError(DWORD error);
 	// Post a label's text or the bar's position when it differs from what the control shows.

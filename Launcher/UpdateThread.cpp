@@ -173,19 +173,26 @@ bool UpdateRun::Carry(const UpdateEntry& entry)
 bool UpdateRun::RunProgram(const UpdateEntry& entry)
 {
 	const std::wstring path(entry.Path());
-	// A download that fails leaves no partly written file (it removes its own temporary).
-	if (download->Download(path.c_str(), currentFolder.c_str()) != DOWNLOAD_OK) {
+	// The program stays in the launcher's temporary until its signature is checked: an
+	// untrusted one must not take the place of the installed program it would replace. A
+	// download that fails leaves no partly written file (it removes its own temporary).
+	if (download->Download(path.c_str(), currentFolder.c_str(), DownloadMode::KeepTemporary) != DOWNLOAD_OK) {
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
 		return false;
 	}
-	// The program is started by the path it was written to and checked under.
-	const std::wstring program = download->WrittenFile();
-	if (!VerifyTrustedProgram(program.c_str())) {
-		DeleteFileW(program.c_str());
-		LauncherTrace(L"untrusted " + program);
+	const std::wstring temporary = download->WrittenFile();
+	if (!VerifyTrustedProgram(temporary.c_str())) {
+		DeleteFileW(temporary.c_str());
+		LauncherTrace(L"untrusted " + download->LocalFile());
 		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_UNTRUSTED_PROGRAM_DETAIL);
 		return false;
 	}
+	// Checked, it replaces the old program as any download does, and is started from there.
+	if (download->PlaceKeptTemporary() != DOWNLOAD_OK) {
+		ErrorBox(1, IDS_DOWNLOAD_FAILED, IDS_DOWNLOAD_FAILED_DETAIL);
+		return false;
+	}
+	const std::wstring program = download->WrittenFile();
 	std::wstring commandLine;
 	HANDLE process = nullptr;
 	DWORD startError = ERROR_FILENAME_EXCED_RANGE;

@@ -463,31 +463,85 @@ TEST_F(LauncherRun, ADownloadedProgramRunsOnlyWithATrustedSignature)
 {
 	const std::string unix = game.UnixPath();
 	ASSERT_TRUE(CopyFileW(L"Zelt.exe", L"srv\\setup.exe", FALSE));
+	const std::string served = ReadFileBytes(L"srv\\setup.exe");
 	StartHttp(R"("/up/setup.exe": {"body_file": ")" + unix + R"(/srv/setup.exe"})");
-	// The system's own check refuses the unsigned program; a test verifier may accept it.
-	for (const wchar_t* trust : {L"", L"reject", L"accept"}) {
-		SCOPED_TRACE(Utf8(trust));
-		SetEnvironmentVariableW(L"ZELTAU_TEST_TRUST", *trust ? trust : nullptr);
+	// The installed program the download would replace.
+	enum class Old { None, Program, ReadOnly, Folder };
+	const std::string installed = "the installed setup program";
+	struct Case {
+		const wchar_t* trust;  // "" for the system's own check, which refuses the unsigned program
+		Old old;
+		DWORD exitCode;        // 9999: the launcher stays, with only Cancel left
+		const char* event;     // what the player was shown
+		bool runs;
+	} const cases[] = {
+		{L"", Old::None, 9999, "error\t1\t다운로드 실패\t받은 프로그램에", false},
+		{L"", Old::Program, 9999, "error\t1\t다운로드 실패\t받은 프로그램에", false},
+		{L"reject", Old::ReadOnly, 9999, "error\t1\t다운로드 실패\t받은 프로그램에", false},
+		{L"accept", Old::None, 0, "trace\trun ", true},
+		{L"accept", Old::Program, 0, "trace\trun ", true},
+		{L"accept", Old::ReadOnly, 0, "trace\trun ", true},
+		// Trusted, it still cannot take the place of what cannot be written at all: as for any
+		// download, the player is told and the launcher ends. (A program in use is refused
+		// too, see HttpDownload_test: under Wine another process's sharing is not dependably
+		// enforced after many runs, so it is not tested here.)
+		{L"accept", Old::Folder, 0xFFFFFFFFu, "box\t쓰기 오류\tCannot write the next file.", false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(Utf8(c.trust) + " old " + std::to_string(static_cast<int>(c.old)));
+		SetEnvironmentVariableW(L"ZELTAU_TEST_TRUST", *c.trust ? c.trust : nullptr);
 		DeleteFileW(events.c_str());
+		DeleteFileW(updateLog.c_str());
 		DeleteFileW(L"handoff_probe.txt");
+		// The program an earlier case started may still be running from there for a moment.
+		for (int i = 0; i < 100 && Exists(L"setup.exe"); ++i) {
+			SetFileAttributesW(L"setup.exe", FILE_ATTRIBUTE_NORMAL);
+			if (!DeleteFileW(L"setup.exe") && !RemoveDirectoryW(L"setup.exe")) Sleep(50);
+		}
+		ASSERT_FALSE(Exists(L"setup.exe"));
+		if (c.old == Old::Folder) CreateDirectoryW(L"setup.exe", nullptr);
+		else if (c.old != Old::None) WriteFileBytes(L"setup.exe", installed);
+		if (c.old == Old::ReadOnly) SetFileAttributesW(L"setup.exe", FILE_ATTRIBUTE_READONLY);
 		StartUpdateServer({"1 up/setup.exe 0 0 \\", "2 later 2 0 \\", "-1"});
 		Launch();
-		if (std::wstring(trust) == L"accept") {
-			EXPECT_EQ(WaitExit(), 0u) << Events();
-			EXPECT_NE(Events().find("trace\trun \"" + Utf8(game.Path()) + "\\setup.exe\""), std::string::npos) << Events();
-			EXPECT_TRUE(WaitForText(L"handoff_probe.txt", "acknowledged=0"));
+		if (c.exitCode != 9999) {
+			EXPECT_EQ(WaitExit(), c.exitCode) << Events();
 		} else {
 			ASSERT_TRUE(WaitEvent("update-thread-end")) << Events();
-			EXPECT_NE(Events().find("error\t1\t다운로드 실패\t받은 프로그램에"), std::string::npos) << Events();
-			EXPECT_FALSE(Exists(L"setup.exe"));
-			EXPECT_EQ(Events().find("trace\trun "), std::string::npos);
+		}
+		const std::string text = Events();
+		EXPECT_NE(text.find(c.event), std::string::npos) << text;
+		if (c.runs) {
+			// The checked program took the old one's place and was started from there.
+			EXPECT_NE(text.find("trace\trun \"" + Utf8(game.Path()) + "\\setup.exe\"\n"), std::string::npos) << text;
+			EXPECT_TRUE(WaitForText(L"handoff_probe.txt", "acknowledged=0"));
+			EXPECT_NE(ReadFileBytes(L"handoff_probe.txt").find("command=\"" + Utf8(game.Path()) + "\\setup.exe\""), std::string::npos);
+			EXPECT_EQ(ReadFileBytes(L"setup.exe"), served);
+		} else {
+			EXPECT_EQ(text.find("trace\trun "), std::string::npos) << text;
+			if (std::wstring(c.trust) != L"accept") {
+				EXPECT_NE(text.find("trace\tuntrusted " + Utf8(game.Path()) + "\\setup.exe\n"), std::string::npos) << text;
+			}
+			// What was installed is there as it was, byte for byte, read-only still when it was.
+			if (c.old == Old::None) {
+				EXPECT_FALSE(Exists(L"setup.exe"));
+			} else if (c.old != Old::Folder) {
+				EXPECT_EQ(ReadFileBytes(L"setup.exe"), installed);
+				EXPECT_EQ((GetFileAttributesW(L"setup.exe") & FILE_ATTRIBUTE_READONLY) != 0, c.old == Old::ReadOnly);
+			}
+		}
+		EXPECT_FALSE(Exists(L"setup.exe.~zeltau.tmp"));
+		EXPECT_FALSE(Exists(L"later"));
+		if (c.exitCode == 9999) {
+			EXPECT_EQ(text.find("start-enabled"), std::string::npos) << text;
 			Click(IDCANCEL);
 			EXPECT_EQ(WaitExit(), 0u);
 		}
-		EXPECT_FALSE(Exists(L"later"));
 		CloseHandle(process);
 		process = nullptr;
 	}
+	SetFileAttributesW(L"setup.exe", FILE_ATTRIBUTE_NORMAL);
+	RemoveDirectoryW(L"setup.exe");
 }
 
 TEST_F(LauncherRun, TheUpdateServerHostComesFromTheSettingsFile)

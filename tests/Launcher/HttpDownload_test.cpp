@@ -21,6 +21,7 @@ namespace {
 
 std::vector<std::wstring> traces;
 std::vector<std::wstring> boxes;
+std::vector<int> exits;
 CHttpDownload* cancelOnSize = nullptr;
 
 void Trace(const wchar_t* line)
@@ -33,6 +34,12 @@ int Box(HWND, const wchar_t* text, const wchar_t* caption, UINT)
 {
 	boxes.push_back(std::wstring(caption) + L": " + text);
 	return IDOK;
+}
+
+// Ending the process is recorded and returns, so that what the download left can be seen.
+void Exit(int code)
+{
+	exits.push_back(code);
 }
 
 std::string Pattern(std::size_t size)
@@ -64,10 +71,12 @@ protected:
 		}
 		traces.clear();
 		boxes.clear();
+		exits.clear();
 		cancelOnSize = nullptr;
 		LauncherHooks hooks;
 		hooks.trace = &Trace;
 		hooks.messageBox = &Box;
+		hooks.exitProcess = &Exit;
 		SetLauncherHooks(hooks);
 		CreateDirectoryW(L"dl", nullptr);
 		WriteFileBytes(L"routes.json", R"({
@@ -216,6 +225,76 @@ TEST_F(HttpDownloadTest, LeavesAnArchiveInItsTemporaryWhenAsked)
 	EXPECT_EQ(download.WrittenFile(), folder.Path() + L"\\dl\\a.dat.~zeltau.tmp");
 	EXPECT_EQ(ReadFileBytes(download.WrittenFile()), Pattern(10240));
 	EXPECT_EQ(ReadFileBytes(L"dl\\a.dat"), "someone's own a.dat");
+}
+
+TEST_F(HttpDownloadTest, PlacesAKeptTemporaryAsAReplaceDownloadWould)
+{
+	enum class Old { None, Plain, ReadOnly, Locked, Folder };
+	struct {
+		const char* name;
+		Old old;
+		int result;
+		bool replaced;
+		bool endsLauncher;
+	} const cases[] = {
+		{"no local file", Old::None, DOWNLOAD_OK, true, false},
+		{"an old file", Old::Plain, DOWNLOAD_OK, true, false},
+		{"a read-only old file", Old::ReadOnly, DOWNLOAD_OK, true, false},
+		// Held open by a running program: refused, the old one stays.
+		{"an old file in use", Old::Locked, DOWNLOAD_LOCAL_FILE_FAILED, false, false},
+		// Denied access even once made writable: the player is told and the launcher ends.
+		{"a folder in its place", Old::Folder, DOWNLOAD_LOCAL_FILE_FAILED, false, true},
+	};
+	const std::wstring local = folder.Path() + L"\\dl\\a.dat";
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		boxes.clear();
+		exits.clear();
+		SetFileAttributesW(local.c_str(), FILE_ATTRIBUTE_NORMAL);
+		DeleteFileW(local.c_str());
+		RemoveDirectoryW(local.c_str());
+		if (c.old == Old::Folder) CreateDirectoryW(local.c_str(), nullptr);
+		else if (c.old != Old::None) WriteFileBytes(local, "old a");
+		if (c.old == Old::ReadOnly) SetFileAttributesW(local.c_str(), FILE_ATTRIBUTE_READONLY);
+		HANDLE user = INVALID_HANDLE_VALUE;
+		if (c.old == Old::Locked) user = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+
+		CHttpDownload download(nullptr, nullptr, nullptr);
+		download.Connect(L"127.0.0.1", port);
+		ASSERT_EQ(download.Download(L"files/a.dat", (folder.Path() + L"\\dl").c_str(), DownloadMode::KeepTemporary), DOWNLOAD_OK);
+		const std::wstring temporary = download.WrittenFile();
+		EXPECT_EQ(download.LocalFile(), local);
+		// Kept, the download has not touched the local file yet.
+		EXPECT_EQ(ReadFileBytes(local), c.old == Old::None || c.old == Old::Folder ? "<missing>" : "old a");
+		EXPECT_EQ(download.PlaceKeptTemporary(), c.result);
+		if (user != INVALID_HANDLE_VALUE) CloseHandle(user);
+
+		EXPECT_FALSE(Exists(temporary));
+		if (c.replaced) {
+			EXPECT_EQ(download.WrittenFile(), local);
+			EXPECT_EQ(ReadFileBytes(local), Pattern(10240));
+		} else {
+			EXPECT_EQ(download.WrittenFile(), L"");
+		}
+		if (c.old == Old::Locked) {
+			EXPECT_EQ(ReadFileBytes(local), "old a");
+		}
+		EXPECT_EQ(exits, c.endsLauncher ? std::vector<int>{-1} : std::vector<int>{});
+		EXPECT_EQ(boxes.size(), c.endsLauncher ? 1u : 0u);
+		// Placed once, there is no temporary left to place.
+		EXPECT_EQ(download.PlaceKeptTemporary(), DOWNLOAD_LOCAL_FILE_FAILED);
+		if (c.replaced) {
+			EXPECT_EQ(ReadFileBytes(local), Pattern(10240));
+		}
+	}
+	RemoveDirectoryW(local.c_str());
+	// A Replace download's file is in place already; there is nothing to place.
+	CHttpDownload download(nullptr, nullptr, nullptr);
+	download.Connect(L"127.0.0.1", port);
+	ASSERT_EQ(download.Download(L"x/b.dat", (folder.Path() + L"\\dl").c_str()), DOWNLOAD_OK);
+	EXPECT_EQ(download.PlaceKeptTemporary(), DOWNLOAD_LOCAL_FILE_FAILED);
+	EXPECT_EQ(download.WrittenFile(), folder.Path() + L"\\dl\\b.dat");
+	EXPECT_EQ(ReadFileBytes(L"dl\\b.dat"), "slash kept");
 }
 
 TEST_F(HttpDownloadTest, MapsStatusesAndCreatesNoFileForThem)

@@ -17,6 +17,7 @@
 
 class G3DTexture;
 class G3DVertexBuffer;
+struct IDirect3DTexture9;
 
 // One slot of the glyph table. code 0 marks an empty slot.
 struct G3DGlyph {
@@ -68,6 +69,9 @@ public:
 	static constexpr std::uint32_t STYLE_BOLD = 2;
 	static constexpr std::uint32_t VERTEX_CAPACITY = 4000;
 	static constexpr std::uint32_t MAX_FACE_NAME = 31;  // LOGFONTW holds 32 units with the NUL
+	// Device textures of one font's atlas at most: enough for a frame whose every text
+	// line of a full chat window brings glyphs that are not in the atlas.
+	static constexpr size_t MAX_DEVICE_ATLASES = 64;
 
 	G3DFont();
 	~G3DFont();
@@ -91,6 +95,20 @@ public:
 	// Renders a character into the atlas and fills the slot; null when it cannot be
 	// rendered or placed.
 	G3DGlyph* RasterizeGlyph(std::uint32_t code, G3DGlyph* slot);
+	// Writes the glyph images rendered since the last upload into the device texture that
+	// the next text draw reads (see DeviceAtlas): one rectangle lock of level 0 around
+	// them, or a copy of the whole atlas into another device texture when the current one
+	// has already been drawn from in this frame. A miss itself never locks a texture.
+	// False when the lock fails: the images stay pending for the next upload.
+	bool UploadGlyphs();
+	bool HasPendingGlyphs() const { return dirtyRight > dirtyLeft; }
+	// Uploads the pending glyphs and binds the device texture that holds the atlas as it
+	// stands now to stage 0, for a text draw about to be sent.
+	void BindAtlasForDraw();
+	// The Direct3D texture that holds the atlas as it stands after the last upload: the
+	// atlas's own, or one of the font's copies of it.
+	IDirect3DTexture9* CurrentDeviceAtlas() const;
+	size_t DeviceAtlasCount() const { return deviceAtlases.size(); }
 	void CreateVertexBuffer();
 	void FreeVertexBuffer();
 	void ReserveGlyphs(std::uint32_t n);
@@ -142,6 +160,39 @@ public:
 
 private:
 	void DeleteGdiFont();
+	// Fills atlasCopy from the new atlas's level 0.
+	void CopyAtlasLevel();
+	void MarkDirty(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+	// Level 0 of the atlas as the glyphs have been rendered, rows of ATLAS_SIDE texels of
+	// atlasTexelBytes; glyphs are drawn here and reach the texture in UploadGlyphs.
+	std::vector<std::uint8_t> atlasCopy;
+	std::int32_t atlasTexelBytes = 2;
+	// The texels of atlasCopy not yet in the texture: [left, right) x [top, bottom).
+	std::int32_t dirtyLeft = 0;
+	std::int32_t dirtyTop = 0;
+	std::int32_t dirtyRight = 0;
+	std::int32_t dirtyBottom = 0;
+	// The device textures that show the atlas. Changing a texture that draws already sent
+	// in this frame read makes the device finish all of the frame's work first (under Wine
+	// about half a millisecond each time), so glyphs that change after the current texture
+	// was drawn from go into one that this frame has not drawn from, with the whole atlas.
+	// The atlas's own texture is the first; the others are owned, made on first need.
+	struct DeviceAtlas {
+		IDirect3DTexture9* texture = nullptr;
+		bool owned = false;
+		std::uint32_t drawnInFrame = 0;  // the renderer's presentedFrames + 1 at the last draw; 0 never
+	};
+	// Starts over with the atlas's own texture when it is not the first device texture
+	// (the first upload, or a texture made again); false without a device texture.
+	bool SyncDeviceAtlases();
+	void ReleaseDeviceAtlases();
+	std::vector<DeviceAtlas> deviceAtlases;
+	size_t currentAtlas = 0;
+	// Scratch of RasterizeGlyph, kept so that a miss allocates nothing.
+	std::vector<std::uint8_t> setMask;
+	std::vector<std::uint16_t> glyphTexels;
+	std::vector<std::uint16_t> smoothTexels;
 };
 
 // A 3 x 3 weighted smoothing of a 4-4-4-4 glyph image of w x h texels, per channel.

@@ -102,8 +102,12 @@ void G3DTextBatch::DrawQueued()
 {
 	const auto count = static_cast<std::uint32_t>(cursor - begin);
 	vertexBuffer->Unlock();
-	if (count != 0)
+	if (count != 0) {
+		// The glyphs this batch rendered reach the atlas in one lock, just before the
+		// quads that show them.
+		font->BindAtlasForDraw();
 		vertexBuffer->Draw(PrimitiveType::TriangleList, firstVertex, count);
+	}
 	cursor = begin;
 }
 

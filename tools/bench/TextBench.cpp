@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ constexpr int SPRITE_SIDE = 32;
 constexpr int SHEET_SIDE = 256;
 constexpr int SHEET_FRAMES = (SHEET_SIDE / SPRITE_SIDE) * (SHEET_SIDE / SPRITE_SIDE);
 constexpr wchar_t FIRST_SYLLABLE = 0xAC00;
-constexpr int WARM_UP_FRAMES = 10;
-constexpr int TIMED_FRAMES = 60;
-constexpr int ROUNDS = 3;
+constexpr int WARM_UP_FRAMES = 5;
+constexpr int TIMED_FRAMES = 30;
+// Rounds alternate the two loops, so that a busy machine slows both alike; the medians
+// of the rounds are printed.
+constexpr int ROUNDS = 9;
 constexpr int DISTINCT[] = {50, 300, 1000};
 
 struct Vertex {
@@ -48,11 +51,19 @@ struct Sprite {
 	std::uint32_t frame;
 };
 
-// A dialog would wait for a click that never comes: its text goes to the output instead.
-int PrintDialog(DialogKind, const wchar_t* text)
+// A dialog would wait for a click that never comes. The renderer reports the data files
+// of a game folder that the benchmark does not have; they are only counted.
+int dialogsAnswered = 0;
+int AnswerDialog(DialogKind, const wchar_t*)
 {
-	std::printf("TextBench: dialog: %ls\n", text != nullptr ? text : L"");
+	++dialogsAnswered;
 	return ERROR_DIALOG_CLOSE;
+}
+
+std::int64_t Median(std::vector<std::int64_t> values)
+{
+	std::sort(values.begin(), values.end());
+	return values.empty() ? 0 : values[values.size() / 2];
 }
 
 HWND MakeWindow()
@@ -274,19 +285,10 @@ std::string Milliseconds(std::int64_t ticks, std::int64_t frequency)
 	return text;
 }
 
-std::string Ratio(std::int64_t a, std::int64_t b)
-{
-	const std::int64_t hundredths = b > 0 ? a * 100 / b : 0;
-	char text[32];
-	std::snprintf(text, sizeof text, "%lld.%02lldx", static_cast<long long>(hundredths / 100),
-		static_cast<long long>(hundredths % 100));
-	return text;
-}
-
-int Run()
+int Run(int only)
 {
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
-	SetDialogCaptureHook(PrintDialog);
+	SetDialogCaptureHook(AnswerDialog);
 	ResetConfigDefaults();
 	HWND window = MakeWindow();
 	G3D renderer;
@@ -318,27 +320,29 @@ int Run()
 	LARGE_INTEGER frequency;
 	QueryPerformanceFrequency(&frequency);
 	Bench bench(renderer, sheet);
-	std::printf("TextBench: %d sprites and %d lines of %d syllables (font 0), %d frames per measurement, "
-				"best of %d rounds\n",
-		LINES * SPRITES_PER_LINE, LINES, SYLLABLES_PER_LINE, TIMED_FRAMES, ROUNDS);
+	std::printf("TextBench: %d sprites and %d lines of %d syllables (font 0), %d rounds of %d frames per loop\n",
+		LINES * SPRITES_PER_LINE, LINES, SYLLABLES_PER_LINE, ROUNDS, TIMED_FRAMES);
 	std::printf("%10s %12s %12s %8s\n", "syllables", "bare ms", "renderer ms", "ratio");
 	for (const int distinct : DISTINCT) {
+		if (only != 0 && distinct != only)
+			continue;
 		const std::vector<std::wstring> lines = MakeLines(distinct);
 		bench.RecordBareQuads(lines);
-		std::int64_t bestBare = 0;
-		std::int64_t bestRenderer = 0;
+		std::vector<std::int64_t> bare;
+		std::vector<std::int64_t> drawn;
+		std::vector<std::int64_t> ratios;  // hundredths
 		for (int round = 0; round < ROUNDS; ++round) {
-			const std::int64_t bare = bench.Time([&] { bench.BareFrame(); });
-			const std::int64_t drawn = bench.Time([&] { bench.RendererFrame(lines); });
-			if (round == 0 || bare < bestBare)
-				bestBare = bare;
-			if (round == 0 || drawn < bestRenderer)
-				bestRenderer = drawn;
+			bare.push_back(bench.Time([&] { bench.BareFrame(); }));
+			drawn.push_back(bench.Time([&] { bench.RendererFrame(lines); }));
+			ratios.push_back(bare.back() > 0 ? drawn.back() * 100 / bare.back() : 0);
 		}
-		std::printf("%10d %12s %12s %8s\n", distinct, Milliseconds(bestBare, frequency.QuadPart).c_str(),
-			Milliseconds(bestRenderer, frequency.QuadPart).c_str(), Ratio(bestRenderer, bestBare).c_str());
-		std::fflush(stdout);
+		const std::int64_t ratio = Median(ratios);
+		std::printf("%10d %12s %12s %5lld.%02lldx\n", distinct, Milliseconds(Median(bare), frequency.QuadPart).c_str(),
+			Milliseconds(Median(drawn), frequency.QuadPart).c_str(), static_cast<long long>(ratio / 100),
+			static_cast<long long>(ratio % 100));
 	}
+	std::printf("(%d device atlas textures for font 0; %d dialogs about missing game data answered)\n",
+		static_cast<int>(renderer.fonts[0].DeviceAtlasCount()), dialogsAnswered);
 	renderer.ReleaseTexture(sheet, true);
 	renderer.Shutdown();
 	DestroyWindow(window);
@@ -347,10 +351,11 @@ int Run()
 
 }  // namespace
 
-int main()
+// An argument of 50, 300 or 1000 measures only that scene.
+int main(int argc, char** argv)
 {
 	try {
-		return Run();
+		return Run(argc > 1 ? std::atoi(argv[1]) : 0);
 	} catch (...) {
 		std::printf("TextBench: the renderer could not be started\n");
 		return 1;

@@ -136,7 +136,8 @@ public:
 	Bench(G3D& g3d, G3DTexture* spriteSheet) : renderer(g3d), sheet(spriteSheet), sprites(LayOutSprites())
 	{
 		device = renderer.Device();
-		// The bare loop's glyph texture: font 0's atlas copied once, never written again.
+		// The bare loop's glyph texture, of the atlas's size: a pattern written once and never
+		// again, as if every glyph were always in the atlas.
 		device->CreateTexture(G3DFont::ATLAS_SIDE, G3DFont::ATLAS_SIDE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
 			&bareAtlas, nullptr);
 		D3DLOCKED_RECT locked = {};
@@ -178,8 +179,8 @@ public:
 		renderer.Present();
 	}
 
-	// Records the quads the renderer draws for one scene (sprite quads from the frame
-	// table, glyph quads of cell size at the measured pen positions).
+	// The quads of the scene for the bare loop: sprite quads from the frame table, and
+	// glyph quads of one syllable's glyph size and advance along each line.
 	void RecordBareQuads(const std::vector<std::wstring>& lines)
 	{
 		G3DFont& font = renderer.fonts[0];

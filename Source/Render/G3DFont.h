@@ -92,8 +92,8 @@ public:
 	// The slot for a character, stamped as used; null below 32 (and when no wide cell
 	// exists at all). The caller renders into a returned slot that holds another code.
 	G3DGlyph* FindGlyph(std::uint32_t code);
-	// Renders a character into the atlas and fills the slot; null when it cannot be
-	// rendered or placed.
+	// Renders a character into the font's copy of the atlas and fills the slot; null when
+	// it cannot be rendered or placed. The device texture gets it at the next upload.
 	G3DGlyph* RasterizeGlyph(std::uint32_t code, G3DGlyph* slot);
 	// Writes the glyph images rendered since the last upload into the device texture that
 	// the next text draw reads (see DeviceAtlas): one rectangle lock of level 0 around

@@ -10,7 +10,7 @@ bench=${1:-TextBench}
 shift || true
 "$ZELT_ROOT/tools/setup.sh" >/dev/null
 zelt_configure -DZELT_WERROR=ON
-cmake --build "$ZELT_BUILD" --target "$bench" >/dev/null
+cmake --build "$ZELT_BUILD" --target "$bench"
 export ZELT_SHARED_WINESERVER=1
 trap zelt_stop_display EXIT
 zelt_start_display

@@ -235,6 +235,20 @@ bool G3DFont::SyncDeviceAtlases()
 	return true;
 }
 
+size_t G3DFont::NoteLookup(std::uint32_t code)
+{
+	const std::uint32_t frame = FrameMark();
+	if (frame != lookupFrame) {
+		lookupFrame = frame;
+		lastFrameLookups.swap(frameLookups);
+		frameLookups.clear();
+	}
+	const size_t place = frameLookups.size();
+	if (place < MAX_NOTED_LOOKUPS)
+		frameLookups.push_back(static_cast<std::uint16_t>(code));
+	return place;
+}
+
 IDirect3DTexture9* G3DFont::CurrentDeviceAtlas() const
 {
 	if (currentAtlas < deviceAtlases.size())

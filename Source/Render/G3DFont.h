@@ -72,6 +72,8 @@ public:
 	// Device textures of one font's atlas at most: enough for a frame whose every text
 	// line of a full chat window brings glyphs that are not in the atlas.
 	static constexpr size_t MAX_DEVICE_ATLASES = 64;
+	// Lookups of characters outside ASCII noted per frame at most (see NoteLookup).
+	static constexpr size_t MAX_NOTED_LOOKUPS = 8192;
 
 	G3DFont();
 	~G3DFont();
@@ -108,6 +110,12 @@ public:
 	// The Direct3D texture that holds the atlas as it stands after the last upload: the
 	// atlas's own, or one of the font's copies of it.
 	IDirect3DTexture9* CurrentDeviceAtlas() const;
+	// Notes a lookup of a character outside ASCII by a text operation and returns its
+	// place in this frame's sequence of such lookups.
+	size_t NoteLookup(std::uint32_t code);
+	// The character that the last frame looked up at place n of its sequence, 0 when the
+	// last frame had none there; frames that redraw the same text repeat it.
+	std::uint32_t LookupOfLastFrame(size_t n) const { return n < lastFrameLookups.size() ? lastFrameLookups[n] : 0; }
 	size_t DeviceAtlasCount() const { return deviceAtlases.size(); }
 	void CreateVertexBuffer();
 	void FreeVertexBuffer();
@@ -189,6 +197,13 @@ private:
 	void ReleaseDeviceAtlases();
 	std::vector<DeviceAtlas> deviceAtlases;
 	size_t currentAtlas = 0;
+	// The lookups of characters outside ASCII, in order, of this frame and the last (at most
+	// MAX_NOTED_LOOKUPS each): when the text of a frame has more distinct characters than
+	// the atlas has cells, a miss also renders the characters that followed it in the
+	// last frame, so that the next draws find them and one upload serves many draws.
+	std::vector<std::uint16_t> frameLookups;
+	std::vector<std::uint16_t> lastFrameLookups;
+	std::uint32_t lookupFrame = 0;
 	// Scratch of RasterizeGlyph, kept so that a miss allocates nothing.
 	std::vector<std::uint8_t> setMask;
 	std::vector<std::uint16_t> glyphTexels;

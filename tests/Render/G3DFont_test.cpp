@@ -377,8 +377,10 @@ TEST_F(Fonts, FramesWithMoreSyllablesThanCellsDrawEveryGlyphAsWhenDrawnAlone)
 	// One frame of many lines between sprites, with far more distinct syllables than the
 	// font has wide cells, so that nearly every character misses and the cells of earlier
 	// lines (and of the same text, for the multi-line draw) are rendered again while the
-	// draws that showed them are still on their way. Then a frame with the same sprites
-	// and every character drawn alone at the same place: both must match pixel for pixel.
+	// draws that showed them are still on their way. The frame is drawn twice (the second
+	// time misses also render what followed them the first time). Then a frame with the
+	// same sprites and every character drawn alone at the same place: all three must
+	// match pixel for pixel.
 	struct Case {
 		const char* name;
 		int font;
@@ -424,24 +426,34 @@ TEST_F(Fonts, FramesWithMoreSyllablesThanCellsDrawEveryGlyphAsWhenDrawnAlone)
 		};
 		renderer->textStyle = c.style;
 
-		// The frame as a chat window draws it.
-		for (int l = 0; l < c.lines; ++l) {
-			widget(l);
-			if (!c.oneDraw) {
-				font.SetBlendState();
-				font.DrawText(lineX(l), lineY(l), 0, lines[l].data(), lines[l].data() + lines[l].size());
+		// The frame as a chat window draws it, twice: the second time the misses also
+		// render the characters that followed them in the first frame.
+		auto drawTogether = [&] {
+			for (int l = 0; l < c.lines; ++l) {
+				widget(l);
+				if (!c.oneDraw) {
+					font.SetBlendState();
+					font.DrawText(lineX(l), lineY(l), 0, lines[l].data(), lines[l].data() + lines[l].size());
+				}
 			}
-		}
-		if (c.oneDraw) {
-			std::wstring all;
-			for (const std::wstring& line : lines)
-				all += line + L'\n';
-			font.SetBlendState();
-			font.DrawTextLines(lineX(0), lineY(0), 0, lineStep, all.data(), all.data() + all.size());
-		}
+			if (c.oneDraw) {
+				std::wstring all;
+				for (const std::wstring& line : lines)
+					all += line + L'\n';
+				font.SetBlendState();
+				font.DrawTextLines(lineX(0), lineY(0), 0, lineStep, all.data(), all.data() + all.size());
+			}
+		};
+		drawTogether();
 		Finish();
 		const std::vector<std::uint32_t> together = pixels;
 		EXPECT_EQ(font.glyphs.size(), font.glyphCapacity);
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		drawTogether();
+		Finish();
+		const std::vector<std::uint32_t> again = pixels;
 
 		// The same, one character at a time.
 		renderer->ClearFrame();
@@ -460,6 +472,7 @@ TEST_F(Fonts, FramesWithMoreSyllablesThanCellsDrawEveryGlyphAsWhenDrawnAlone)
 		for (const std::uint32_t p : together)
 			lit += p != CLEAR_RGB ? 1 : 0;
 		EXPECT_GT(lit, c.lines * c.perLine * 10);
+		EXPECT_TRUE(again == pixels) << "the repeated frame differs";
 		EXPECT_TRUE(together == pixels) << "the frames differ";
 		if (together != pixels) {
 			for (int l = 0; l < c.lines; ++l) {

@@ -96,6 +96,8 @@ G3DFont& G3DFont::operator=(G3DFont&& other) noexcept
 	dirtyRight = other.dirtyRight;
 	dirtyBottom = other.dirtyBottom;
 	other.dirtyLeft = other.dirtyTop = other.dirtyRight = other.dirtyBottom = 0;
+	glyphImages = std::move(other.glyphImages);
+	other.glyphImages.clear();
 	deviceAtlases = std::move(other.deviceAtlases);
 	other.deviceAtlases.clear();
 	currentAtlas = other.currentAtlas;
@@ -126,6 +128,7 @@ bool G3DFont::Create(std::int32_t width, std::int32_t height, const wchar_t* fac
 	widePerRow = ATLAS_SIDE / ((cellGap + cellWidth) * 2);
 	rows = ATLAS_SIDE / (cellHeight + cellGap);
 	glyphs.assign(ASCII_SLOTS, G3DGlyph{});
+	glyphImages.clear();
 	glyphCapacity = 0;
 	asciiX = 0;
 	asciiY = 0;
@@ -338,6 +341,7 @@ void G3DFont::Destroy()
 	glyphs.clear();
 	glyphCapacity = 0;
 	atlasCopy.clear();
+	glyphImages.clear();
 	dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0;
 	ReleaseDeviceAtlases();
 	DeleteGdiFont();
@@ -415,6 +419,25 @@ G3DGlyph* G3DFont::FindGlyph(std::uint32_t code)
 	return &glyphs.back();
 }
 
+bool G3DFont::PlaceWide(size_t n, std::int32_t& x, std::int32_t& y)
+{
+	if (glyphCapacity == 0) {
+		const std::int32_t usedRows = (asciiY + cellHeight + cellGap) / (cellHeight + cellGap);
+		const std::int32_t usedCells = (asciiX + cellWidth + cellGap - 1) / (cellWidth + cellGap);
+		firstWideCell = usedRows * widePerRow + usedCells;
+		const std::int32_t capacity = static_cast<std::int32_t>(ASCII_SLOTS) + widePerRow * rows - firstWideCell;
+		glyphCapacity = capacity > static_cast<std::int32_t>(ASCII_SLOTS) ? static_cast<std::uint32_t>(capacity)
+		                                                                  : ASCII_SLOTS;
+		ReserveGlyphs(glyphCapacity);
+	}
+	const std::int32_t cell = static_cast<std::int32_t>(n) - static_cast<std::int32_t>(ASCII_SLOTS) + firstWideCell;
+	if (widePerRow <= 0 || cell < 0)
+		return false;
+	x = (cell % widePerRow) * (cellWidth + cellGap) * 2;
+	y = (cell / widePerRow) * (cellHeight + cellGap);
+	return y + cellHeight <= ATLAS_SIDE;
+}
+
 G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 {
 	if (atlas == nullptr || atlas->texture == nullptr || font == nullptr || slot == nullptr || outlineBuffer == nullptr
@@ -424,6 +447,35 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 	const size_t slotIndex = static_cast<size_t>(slot - glyphs.data());
 	if (slotIndex >= glyphs.size())
 		return nullptr;
+	const std::int32_t cellRowBytes = 2 * cellWidth * atlasTexelBytes;
+	const std::int32_t atlasPitch = ATLAS_SIDE * atlasTexelBytes;
+
+	// A wide glyph rendered before: its image goes back into the new cell.
+	if ((code < ASCII_FIRST || code > ASCII_LAST) && !atlasCopy.empty()) {
+		const auto kept = glyphImages.find(static_cast<std::uint16_t>(code));
+		if (kept != glyphImages.end()) {
+			std::int32_t x = 0;
+			std::int32_t y = 0;
+			if (!PlaceWide(slotIndex, x, y))
+				return nullptr;
+			slot = &glyphs[slotIndex];
+			const GlyphImage& image = kept->second;
+			for (std::int32_t r = 0; r < cellHeight; ++r)
+				std::memcpy(atlasCopy.data() + static_cast<size_t>(y + r) * atlasPitch + x * atlasTexelBytes,
+					image.texels.data() + static_cast<size_t>(r) * cellRowBytes, static_cast<size_t>(cellRowBytes));
+			MarkDirty(x, y, 2 * cellWidth, cellHeight);
+			slot->code = static_cast<std::uint16_t>(code);
+			slot->offsetX = image.offsetX;
+			slot->offsetY = image.offsetY;
+			slot->width = image.width;
+			slot->height = image.height;
+			slot->advance = image.advance;
+			slot->u = (static_cast<float>(x) + 0.5f) / ATLAS_SIDE;
+			slot->v = (static_cast<float>(y) + 0.5f) / ATLAS_SIDE;
+			slot->lastUse = ++useCounter;
+			return slot;
+		}
+	}
 
 	// The shared DC, with this font selected.
 	SharedGlyphDC& shared = SharedGlyphDC::Instance();
@@ -484,24 +536,9 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 			return nullptr;
 		asciiX += width + cellGap;
 	} else {
-		if (glyphCapacity == 0) {
-			const std::int32_t usedRows = (asciiY + cellHeight + cellGap) / (cellHeight + cellGap);
-			const std::int32_t usedCells = (asciiX + cellWidth + cellGap - 1) / (cellWidth + cellGap);
-			firstWideCell = usedRows * widePerRow + usedCells;
-			const std::int32_t capacity = static_cast<std::int32_t>(ASCII_SLOTS) + widePerRow * rows - firstWideCell;
-			glyphCapacity = capacity > static_cast<std::int32_t>(ASCII_SLOTS) ? static_cast<std::uint32_t>(capacity)
-			                                                                  : ASCII_SLOTS;
-			ReserveGlyphs(glyphCapacity);
-			slot = &glyphs[slotIndex];  // the table may have moved
-		}
-		const std::int32_t cell = static_cast<std::int32_t>(slotIndex) - static_cast<std::int32_t>(ASCII_SLOTS)
-			+ firstWideCell;
-		if (widePerRow <= 0 || cell < 0)
+		if (!PlaceWide(slotIndex, x, y))
 			return nullptr;
-		x = (cell % widePerRow) * (cellWidth + cellGap) * 2;
-		y = (cell / widePerRow) * (cellHeight + cellGap);
-		if (y + cellHeight > ATLAS_SIDE)
-			return nullptr;
+		slot = &glyphs[slotIndex];  // the table may have moved
 	}
 
 	// Texels: set bits white and opaque, clear ones white and transparent.
@@ -569,6 +606,23 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 	slot->u = (static_cast<float>(x) + 0.5f) / ATLAS_SIDE;
 	slot->v = (static_cast<float>(y) + 0.5f) / ATLAS_SIDE;
 	slot->lastUse = ++useCounter;
+
+	// Kept for the next time this character needs a cell, when the image fits its cell.
+	if (!ascii && width <= 2 * cellWidth && height <= cellHeight && x + 2 * cellWidth <= ATLAS_SIDE) {
+		if (glyphImages.size() >= MAX_GLYPH_IMAGES)
+			glyphImages.clear();
+		GlyphImage& image = glyphImages[static_cast<std::uint16_t>(code)];
+		image.offsetX = slot->offsetX;
+		image.offsetY = slot->offsetY;
+		image.width = slot->width;
+		image.height = slot->height;
+		image.advance = slot->advance;
+		image.texels.resize(static_cast<size_t>(cellRowBytes) * cellHeight);
+		for (std::int32_t r = 0; r < cellHeight; ++r)
+			std::memcpy(image.texels.data() + static_cast<size_t>(r) * cellRowBytes,
+				atlasCopy.data() + static_cast<size_t>(y + r) * atlasPitch + x * atlasTexelBytes,
+				static_cast<size_t>(cellRowBytes));
+	}
 	return slot;
 }
 

@@ -7,6 +7,7 @@
 // textStyle); the y of every draw is the text's baseline.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // <windows.h> makes DrawText a macro for DrawTextW, which would rename the renderer's own
@@ -204,6 +205,25 @@ private:
 	std::vector<std::uint16_t> frameLookups;
 	std::vector<std::uint16_t> lastFrameLookups;
 	std::uint32_t lookupFrame = 0;
+	// The cell of a character outside ASCII for slot index n; false when it lies outside
+	// the atlas. Fixes the wide grid on the first call.
+	bool PlaceWide(size_t n, std::int32_t& x, std::int32_t& y);
+	// The images of the wide glyphs rendered so far, as their cells' texels, so that a
+	// character that lost its cell to others gets one again without GDI (whose glyph
+	// rendering costs about 16 microseconds a character under Wine, for every character
+	// of a frame whose text has more distinct characters than the atlas has cells).
+	// Glyphs larger than their cell are not kept; all are dropped when there are
+	// MAX_GLYPH_IMAGES.
+	struct GlyphImage {
+		float offsetX = 0;
+		float offsetY = 0;
+		float width = 0;
+		float height = 0;
+		float advance = 0;
+		std::vector<std::uint8_t> texels;  // the cell, rows of 2 x cellWidth texels
+	};
+	static constexpr size_t MAX_GLYPH_IMAGES = 2048;
+	std::unordered_map<std::uint16_t, GlyphImage> glyphImages;
 	// Scratch of RasterizeGlyph, kept so that a miss allocates nothing.
 	std::vector<std::uint8_t> setMask;
 	std::vector<std::uint16_t> glyphTexels;

@@ -89,6 +89,19 @@ G3DFont& G3DFont::operator=(G3DFont&& other) noexcept
 	asciiPerRow = other.asciiPerRow;
 	widePerRow = other.widePerRow;
 	rows = other.rows;
+	atlasCopy = std::move(other.atlasCopy);
+	atlasTexelBytes = other.atlasTexelBytes;
+	dirtyLeft = other.dirtyLeft;
+	dirtyTop = other.dirtyTop;
+	dirtyRight = other.dirtyRight;
+	dirtyBottom = other.dirtyBottom;
+	other.dirtyLeft = other.dirtyTop = other.dirtyRight = other.dirtyBottom = 0;
+	glyphImages = std::move(other.glyphImages);
+	other.glyphImages.clear();
+	deviceAtlases = std::move(other.deviceAtlases);
+	other.deviceAtlases.clear();
+	currentAtlas = other.currentAtlas;
+	other.currentAtlas = 0;
 	other.font = nullptr;
 	other.atlas = nullptr;
 	return *this;
@@ -115,6 +128,7 @@ bool G3DFont::Create(std::int32_t width, std::int32_t height, const wchar_t* fac
 	widePerRow = ATLAS_SIDE / ((cellGap + cellWidth) * 2);
 	rows = ATLAS_SIDE / (cellHeight + cellGap);
 	glyphs.assign(ASCII_SLOTS, G3DGlyph{});
+	glyphImages.clear();
 	glyphCapacity = 0;
 	asciiX = 0;
 	asciiY = 0;
@@ -144,10 +158,180 @@ bool G3DFont::Create(std::int32_t width, std::int32_t height, const wchar_t* fac
 			colourAtlas ? TexFormat::A4R4G4B4 : TexFormat::REQUEST_ALPHA, colourAtlas ? ATLAS_FLAGS_COLOUR : 0, 0,
 			G3D::KIND_MANAGED);
 	}
+	CopyAtlasLevel();
 	CreateVertexBuffer();
 	for (std::uint32_t code = ASCII_FIRST; code <= ASCII_LAST; ++code)
 		RasterizeGlyph(code, &glyphs[code - ASCII_FIRST]);
+	UploadGlyphs();
 	return true;
+}
+
+void G3DFont::CopyAtlasLevel()
+{
+	ReleaseDeviceAtlases();
+	dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0;
+	atlasCopy.clear();
+	if (atlas == nullptr || atlas->texture == nullptr)
+		return;
+	atlasTexelBytes = atlas->internalFormat == TexFormat::A8R8G8B8 ? 4 : 2;
+	const size_t rowBytes = static_cast<size_t>(ATLAS_SIDE) * atlasTexelBytes;
+	atlasCopy.assign(rowBytes * ATLAS_SIDE, 0);
+	// Whatever the blank texture was made with (transparent or opaque white texels) is
+	// what the cells not yet drawn must keep.
+	D3DLOCKED_RECT locked = {};
+	if (FAILED(atlas->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK)))
+		return;
+	const auto* in = static_cast<const std::uint8_t*>(locked.pBits);
+	for (std::int32_t y = 0; y < ATLAS_SIDE; ++y)
+		std::memcpy(atlasCopy.data() + y * rowBytes, in + static_cast<size_t>(y) * locked.Pitch, rowBytes);
+	atlas->texture->UnlockRect(0);
+}
+
+void G3DFont::MarkDirty(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+	const std::int32_t right = std::min(x + w, ATLAS_SIDE);
+	const std::int32_t bottom = std::min(y + h, ATLAS_SIDE);
+	if (right <= x || bottom <= y)
+		return;
+	if (!HasPendingGlyphs()) {
+		dirtyLeft = x;
+		dirtyTop = y;
+		dirtyRight = right;
+		dirtyBottom = bottom;
+		return;
+	}
+	dirtyLeft = std::min(dirtyLeft, x);
+	dirtyTop = std::min(dirtyTop, y);
+	dirtyRight = std::max(dirtyRight, right);
+	dirtyBottom = std::max(dirtyBottom, bottom);
+}
+
+namespace {
+
+// The frame mark of device textures: presentedFrames + 1, so that 0 means never drawn.
+std::uint32_t FrameMark()
+{
+	return RendererInstance != nullptr ? RendererInstance->presentedFrames + 1 : 1;
+}
+
+}  // namespace
+
+void G3DFont::ReleaseDeviceAtlases()
+{
+	for (DeviceAtlas& copy : deviceAtlases) {
+		if (copy.owned && copy.texture != nullptr)
+			copy.texture->Release();
+	}
+	deviceAtlases.clear();
+	currentAtlas = 0;
+}
+
+bool G3DFont::SyncDeviceAtlases()
+{
+	if (atlas == nullptr || atlas->texture == nullptr || atlasCopy.empty())
+		return false;
+	if (!deviceAtlases.empty() && deviceAtlases.front().texture == atlas->texture)
+		return true;
+	ReleaseDeviceAtlases();
+	deviceAtlases.push_back(DeviceAtlas{atlas->texture, false, 0});
+	MarkDirty(0, 0, ATLAS_SIDE, ATLAS_SIDE);
+	return true;
+}
+
+size_t G3DFont::NoteLookup(std::uint32_t code)
+{
+	const std::uint32_t frame = FrameMark();
+	if (frame != lookupFrame) {
+		lookupFrame = frame;
+		lastFrameLookups.swap(frameLookups);
+		frameLookups.clear();
+	}
+	const size_t place = frameLookups.size();
+	if (place < MAX_NOTED_LOOKUPS)
+		frameLookups.push_back(static_cast<std::uint16_t>(code));
+	return place;
+}
+
+IDirect3DTexture9* G3DFont::CurrentDeviceAtlas() const
+{
+	if (currentAtlas < deviceAtlases.size())
+		return deviceAtlases[currentAtlas].texture;
+	return atlas != nullptr ? atlas->texture : nullptr;
+}
+
+bool G3DFont::UploadGlyphs()
+{
+	if (!SyncDeviceAtlases())
+		return false;
+	if (!HasPendingGlyphs())
+		return true;
+
+	// Where: the current texture while no draw of this frame has read it, else the first
+	// that none has (made when all are taken and there is room), else the current one
+	// after all (the device then finishes the draws that read it first; still right).
+	const std::uint32_t frame = FrameMark();
+	size_t target = currentAtlas;
+	if (deviceAtlases[currentAtlas].drawnInFrame == frame) {
+		for (size_t step = 1; step < deviceAtlases.size(); ++step) {
+			const size_t i = (currentAtlas + step) % deviceAtlases.size();
+			if (deviceAtlases[i].drawnInFrame != frame) {
+				target = i;
+				break;
+			}
+		}
+		if (target == currentAtlas && deviceAtlases.size() < MAX_DEVICE_ATLASES && RendererInstance != nullptr
+			&& RendererInstance->Device() != nullptr) {
+			D3DSURFACE_DESC desc = {};
+			IDirect3DTexture9* made = nullptr;
+			if (SUCCEEDED(atlas->texture->GetLevelDesc(0, &desc))
+				&& SUCCEEDED(RendererInstance->Device()->CreateTexture(ATLAS_SIDE, ATLAS_SIDE, 1, 0, desc.Format,
+					D3DPOOL_MANAGED, &made, nullptr))
+				&& made != nullptr) {
+				deviceAtlases.push_back(DeviceAtlas{made, true, 0});
+				target = deviceAtlases.size() - 1;
+			}
+		}
+	}
+
+	// Another texture holds an older state of the atlas: it gets the whole of it.
+	RECT area = {dirtyLeft, dirtyTop, dirtyRight, dirtyBottom};
+	if (target != currentAtlas)
+		area = RECT{0, 0, ATLAS_SIDE, ATLAS_SIDE};
+	IDirect3DTexture9* texture = deviceAtlases[target].texture;
+	D3DLOCKED_RECT locked = {};
+	if (FAILED(texture->LockRect(0, &locked, &area, D3DLOCK_NOSYSLOCK)))
+		return false;
+	const size_t rowBytes = static_cast<size_t>(ATLAS_SIDE) * atlasTexelBytes;
+	const size_t copied = static_cast<size_t>(area.right - area.left) * atlasTexelBytes;
+	auto* out = static_cast<std::uint8_t*>(locked.pBits);
+	for (LONG y = area.top; y < area.bottom; ++y) {
+		std::memcpy(out, atlasCopy.data() + y * rowBytes + static_cast<size_t>(area.left) * atlasTexelBytes, copied);
+		out += locked.Pitch;
+	}
+	texture->UnlockRect(0);
+	currentAtlas = target;
+	dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0;
+	return true;
+}
+
+void G3DFont::BindAtlasForDraw()
+{
+	UploadGlyphs();
+	G3D* renderer = RendererInstance;
+	if (renderer == nullptr || atlas == nullptr || currentAtlas >= deviceAtlases.size())
+		return;
+	DeviceAtlas& current = deviceAtlases[currentAtlas];
+	current.drawnInFrame = FrameMark();
+	if (current.texture == atlas->texture) {
+		atlas->Activate();
+		return;
+	}
+	// A copy is bound behind the state cache's back (with the atlas's filters, which the
+	// batch set when it began): the cache forgets what stage 0 holds, so that the next
+	// Activate of any texture, the atlas included, binds it again.
+	if (IDirect3DDevice9* device = renderer->Device())
+		device->SetTexture(0, current.texture);
+	renderer->stages[0].boundTexture = nullptr;
 }
 
 void G3DFont::Destroy()
@@ -156,6 +340,10 @@ void G3DFont::Destroy()
 	outlineBufferSize = 0;
 	glyphs.clear();
 	glyphCapacity = 0;
+	atlasCopy.clear();
+	glyphImages.clear();
+	dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0;
+	ReleaseDeviceAtlases();
 	DeleteGdiFont();
 	FreeVertexBuffer();
 	atlas = nullptr;
@@ -231,6 +419,25 @@ G3DGlyph* G3DFont::FindGlyph(std::uint32_t code)
 	return &glyphs.back();
 }
 
+bool G3DFont::PlaceWide(size_t n, std::int32_t& x, std::int32_t& y)
+{
+	if (glyphCapacity == 0) {
+		const std::int32_t usedRows = (asciiY + cellHeight + cellGap) / (cellHeight + cellGap);
+		const std::int32_t usedCells = (asciiX + cellWidth + cellGap - 1) / (cellWidth + cellGap);
+		firstWideCell = usedRows * widePerRow + usedCells;
+		const std::int32_t capacity = static_cast<std::int32_t>(ASCII_SLOTS) + widePerRow * rows - firstWideCell;
+		glyphCapacity = capacity > static_cast<std::int32_t>(ASCII_SLOTS) ? static_cast<std::uint32_t>(capacity)
+		                                                                  : ASCII_SLOTS;
+		ReserveGlyphs(glyphCapacity);
+	}
+	const std::int32_t cell = static_cast<std::int32_t>(n) - static_cast<std::int32_t>(ASCII_SLOTS) + firstWideCell;
+	if (widePerRow <= 0 || cell < 0)
+		return false;
+	x = (cell % widePerRow) * (cellWidth + cellGap) * 2;
+	y = (cell / widePerRow) * (cellHeight + cellGap);
+	return y + cellHeight <= ATLAS_SIDE;
+}
+
 G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 {
 	if (atlas == nullptr || atlas->texture == nullptr || font == nullptr || slot == nullptr || outlineBuffer == nullptr
@@ -240,6 +447,35 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 	const size_t slotIndex = static_cast<size_t>(slot - glyphs.data());
 	if (slotIndex >= glyphs.size())
 		return nullptr;
+	const std::int32_t cellRowBytes = 2 * cellWidth * atlasTexelBytes;
+	const std::int32_t atlasPitch = ATLAS_SIDE * atlasTexelBytes;
+
+	// A wide glyph rendered before: its image goes back into the new cell.
+	if ((code < ASCII_FIRST || code > ASCII_LAST) && !atlasCopy.empty()) {
+		const auto kept = glyphImages.find(static_cast<std::uint16_t>(code));
+		if (kept != glyphImages.end()) {
+			std::int32_t x = 0;
+			std::int32_t y = 0;
+			if (!PlaceWide(slotIndex, x, y))
+				return nullptr;
+			slot = &glyphs[slotIndex];
+			const GlyphImage& image = kept->second;
+			for (std::int32_t r = 0; r < cellHeight; ++r)
+				std::memcpy(atlasCopy.data() + static_cast<size_t>(y + r) * atlasPitch + x * atlasTexelBytes,
+					image.texels.data() + static_cast<size_t>(r) * cellRowBytes, static_cast<size_t>(cellRowBytes));
+			MarkDirty(x, y, 2 * cellWidth, cellHeight);
+			slot->code = static_cast<std::uint16_t>(code);
+			slot->offsetX = image.offsetX;
+			slot->offsetY = image.offsetY;
+			slot->width = image.width;
+			slot->height = image.height;
+			slot->advance = image.advance;
+			slot->u = (static_cast<float>(x) + 0.5f) / ATLAS_SIDE;
+			slot->v = (static_cast<float>(y) + 0.5f) / ATLAS_SIDE;
+			slot->lastUse = ++useCounter;
+			return slot;
+		}
+	}
 
 	// The shared DC, with this font selected.
 	SharedGlyphDC& shared = SharedGlyphDC::Instance();
@@ -300,35 +536,20 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 			return nullptr;
 		asciiX += width + cellGap;
 	} else {
-		if (glyphCapacity == 0) {
-			const std::int32_t usedRows = (asciiY + cellHeight + cellGap) / (cellHeight + cellGap);
-			const std::int32_t usedCells = (asciiX + cellWidth + cellGap - 1) / (cellWidth + cellGap);
-			firstWideCell = usedRows * widePerRow + usedCells;
-			const std::int32_t capacity = static_cast<std::int32_t>(ASCII_SLOTS) + widePerRow * rows - firstWideCell;
-			glyphCapacity = capacity > static_cast<std::int32_t>(ASCII_SLOTS) ? static_cast<std::uint32_t>(capacity)
-			                                                                  : ASCII_SLOTS;
-			ReserveGlyphs(glyphCapacity);
-			slot = &glyphs[slotIndex];  // the table may have moved
-		}
-		const std::int32_t cell = static_cast<std::int32_t>(slotIndex) - static_cast<std::int32_t>(ASCII_SLOTS)
-			+ firstWideCell;
-		if (widePerRow <= 0 || cell < 0)
+		if (!PlaceWide(slotIndex, x, y))
 			return nullptr;
-		x = (cell % widePerRow) * (cellWidth + cellGap) * 2;
-		y = (cell / widePerRow) * (cellHeight + cellGap);
-		if (y + cellHeight > ATLAS_SIDE)
-			return nullptr;
+		slot = &glyphs[slotIndex];  // the table may have moved
 	}
 
 	// Texels: set bits white and opaque, clear ones white and transparent.
 	const std::int32_t internal = atlas->internalFormat;
-	const bool fourBytes = internal == TexFormat::A8R8G8B8;
+	const bool fourBytes = atlasTexelBytes == 4;
 	const std::uint16_t clear16 = internal == TexFormat::A4R4G4B4 ? TEXEL_CLEAR_4444 : TEXEL_CLEAR_1555;
 	const std::uint8_t* bits = outlineBuffer.get();
 	auto bitAt = [&](std::int32_t row, std::int32_t column) {
 		return (bits[row * pitch + column / 8] & (0x80 >> (column % 8))) != 0;
 	};
-	std::vector<std::uint8_t> setMask(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0));
+	setMask.assign(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0), 0);
 	for (std::int32_t r = 0; r < height; ++r) {
 		for (std::int32_t c = 0; c < width; ++c)
 			setMask[static_cast<size_t>(r) * width + c] = !blank && c < static_cast<std::int32_t>(metrics.gmBlackBoxX)
@@ -338,27 +559,28 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 		for (std::int32_t i = 1; i <= height - 2; ++i)
 			setMask[static_cast<size_t>(i) * width + (height - i - 1) * (width - 1) / (height - 1)] = 1;
 	}
-	std::vector<std::uint16_t> texels16(setMask.size());
+	glyphTexels.resize(setMask.size());
 	for (size_t i = 0; i < setMask.size(); ++i)
-		texels16[i] = setMask[i] ? TEXEL_SET : clear16;
-	if ((style & STYLE_COLOUR_ATLAS) != 0 && internal == TexFormat::A4R4G4B4 && !texels16.empty()) {
-		std::vector<std::uint16_t> smooth(texels16.size());
-		GlyphSmooth(smooth.data(), texels16.data(), width, height);
-		texels16.swap(smooth);
+		glyphTexels[i] = setMask[i] ? TEXEL_SET : clear16;
+	if ((style & STYLE_COLOUR_ATLAS) != 0 && internal == TexFormat::A4R4G4B4 && !glyphTexels.empty()) {
+		smoothTexels.resize(glyphTexels.size());
+		GlyphSmooth(smoothTexels.data(), glyphTexels.data(), width, height);
+		glyphTexels.swap(smoothTexels);
 	}
 
-	// Into the atlas, clipped to its edges.
-	void* level = nullptr;
-	std::int32_t levelPitch = 0;
-	if (!renderer.LockTextureLevel(atlas->texture, 0, &level, &levelPitch))
+	// Into the copy of the atlas, clipped to its edges; the texture gets it at the next
+	// upload, so that the draws already sent keep reading what they were queued with.
+	if (atlasCopy.empty())
 		return nullptr;
-	auto* out = static_cast<std::uint8_t*>(level);
-	const std::int32_t texelBytes = fourBytes ? 4 : 2;
+	const std::int32_t texelBytes = atlasTexelBytes;
+	const std::int32_t levelPitch = ATLAS_SIDE * texelBytes;
+	std::uint8_t* out = atlasCopy.data();
 	if (!ascii) {
 		const std::int32_t cellColumns = std::min(2 * cellWidth, ATLAS_SIDE - x);
 		for (std::int32_t r = 0; r < cellHeight && y + r < ATLAS_SIDE; ++r)
 			std::memset(out + static_cast<size_t>(y + r) * levelPitch + x * texelBytes, 0,
 				static_cast<size_t>(cellColumns) * texelBytes);
+		MarkDirty(x, y, cellColumns, cellHeight);
 	}
 	const std::int32_t columns = std::min(width, ATLAS_SIDE - x);
 	for (std::int32_t r = 0; r < height && y + r < ATLAS_SIDE; ++r) {
@@ -369,11 +591,11 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 				const std::uint32_t texel = setMask[i] ? TEXEL_SET_8888 : TEXEL_CLEAR_8888;
 				std::memcpy(row + c * 4, &texel, 4);
 			} else {
-				std::memcpy(row + c * 2, &texels16[i], 2);
+				std::memcpy(row + c * 2, &glyphTexels[i], 2);
 			}
 		}
 	}
-	atlas->texture->UnlockRect(0);
+	MarkDirty(x, y, columns, height);
 
 	slot->code = static_cast<std::uint16_t>(code);
 	slot->offsetX = static_cast<float>(metrics.gmptGlyphOrigin.x);
@@ -384,6 +606,23 @@ G3DGlyph* G3DFont::RasterizeGlyph(std::uint32_t code, G3DGlyph* slot)
 	slot->u = (static_cast<float>(x) + 0.5f) / ATLAS_SIDE;
 	slot->v = (static_cast<float>(y) + 0.5f) / ATLAS_SIDE;
 	slot->lastUse = ++useCounter;
+
+	// Kept for the next time this character needs a cell, when the image fits its cell.
+	if (!ascii && width <= 2 * cellWidth && height <= cellHeight && x + 2 * cellWidth <= ATLAS_SIDE) {
+		if (glyphImages.size() >= MAX_GLYPH_IMAGES)
+			glyphImages.clear();
+		GlyphImage& image = glyphImages[static_cast<std::uint16_t>(code)];
+		image.offsetX = slot->offsetX;
+		image.offsetY = slot->offsetY;
+		image.width = slot->width;
+		image.height = slot->height;
+		image.advance = slot->advance;
+		image.texels.resize(static_cast<size_t>(cellRowBytes) * cellHeight);
+		for (std::int32_t r = 0; r < cellHeight; ++r)
+			std::memcpy(image.texels.data() + static_cast<size_t>(r) * cellRowBytes,
+				atlasCopy.data() + static_cast<size_t>(y + r) * atlasPitch + x * atlasTexelBytes,
+				static_cast<size_t>(cellRowBytes));
+	}
 	return slot;
 }
 

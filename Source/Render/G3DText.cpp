@@ -102,8 +102,12 @@ void G3DTextBatch::DrawQueued()
 {
 	const auto count = static_cast<std::uint32_t>(cursor - begin);
 	vertexBuffer->Unlock();
-	if (count != 0)
+	if (count != 0) {
+		// The glyphs this batch rendered reach the atlas in one lock, just before the
+		// quads that show them.
+		font->BindAtlasForDraw();
 		vertexBuffer->Draw(PrimitiveType::TriangleList, firstVertex, count);
+	}
 	cursor = begin;
 }
 
@@ -121,18 +125,50 @@ void G3DTextBatch::End()
 	DrawQueued();
 }
 
+bool G3DTextBatch::StampedInBatch(const G3DGlyph& slot) const
+{
+	return slot.lastUse - batchStart < font->useCounter - batchStart;
+}
+
 G3DGlyph* G3DTextBatch::GlyphOf(std::uint32_t code)
 {
+	const size_t place = code > G3DFont::ASCII_LAST ? font->NoteLookup(code) : 0;
 	G3DGlyph* slot = font->FindGlyph(code);
 	if (slot == nullptr)
 		return nullptr;
 	if (slot->code != code) {
 		// Quads already queued in this batch may show the cell about to be overwritten.
-		if (slot->lastUse - batchStart < font->useCounter - batchStart)
+		if (StampedInBatch(*slot))
 			Flush();
 		slot = font->RasterizeGlyph(code, slot);
+		if (slot != nullptr && font->LookupOfLastFrame(place) == code)
+			RenderAhead(place, *slot);
 	}
 	return slot;
+}
+
+void G3DTextBatch::RenderAhead(size_t place, G3DGlyph& missed)
+{
+	// While this frame repeats the last one, the characters that came after this one then
+	// are rendered now, until a cell that this batch has stamped would be taken (its quads
+	// are still queued, or it was rendered ahead just now). The missed glyph's slot stays
+	// where it is: the table never grows past its reserved capacity here.
+	const size_t missedIndex = static_cast<size_t>(&missed - font->glyphs.data());
+	for (size_t n = place + 1; n < place + G3DFont::MAX_NOTED_LOOKUPS; ++n) {
+		const std::uint32_t next = font->LookupOfLastFrame(n);
+		if (next == 0)
+			break;
+		if (font->glyphCapacity == 0 || font->glyphs.size() < font->glyphCapacity)
+			break;
+		G3DGlyph* slot = font->FindGlyph(next);
+		if (slot == nullptr)
+			break;
+		if (slot->code == next)
+			continue;
+		if (StampedInBatch(*slot) || static_cast<size_t>(slot - font->glyphs.data()) == missedIndex)
+			break;
+		font->RasterizeGlyph(next, slot);
+	}
 }
 
 void G3DTextBatch::AddChar(std::uint32_t code)

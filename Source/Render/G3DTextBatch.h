@@ -3,6 +3,7 @@
 // character (with shadow or outline copies) and draws them as one triangle list. Lives on
 // the caller's stack for one draw call. Its steps throw kr::ThrowAbort when the font has
 // no atlas or no vertices can be reserved; the draw forms catch it.
+#include <cstddef>
 #include <cstdint>
 
 // <windows.h> makes GetCharWidth a macro for GetCharWidthW; the batch's own is meant here.
@@ -49,6 +50,11 @@ private:
 	// The glyph of a character, rendered when its slot holds another one; null when it
 	// cannot be rendered.
 	G3DGlyph* GlyphOf(std::uint32_t code);
+	// Whether the slot was stamped since the batch began or last flushed.
+	bool StampedInBatch(const G3DGlyph& slot) const;
+	// After a miss at place n of the frame's lookups, renders the characters that followed
+	// place n in the last frame.
+	void RenderAhead(size_t place, G3DGlyph& missed);
 	void Reserve();
 	void Flush();
 	void DrawQueued();

@@ -371,3 +371,130 @@ TEST_F(Fonts, AlignedClippedAndWrappedText)
 	EXPECT_EQ(Block(299, 305, 12, 18), Block(399, 305, 12, 18));
 	EXPECT_EQ(CountLit(Box{0, 480, 50, 510}), 0);
 }
+
+TEST_F(Fonts, FramesWithMoreSyllablesThanCellsDrawEveryGlyphAsWhenDrawnAlone)
+{
+	// One frame of many lines between sprites, with far more distinct syllables than the
+	// font has wide cells, so that nearly every character misses and the cells of earlier
+	// lines (and of the same text, for the multi-line draw) are rendered again while the
+	// draws that showed them are still on their way. The frame is drawn twice (the second
+	// time misses also render what followed them the first time). Then a frame with the
+	// same sprites and every character drawn alone at the same place: all three must
+	// match pixel for pixel.
+	struct Case {
+		const char* name;
+		int font;
+		std::uint32_t style;
+		int lines;
+		int perLine;
+		bool oneDraw;  // the whole text in one multi-line draw
+	};
+	const Case cases[] = {
+		{"font 0, a draw per line", 0, 0, 30, 20, false},
+		{"font 0, one multi-line draw", 0, 0, 30, 20, true},
+		{"font 0, more lines than device atlases", 0, 0, 100, 6, false},
+		{"font 3 outlined, a draw per line", 3, G3DTextBatch::STYLE_OUTLINE, 20, 12, false},
+	};
+	G3DTexture* sheet = MakeSheet("Widgets", 32, 32, 0xFF2080F0);
+	wchar_t next = static_cast<wchar_t>(FIRST_SYLLABLE + 2000);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		G3DFont& font = Font(c.font);
+		const float lineStep = static_cast<float>(font.cellHeight + 2);
+		const int columnStep = (c.perLine + 5) * 2 * font.cellWidth + 20;
+		const int columns = 1000 / columnStep;
+		// Each line also shows letters and three syllables that every line has, which stay
+		// in the atlas: the draws read cells rendered long before as well as their own.
+		const std::wstring common = {next, static_cast<wchar_t>(next + 1), static_cast<wchar_t>(next + 2)};
+		next = static_cast<wchar_t>(next + 3);
+		std::vector<std::wstring> lines;
+		for (int l = 0; l < c.lines; ++l) {
+			std::wstring line = L"#" + std::to_wstring(l % 10) + common;
+			for (int i = 0; i < c.perLine; ++i)
+				line += next++;
+			lines.push_back(line);
+		}
+		ASSERT_GT(c.lines * c.perLine, font.widePerRow * font.rows);  // more than the whole grid
+		auto lineX = [&](int l) {
+			return c.oneDraw ? 10.0f : 10.0f + static_cast<float>((l / (c.lines / columns + 1)) * columnStep);
+		};
+		auto lineY = [&](int l) {
+			return 20.0f + lineStep * static_cast<float>(c.oneDraw ? l : l % (c.lines / columns + 1));
+		};
+		auto widget = [&](int l) {
+			sheet->DrawRect(lineX(l) + 30, lineY(l) - 6, 0, 0, 32, 32, 40, 5, 0xFF2080F0);
+		};
+		renderer->textStyle = c.style;
+
+		// The frame as a chat window draws it, twice: the second time the misses also
+		// render the characters that followed them in the first frame.
+		auto drawTogether = [&] {
+			for (int l = 0; l < c.lines; ++l) {
+				widget(l);
+				if (!c.oneDraw) {
+					font.SetBlendState();
+					font.DrawText(lineX(l), lineY(l), 0, lines[l].data(), lines[l].data() + lines[l].size());
+				}
+			}
+			if (c.oneDraw) {
+				std::wstring all;
+				for (const std::wstring& line : lines)
+					all += line + L'\n';
+				font.SetBlendState();
+				font.DrawTextLines(lineX(0), lineY(0), 0, lineStep, all.data(), all.data() + all.size());
+			}
+		};
+		drawTogether();
+		Finish();
+		const std::vector<std::uint32_t> together = pixels;
+		EXPECT_EQ(font.glyphs.size(), font.glyphCapacity);
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		drawTogether();
+		Finish();
+		const std::vector<std::uint32_t> again = pixels;
+
+		// The same, one character at a time.
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		for (int l = 0; l < c.lines; ++l) {
+			widget(l);
+			float x = lineX(l);
+			for (const wchar_t ch : lines[l]) {
+				font.SetBlendState();
+				x += font.DrawText(x, lineY(l), 0, &ch, &ch + 1);
+			}
+		}
+		Finish();
+		int lit = 0;
+		for (const std::uint32_t p : together)
+			lit += p != CLEAR_RGB ? 1 : 0;
+		EXPECT_GT(lit, c.lines * c.perLine * 10);
+		EXPECT_TRUE(again == pixels) << "the repeated frame differs";
+		EXPECT_TRUE(together == pixels) << "the frames differ";
+		if (together != pixels) {
+			for (int l = 0; l < c.lines; ++l) {
+				const std::int32_t x = static_cast<std::int32_t>(lineX(l)) - 2;
+				const std::int32_t y = static_cast<std::int32_t>(lineY(l)) - font.cellHeight - 2;
+				const std::int32_t w = 2 * font.cellWidth * static_cast<std::int32_t>(lines[l].size()) + 4;
+				for (std::int32_t r = y; r < y + font.cellHeight + 6; ++r) {
+					for (std::int32_t k = x; k < x + w; ++k) {
+						if (together[static_cast<size_t>(r) * width + k] != pixels[static_cast<size_t>(r) * width + k]) {
+							ADD_FAILURE() << "line " << l << " differs first at " << k << ", " << r;
+							r = y + font.cellHeight + 6;
+							break;
+						}
+					}
+				}
+			}
+		}
+		// The next case starts a frame of its own.
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+	}
+	EXPECT_GT(Font(0).DeviceAtlasCount(), 1u);
+	Finish();
+}

@@ -13,20 +13,6 @@ namespace {
 
 constexpr std::uint32_t MAX_PIXELS_READ = 4096;
 
-std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
-{
-	std::uint32_t hash = 2166136261u;
-	for (std::size_t i = 0; i < size; ++i)
-		hash = (hash ^ data[i]) * 16777619u;
-	return hash;
-}
-
-void SetUp()
-{
-	FuzzMakeFolder(L"kvaro\\common");
-	FuzzRenderer();
-}
-
 // The operations of the texture and terrain loaders, inside the image as they stay.
 void UseBitmap(const G3DBitmap& bitmap)
 {
@@ -63,7 +49,7 @@ const FuzzDriverInfo& FuzzDriver()
 		d.maxInput = 8192;
 		d.dictionary = {"BM", std::string("\x28\0\0\0", 4), std::string("\x36\0\0\0", 4), std::string("\x08\0", 2),
 			std::string("\x18\0", 2), std::string("\x20\0", 2), std::string("\x01\0\0\0", 4), std::string("\xff\xff\xff\x7f", 4)};
-		d.setUp = SetUp;
+		d.setUp = FuzzImageSetUp;
 		return d;
 	}();
 	return info;
@@ -71,7 +57,7 @@ const FuzzDriverInfo& FuzzDriver()
 
 void FuzzOne(const std::uint8_t* data, std::size_t size)
 {
-	const std::uint32_t bits = Hash(data, size);
+	const std::uint32_t bits = FuzzInputHash(data, size);
 
 	// The bitmap itself, with the rows flipped or as stored.
 	FuzzWriteFile(L"kvaro\\common\\fuzz.bmp", data, size);

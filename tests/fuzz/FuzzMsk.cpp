@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::uint32_t SIDE = 4;
 
-std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
-{
-	std::uint32_t hash = 2166136261u;
-	for (std::size_t i = 0; i < size; ++i)
-		hash = (hash ^ data[i]) * 16777619u;
-	return hash;
-}
-
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
 	for (int i = 0; i < 4; ++i)
@@ -45,10 +37,9 @@ std::vector<std::uint8_t> BaseBitmap()
 
 void SetUp()
 {
-	FuzzMakeFolder(L"kvaro\\common");
+	FuzzImageSetUp();
 	const std::vector<std::uint8_t> base = BaseBitmap();
 	FuzzWriteFile(L"kvaro\\common\\base.bmp", base.data(), base.size());
-	FuzzRenderer();
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ const FuzzDriverInfo& FuzzDriver()
 
 void FuzzOne(const std::uint8_t* data, std::size_t size)
 {
-	const std::uint32_t bits = Hash(data, size);
+	const std::uint32_t bits = FuzzInputHash(data, size);
 	FuzzWriteFile(L"kvaro\\common\\base.msk", data, size);
 	G3D& renderer = FuzzRenderer();
 	// The base in one of the three texture forms; no size limit or square-only device here.

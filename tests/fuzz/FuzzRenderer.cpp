@@ -85,3 +85,17 @@ int FuzzDialogCount()
 {
 	return dialogs;
 }
+
+void FuzzImageSetUp()
+{
+	FuzzMakeFolder(L"kvaro\\common");
+	FuzzRenderer();
+}
+
+std::uint32_t FuzzInputHash(const std::uint8_t* data, std::size_t size)
+{
+	std::uint32_t hash = 2166136261u;
+	for (std::size_t i = 0; i < size; ++i)
+		hash = (hash ^ data[i]) * 16777619u;
+	return hash;
+}

@@ -7,24 +7,6 @@
 #include "FuzzRenderer.h"
 #include "Render/G3DTexture.h"
 
-namespace {
-
-std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
-{
-	std::uint32_t hash = 2166136261u;
-	for (std::size_t i = 0; i < size; ++i)
-		hash = (hash ^ data[i]) * 16777619u;
-	return hash;
-}
-
-void SetUp()
-{
-	FuzzMakeFolder(L"kvaro\\common");
-	FuzzRenderer();
-}
-
-}  // namespace
-
 const FuzzDriverInfo& FuzzDriver()
 {
 	static const FuzzDriverInfo info = [] {
@@ -33,7 +15,7 @@ const FuzzDriverInfo& FuzzDriver()
 		d.maxInput = 8192;
 		d.dictionary = {std::string("\x04\0\0\0", 4), std::string("\x20\0\0\0", 4), std::string("\0\x01\0\0", 4),
 			std::string("\xff\xff\xff\xff", 4), std::string("\0\0\0\x80", 4)};
-		d.setUp = SetUp;
+		d.setUp = FuzzImageSetUp;
 		return d;
 	}();
 	return info;
@@ -41,7 +23,7 @@ const FuzzDriverInfo& FuzzDriver()
 
 void FuzzOne(const std::uint8_t* data, std::size_t size)
 {
-	const std::uint32_t bits = Hash(data, size);
+	const std::uint32_t bits = FuzzInputHash(data, size);
 	FuzzWriteFile(L"kvaro\\common\\fuzz.tex", data, size);
 	FuzzVaryDevice(bits >> 12);
 	{

@@ -10,20 +10,6 @@
 
 namespace {
 
-std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
-{
-	std::uint32_t hash = 2166136261u;
-	for (std::size_t i = 0; i < size; ++i)
-		hash = (hash ^ data[i]) * 16777619u;
-	return hash;
-}
-
-void SetUp()
-{
-	FuzzMakeFolder(L"kvaro\\common");
-	FuzzRenderer();
-}
-
 void UseImage(G3DTga& image)
 {
 	const std::int32_t w = static_cast<std::int32_t>(image.Width());
@@ -56,7 +42,7 @@ const FuzzDriverInfo& FuzzDriver()
 		d.dictionary = {std::string("\0\0\x02", 3), std::string("\0\x01\x01", 3), std::string("\0\0\x0a", 3),
 			std::string("\0\0\x09", 3), std::string("\x20", 1), std::string("\x18", 1), std::string("\x10", 1),
 			std::string("\x08", 1), std::string("\x80", 1), std::string("\xff", 1)};
-		d.setUp = SetUp;
+		d.setUp = FuzzImageSetUp;
 		return d;
 	}();
 	return info;
@@ -64,7 +50,7 @@ const FuzzDriverInfo& FuzzDriver()
 
 void FuzzOne(const std::uint8_t* data, std::size_t size)
 {
-	const std::uint32_t bits = Hash(data, size);
+	const std::uint32_t bits = FuzzInputHash(data, size);
 	FuzzWriteFile(L"kvaro\\common\\fuzz.tga", data, size);
 	{
 		G3DTga image;

@@ -7,8 +7,8 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Util/KrExceptions.h"
 #include "FakeDirect3D.h"
-#include "Render/G3DFrame.h"
-#include "Render/G3DTexture.h"
+#include "Render/Scene/G3DFrame.h"
+#include "Render/Images/G3DTexture.h"
 #include "RenderTestSupport.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "Render/G3DEffectBatcher.h"
-#include "Render/G3DHelpers.h"
+#include "Render/Draw2D/G3DEffectBatcher.h"
+#include "Render/Device/G3DHelpers.h"
 
 // The leading words the batcher reads: texture pointer, then flags.
 struct G3DMaterial {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Render2DTestSupport.h"
-#include "Render/G3DFont.h"
-#include "Render/G3DTextBatch.h"
+#include "Render/Draw2D/G3DFont.h"
+#include "Render/Draw2D/G3DTextBatch.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "Render/G3DBitmap.h"
-#include "Render/G3DPixelConvert.h"
-#include "Render/G3DTga.h"
+#include "Render/Images/G3DBitmap.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTga.h"
 #include "RenderTestSupport.h"
 
 namespace {

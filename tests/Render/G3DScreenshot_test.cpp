@@ -11,8 +11,8 @@
 #include <jpeglib.h>
 
 #include "Render2DTestSupport.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DPixelImage.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Images/G3DPixelImage.h"
 
 namespace {
 

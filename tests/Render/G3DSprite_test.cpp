@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Render2DTestSupport.h"
-#include "Render/G3DSprite.h"
+#include "Render/Draw2D/G3DSprite.h"
 
 namespace {
 

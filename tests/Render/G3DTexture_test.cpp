@@ -7,9 +7,9 @@
 
 #include "Core/Data/TextTable.h"
 #include "FakeDirect3D.h"
-#include "Render/G3DBitmap.h"
-#include "Render/G3DPixelConvert.h"
-#include "Render/G3DTexture.h"
+#include "Render/Images/G3DBitmap.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTexture.h"
 #include "RenderTestSupport.h"
 
 namespace {

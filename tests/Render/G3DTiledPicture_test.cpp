@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Render2DTestSupport.h"
-#include "Render/G3DTiledPicture.h"
+#include "Render/Images/G3DTiledPicture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // when the test finishes it, and sheet textures filled with coloured rectangles.
 #include "RenderTestSupport.h"
 
-#include "Render/G3DTexture.h"
+#include "Render/Images/G3DTexture.h"
 
 class Render2DTest : public RendererTest {
 protected:

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Render/G3D.h"
-#include "Render/G3DSettings.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DSettings.h"
 
 // A 1024 x 768 top-level window, made once per process.
 HWND TestWindow();

@@ -6,8 +6,8 @@
 
 #include "FuzzHarness.h"
 #include "FuzzRenderer.h"
-#include "Render/G3DBitmap.h"
-#include "Render/G3DTexture.h"
+#include "Render/Images/G3DBitmap.h"
+#include "Render/Images/G3DTexture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 // Makes the window, the renderer and its device once; fails the run without a device.
 G3D& FuzzRenderer();

@@ -5,7 +5,7 @@
 
 #include "FuzzHarness.h"
 #include "FuzzRenderer.h"
-#include "Render/G3DTexture.h"
+#include "Render/Images/G3DTexture.h"
 
 const FuzzDriverInfo& FuzzDriver()
 {

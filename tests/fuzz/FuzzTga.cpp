@@ -5,8 +5,8 @@
 
 #include "FuzzHarness.h"
 #include "FuzzRenderer.h"
-#include "Render/G3DTexture.h"
-#include "Render/G3DTga.h"
+#include "Render/Images/G3DTexture.h"
+#include "Render/Images/G3DTga.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/ErrorDialog.h"
-#include "Render/G3D.h"
-#include "Render/G3DFont.h"
-#include "Render/G3DSettings.h"
-#include "Render/G3DSprite.h"
-#include "Render/G3DTexture.h"
+#include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DFont.h"
+#include "Render/Device/G3DSettings.h"
+#include "Render/Draw2D/G3DSprite.h"
+#include "Render/Images/G3DTexture.h"
 
 namespace {
 

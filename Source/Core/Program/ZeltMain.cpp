@@ -6,7 +6,7 @@
 #include "Core/Shell/GlobalObjects.h"
 
 // A single global renderer object of the program; the game window starts its device.
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 G3D ProgramRenderer;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

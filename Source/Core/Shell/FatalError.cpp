@@ -11,7 +11,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/MessageLoop.h"
 #include "Net/XSocket.h"
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/ComponentTree.h"
 #include "Net/SceneChatView.h"

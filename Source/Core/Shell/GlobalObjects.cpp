@@ -24,7 +24,7 @@
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
 #include "Net/SceneChatView.h"

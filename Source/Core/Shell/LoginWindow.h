@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Core/Util/MessageLoop.h"
-#include "Render/G3DBitmap.h"
+#include "Render/Images/G3DBitmap.h"
 
 constexpr std::int32_t LOGIN_CLIENT_WIDTH = 400;
 constexpr std::int32_t LOGIN_CLIENT_HEIGHT = 310;

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
 
 namespace {
 constexpr std::uint32_t FPS_INTERVAL_MS = 1000;

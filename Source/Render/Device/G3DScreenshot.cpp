@@ -6,10 +6,10 @@
 #include <cwchar>
 #include <string>
 
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DPixelImage.h"
-#include "Render/G3DTexture.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Images/G3DPixelImage.h"
+#include "Render/Images/G3DTexture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 struct AdapterChoice {
 	UINT refreshRate = 0;  // the highest rate of a 1024 x 768 mode in the chosen format

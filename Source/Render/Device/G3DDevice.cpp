@@ -8,11 +8,11 @@
 
 #include "Core/Shell/ErrorDialog.h"
 #include "Core/Util/KrExceptions.h"
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DMessages.h"
-#include "Render/G3DSettings.h"
-#include "Render/G3DTexture.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DMessages.h"
+#include "Render/Device/G3DSettings.h"
+#include "Render/Images/G3DTexture.h"
 
 namespace {
 

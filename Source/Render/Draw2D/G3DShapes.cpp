@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
 
 namespace {
 

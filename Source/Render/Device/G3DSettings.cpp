@@ -1,4 +1,4 @@
-#include "Render/G3DSettings.h"
+#include "Render/Device/G3DSettings.h"
 
 #include "Core/Data/ClientConfig.h"
 

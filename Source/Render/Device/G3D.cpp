@@ -1,5 +1,5 @@
 // Construction, device start-up and shutdown of the renderer object.
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -8,13 +8,13 @@
 
 #include "Core/Shell/ErrorDialog.h"
 #include "Core/Util/KrExceptions.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DFrame.h"
-#include "Render/G3DMessages.h"
-#include "Render/G3DSettings.h"
-#include "Render/G3DSprite.h"
-#include "Render/G3DTexture.h"
-#include "Render/G3DWeather.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Scene/G3DFrame.h"
+#include "Render/Device/G3DMessages.h"
+#include "Render/Device/G3DSettings.h"
+#include "Render/Draw2D/G3DSprite.h"
+#include "Render/Images/G3DTexture.h"
+#include "Render/Scene/G3DWeather.h"
 
 G3D* RendererInstance = nullptr;
 G3DFrame* SceneRootFrame = nullptr;

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DSettings.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DSettings.h"
 
 namespace {
 

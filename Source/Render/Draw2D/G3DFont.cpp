@@ -1,6 +1,6 @@
 // The fonts' GDI side and glyph atlas: glyphs are rendered one at a time with
 // GetGlyphOutlineW into a 1-bit image and copied as 16-bit texels into the atlas.
-#include "Render/G3DFont.h"
+#include "Render/Draw2D/G3DFont.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -10,12 +10,12 @@
 #include <string>
 
 #include "Core/Shell/ErrorDialog.h"
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DMessages.h"
-#include "Render/G3DPixelConvert.h"
-#include "Render/G3DTexture.h"
-#include "Render/G3DVertexBuffer.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DMessages.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTexture.h"
+#include "Render/Device/G3DVertexBuffer.h"
 
 namespace {
 

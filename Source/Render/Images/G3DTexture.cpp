@@ -1,4 +1,4 @@
-#include "Render/G3DTexture.h"
+#include "Render/Images/G3DTexture.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "Core/Shell/ErrorDialog.h"
-#include "Render/G3D.h"
-#include "Render/G3DBitmap.h"
-#include "Render/G3DDataFile.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DMessages.h"
-#include "Render/G3DPixelConvert.h"
-#include "Render/G3DTga.h"
+#include "Render/Device/G3D.h"
+#include "Render/Images/G3DBitmap.h"
+#include "Render/Images/G3DDataFile.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DMessages.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTga.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "Render/G3D.h"
-#include "Render/G3DBitmap.h"
-#include "Render/G3DDataFile.h"
-#include "Render/G3DPixelConvert.h"
-#include "Render/G3DTexture.h"
+#include "Render/Device/G3D.h"
+#include "Render/Images/G3DBitmap.h"
+#include "Render/Images/G3DDataFile.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTexture.h"
 
 namespace {
 

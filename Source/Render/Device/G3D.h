@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Render/G3DEffectBatcher.h"
-#include "Render/G3DFont.h"
-#include "Render/G3DVertexBuffer.h"
+#include "Render/Draw2D/G3DEffectBatcher.h"
+#include "Render/Draw2D/G3DFont.h"
+#include "Render/Device/G3DVertexBuffer.h"
 
 struct IDirect3D9;
 struct IDirect3DDevice9;

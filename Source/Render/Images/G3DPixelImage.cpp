@@ -1,4 +1,4 @@
-#include "Render/G3DPixelImage.h"
+#include "Render/Images/G3DPixelImage.h"
 
 #include <array>
 #include <cstdio>

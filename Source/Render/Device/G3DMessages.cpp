@@ -1,4 +1,4 @@
-#include "Render/G3DMessages.h"
+#include "Render/Device/G3DMessages.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "Render/G3DBitmap.h"
+#include "Render/Images/G3DBitmap.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Render/G3DDataFile.h"
+#include "Render/Images/G3DDataFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Render/G3DFrame.h"
+#include "Render/Scene/G3DFrame.h"
 
 #include <algorithm>
 
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 void G3DFrame::AddChild(G3DFrame* child)
 {

@@ -1,5 +1,5 @@
 // Text drawing and measuring from a font's glyph atlas: one batch of glyph quads per call.
-#include "Render/G3DTextBatch.h"
+#include "Render/Draw2D/G3DTextBatch.h"
 
 #include <windows.h>
 #undef GetCharWidth
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Core/Util/KrExceptions.h"
-#include "Render/G3D.h"
-#include "Render/G3DFont.h"
-#include "Render/G3DSprite.h"
-#include "Render/G3DTexture.h"
-#include "Render/G3DVertexBuffer.h"
+#include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DFont.h"
+#include "Render/Draw2D/G3DSprite.h"
+#include "Render/Images/G3DTexture.h"
+#include "Render/Device/G3DVertexBuffer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Render/G3DPixelConvert.h"
+#include "Render/Images/G3DPixelConvert.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Render/G3DBitmap.h"
+#include "Render/Images/G3DBitmap.h"
 
 TexelForm ChooseTexelForm(bool has1555, bool has4444, bool has8888, bool usesAlpha, std::uint32_t bits)
 {

@@ -1,4 +1,4 @@
-#include "Render/G3DTga.h"
+#include "Render/Images/G3DTga.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "Render/G3DDataFile.h"
+#include "Render/Images/G3DDataFile.h"
 
 namespace {
 

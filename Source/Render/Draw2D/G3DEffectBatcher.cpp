@@ -1,4 +1,4 @@
-#include "Render/G3DEffectBatcher.h"
+#include "Render/Draw2D/G3DEffectBatcher.h"
 
 #include <cstring>
 

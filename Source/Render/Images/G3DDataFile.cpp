@@ -1,4 +1,4 @@
-#include "Render/G3DDataFile.h"
+#include "Render/Images/G3DDataFile.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Render/G3DHelpers.h"
+#include "Render/Device/G3DHelpers.h"
 
 #include <cmath>
 #include <cstdlib>

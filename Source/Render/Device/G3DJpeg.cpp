@@ -1,7 +1,7 @@
 // The JPEG writer of screenshots over libjpeg's compression side. libjpeg reports errors
 // through error_exit, which by default ends the process; here it jumps back to the caller
 // instead, so a failed screenshot is only a failed save.
-#include "Render/G3DPixelImage.h"
+#include "Render/Images/G3DPixelImage.h"
 
 #include <csetjmp>
 #include <cstdio>

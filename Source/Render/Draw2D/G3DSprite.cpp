@@ -1,6 +1,6 @@
 // Sprite drawing from textures: frames of sprite sheets, stretched, mirrored and rotated
 // rectangles, each sent at once as one textured quad through the shared quad buffer.
-#include "Render/G3DSprite.h"
+#include "Render/Draw2D/G3DSprite.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "Render/G3D.h"
-#include "Render/G3DDevice.h"
-#include "Render/G3DTexture.h"
+#include "Render/Device/G3D.h"
+#include "Render/Device/G3DDevice.h"
+#include "Render/Images/G3DTexture.h"
 
 G3DTexture* SkillIconTexture = nullptr;
 

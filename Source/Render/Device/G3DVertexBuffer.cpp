@@ -1,6 +1,6 @@
-#include "Render/G3DVertexBuffer.h"
+#include "Render/Device/G3DVertexBuffer.h"
 
-#include "Render/G3D.h"
+#include "Render/Device/G3D.h"
 
 std::uint32_t PrimitiveCount(PrimitiveType type, std::uint32_t n)
 {

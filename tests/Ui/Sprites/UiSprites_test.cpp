@@ -10,6 +10,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "UnixTools.h"
 
 namespace {
 
@@ -220,6 +221,26 @@ TEST_F(UiSpritesTest, EveryBitmapPresentLoadsEverySheetWithItsFrameCount)
 	}
 	EXPECT_EQ(UiSpriteSet.status.imageWidth, 300);
 	EXPECT_EQ(UiSpriteSet.userInfoTime.imageWidth, 120);
+}
+
+TEST_F(UiSpritesTest, TheDemoGeneratorsArtLoadsAndShowsItsFrames)
+{
+	const std::string common = unix_tools::UnixPathOf(folder->path) + "/kvaro/common";
+	ASSERT_TRUE(unix_tools::StartTool("ui_sprite_art.py", unix_tools::Wide(common)));
+	// The generator renames each finished file into place, the time picture last.
+	ASSERT_TRUE(unix_tools::WaitForText(common + "/userinfo-time.bmp", "BM", 60000));
+	ASSERT_TRUE(LoadUiSprites());
+	EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
+	EXPECT_TRUE(DialogCapture::Texts().empty()) << FirstDialog();
+	for (std::uint32_t i = 0; i < UI_SHEET_COUNT; ++i)
+		EXPECT_NE(UiSpriteSet.Sheet(static_cast<UiSheet>(i)), nullptr) << UiSheetSpecOf(static_cast<UiSheet>(i)).name;
+	// A frame of the art is a tile with a light top edge and a filled inside.
+	EXPECT_TRUE(DrawUiSprite(UiSheet::WaitingRoomBt, 0, 100, 100));
+	Finish();
+	EXPECT_NE(At(150, 100), CLEAR_RGB);
+	EXPECT_NE(At(150, 140), CLEAR_RGB);
+	EXPECT_NE(At(150, 100), At(150, 140));
+	EXPECT_EQ(At(100 + 232, 140), CLEAR_RGB);
 }
 
 TEST_F(UiSpritesTest, GlowSheetsStayEmptyWithTheSettingOff)

@@ -89,6 +89,7 @@ protected:
 		if (HasFatalFailure())
 			return;
 		MakeFolders("kvaro/common");
+		// What the renderer's own start-up reported (its textures are not here) is not ours.
 		DialogCapture::Texts().clear();
 		Errors().clear();
 		SetUiSpriteErrorSink(CollectError);
@@ -241,6 +242,24 @@ TEST_F(UiSpritesTest, TheDemoGeneratorsArtLoadsAndShowsItsFrames)
 	EXPECT_NE(At(150, 140), CLEAR_RGB);
 	EXPECT_NE(At(150, 100), At(150, 140));
 	EXPECT_EQ(At(100 + 232, 140), CLEAR_RGB);
+}
+
+TEST_F(UiSpritesTest, AnUnreadableBitmapIsReportedOnceAtLoadAndItsSheetStaysEmpty)
+{
+	WriteMainButtons();
+	WriteCp949File("kvaro/common/popup-1.BMP", {'B', 'M', 0, 1, 2, 3});
+	ASSERT_TRUE(LoadUiSprites());
+	// The cache says so in its own words, once, while loading.
+	EXPECT_EQ(DialogCapture::Texts().size(), 1u) << FirstDialog();
+	EXPECT_EQ(ErrorsNaming("popup-1.BMP"), 1u);
+	EXPECT_EQ(UiSpriteSet.Sheet(UiSheet::Popup1), nullptr);
+	EXPECT_NE(UiSpriteSet.Sheet(UiSheet::MainBt), nullptr);
+	for (int frame = 0; frame < 50; ++frame)
+		EXPECT_FALSE(DrawUiSprite(UiSheet::Popup1, 0, 200, 200));
+	Finish();
+	EXPECT_TRUE(AllClear());
+	EXPECT_EQ(DialogCapture::Texts().size(), 1u);
+	EXPECT_EQ(ErrorsNaming("popup-1.BMP"), 1u);
 }
 
 TEST_F(UiSpritesTest, GlowSheetsStayEmptyWithTheSettingOff)

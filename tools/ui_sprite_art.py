@@ -28,7 +28,6 @@ def grid(count, w, h, per_line, dx, dy, x0=0, y0=0, down=False):
 
 GRIDS = {
     "NO_GRID": lambda: [],
-    "Buttons": lambda n: grid(n, 60, 28, 4, 64, 32),
     "Across": lambda n, w, h, k, dx, dy, x0=0, y0=0: grid(n, w, h, k, dx, dy, x0, y0),
     "Down": lambda n, w, h, k, dx, dy: grid(n, w, h, k, dx, dy, down=True),
 }
@@ -56,6 +55,11 @@ def parse_grid(text):
 
 def read_sheets(source):
     """(file name, frame rectangles) for every sheet, guild marks included."""
+    # The button layout of the sheets without placed frames, as the table defines it.
+    button = [int(v) for v in re.search(r"constexpr UiGridCut Buttons\(std::uint32_t count\)\s*\{\s*"
+                                        r"return Across\(count, (\d+), (\d+), (\d+), (\d+), (\d+)\);",
+                                        source).groups()]
+    GRIDS["Buttons"] = lambda n: grid(n, *button)
     listed = {}
     for name, body in re.findall(r"constexpr R (\w+)\[\] = \{(.*?)\};", source, re.S):
         listed[name] = [tuple(int(v) for v in r) for r in re.findall(r"\{(\d+), (\d+), (\d+), (\d+)\}", body)]

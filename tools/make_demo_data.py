@@ -2,8 +2,8 @@
 """Lays out the client data a demo game folder needs to log in to the demo servers and
 enter the game window: the string and text tables of the "kr" language folder with the
 texts of our own that the client can show so far, the server list, the login window's two
-bitmaps (drawn by gen_shell_resources.py) and the textures the renderer loads when the
-game is entered.
+bitmaps (drawn by gen_shell_resources.py), the textures the renderer loads when the
+game is entered and the interface sprite sheets (drawn by ui_sprite_art.py).
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
 
@@ -18,6 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
+import ui_sprite_art  # noqa: E402
 
 STRING_TABLE_TEXTS = 274  # the client's string table has exactly this many slots
 PLACEHOLDER = "\x11\x01"  # where the client puts a number or a name into a text
@@ -166,6 +167,8 @@ def main():
     write(os.path.join(common, "a_그통.bmp"), bmp(32, 32, ground_mark))
     write(os.path.join(common, "a_그통a.bmp"), bmp(32, 32, ground_mark_alpha))
     write(os.path.join(common, "ripple.bmp"), bmp(32, 32, ripple))
+    # The interface sheets, cut as the client cuts them.
+    ui_sprite_art.main(common)
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())

@@ -1,6 +1,7 @@
 #include "Ui/Notice.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
@@ -107,6 +108,18 @@ void cMessage::Clear()
 void ShowNotice(std::uint32_t durationMs, const wchar_t* text)
 {
 	NoticeObject.ShowNotice(durationMs, text);
+}
+
+void ShowOriginalPartNotice()
+{
+	// "오리지날 전용 부품은 강화할 수 없습니다." in CP949, as the client's other texts are kept.
+	constexpr char TEXT[] = "\xBF\xC0\xB8\xAE\xC1\xF6\xB3\xAF \xC0\xFC\xBF\xEB \xBA\xCE\xC7\xB0\xC0\xBA \xB0\xAD"
+		"\xC8\xAD\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
+	constexpr std::uint32_t DURATION_MS = 1200;
+	const kr::RangeA source(TEXT, sizeof TEXT - 1);
+	std::wstring wide(kr::textconv::MeasureWideFromCP949(source), L'\0');
+	wide.resize(kr::textconv::ConvertWideFromCP949(source, wide.data(), static_cast<std::uint32_t>(wide.size())));
+	ShowNotice(DURATION_MS, wide.c_str());
 }
 
 void ScreenShot::DrawServerClock()

@@ -45,6 +45,8 @@ extern cMessage NoticeObject;
 
 // ShowNotice on the one notice.
 void ShowNotice(std::uint32_t durationMs, const wchar_t* text);
+// The remodel screen's refusal to reinforce a part of the original line, for 1200 ms.
+void ShowOriginalPartNotice();
 
 struct ScreenShot {
 	std::uint8_t requested = 0;  // the screenshot-requested flag

@@ -121,3 +121,12 @@ TEST_F(NoticeTest, WithoutADeviceItKeepsItsStateAndIsNotMeasured)
 	EXPECT_TRUE(NoticeObject.Visible());
 	EXPECT_EQ(NoticeObject.Width(), 0);
 }
+
+TEST_F(NoticeTest, TheOriginalPartRefusalIsShownFor1200Ms)
+{
+	now = 0xFFFFFFF0;
+	ShowOriginalPartNotice();
+	EXPECT_EQ(NoticeObject.Text(), L"\uC624\uB9AC\uC9C0\uB0A0 \uC804\uC6A9 \uBD80\uD488\uC740 \uAC15\uD654\uD560 \uC218 "
+		L"\uC5C6\uC2B5\uB2C8\uB2E4.");
+	EXPECT_EQ(NoticeObject.ExpiryTick(), 0xFFFFFFF0u + 1200);
+}

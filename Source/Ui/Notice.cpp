@@ -1,7 +1,10 @@
 #include "Ui/Notice.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
+#include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DFont.h"
 
 cMessage NoticeObject;
 ScreenShot ScreenShotObject;
@@ -14,16 +17,47 @@ bool Reached(std::uint32_t tick, std::uint32_t mark)
 	return static_cast<std::int32_t>(tick - mark) >= 0;
 }
 
+constexpr std::uint32_t TEXT_COLOUR = 0xFFFF77EE;
+constexpr std::uint32_t BOX_COLOUR = 0xC006132F;
+constexpr std::uint32_t BOX_BLEND = 2;  // by the colour's alpha
+// The box around the text, from its left end and baseline.
+constexpr std::int32_t BOX_LEFT = 18;
+constexpr std::int32_t BOX_ABOVE = 20;
+constexpr std::int32_t BOX_RIGHT = 10;
+constexpr std::int32_t BOX_BELOW = 9;
+
+// The renderer when it can draw text now.
+G3D* DrawingRenderer()
+{
+	G3D* renderer = RendererInstance;
+	if (renderer == nullptr || !renderer->HasDevice() || renderer->fonts.empty())
+		return nullptr;
+	return renderer;
+}
+
 }  // namespace
 
-// The notice is kept whether or not the renderer can draw it yet: drawing and measuring it
-// with the notice font belong to the toolkit's drawing, which reads this state.
+bool cMessage::Measure()
+{
+	G3D* renderer = DrawingRenderer();
+	if (renderer == nullptr)
+		return false;
+	width = static_cast<std::int32_t>(renderer->fonts[0].MeasureText(text.data(), text.data() + text.size()));
+	measured = true;
+	return true;
+}
+
+// The notice is kept even before the device exists (the settings can report a failure
+// that early, and the tests read the state); it is measured once a device can do it.
 void cMessage::ShowNotice(std::uint32_t durationMs, const wchar_t* newText)
 {
 	const std::uint32_t now = kr::world().tickCount();
 	expiryTick = now + durationMs;
 	nextPhaseTick = now + VISIBLE_MS;
 	text = newText != nullptr ? newText : L"";
+	width = 0;
+	measured = false;
+	Measure();
 	active = true;
 	visible = true;
 }
@@ -38,13 +72,35 @@ void cMessage::Update()
 		visible = !visible;
 		nextPhaseTick = now + (visible ? VISIBLE_MS : HIDDEN_MS);
 	}
+	Draw();
 	if (!visible && Reached(now, expiryTick))
 		active = false;
+}
+
+void cMessage::Draw()
+{
+	if (!active || !visible)
+		return;
+	G3D* renderer = DrawingRenderer();
+	if (renderer == nullptr || (!measured && !Measure()))
+		return;
+	renderer->Begin2D();
+	renderer->textColor = TEXT_COLOUR;
+	// A text wider than the screen gets a negative x and stays centred.
+	const std::int32_t x = (static_cast<std::int32_t>(renderer->BackBufferWidth()) - width) / 2;
+	const std::int32_t y = static_cast<std::int32_t>(renderer->BackBufferHeight()) / 2;
+	renderer->DrawRect(BOX_COLOUR, true, true, BOX_BLEND, static_cast<float>(x - BOX_LEFT),
+		static_cast<float>(y - BOX_ABOVE), static_cast<float>(x + width + BOX_RIGHT), static_cast<float>(y + BOX_BELOW));
+	G3DFont& font = renderer->fonts[0];
+	font.SetBlendState();
+	font.DrawText(static_cast<float>(x), static_cast<float>(y), 0, text.data(), text.data() + text.size());
 }
 
 void cMessage::Clear()
 {
 	text.clear();
+	width = 0;
+	measured = false;
 	active = false;
 	visible = false;
 }
@@ -52,6 +108,18 @@ void cMessage::Clear()
 void ShowNotice(std::uint32_t durationMs, const wchar_t* text)
 {
 	NoticeObject.ShowNotice(durationMs, text);
+}
+
+void ShowOriginalPartNotice()
+{
+	// "오리지날 전용 부품은 강화할 수 없습니다." in CP949, as the client's other texts are kept.
+	constexpr char TEXT[] = "\xBF\xC0\xB8\xAE\xC1\xF6\xB3\xAF \xC0\xFC\xBF\xEB \xBA\xCE\xC7\xB0\xC0\xBA \xB0\xAD"
+		"\xC8\xAD\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
+	constexpr std::uint32_t DURATION_MS = 1200;
+	const kr::RangeA source(TEXT, sizeof TEXT - 1);
+	std::wstring wide(kr::textconv::MeasureWideFromCP949(source), L'\0');
+	wide.resize(kr::textconv::ConvertWideFromCP949(source, wide.data(), static_cast<std::uint32_t>(wide.size())));
+	ShowNotice(DURATION_MS, wide.c_str());
 }
 
 void ScreenShot::DrawServerClock()

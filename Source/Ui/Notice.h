@@ -7,16 +7,22 @@
 class cMessage {
 public:
 	// Shows text (NUL-terminated UTF-16; null is empty) for durationMs from now, replacing
-	// any current notice, in its visible phase. No result, no failure.
+	// any current notice, in its visible phase, and measures it with font 0 when the
+	// renderer has a device. No result, no failure.
 	void ShowNotice(std::uint32_t durationMs, const wchar_t* text);
-	// Per drawn frame: flips the blink phase when its time came and ends the notice once it
-	// expired during a hidden phase.
+	// Per drawn frame: flips the blink phase when its time came, draws the notice in its
+	// shown phase and ends it once it expired during a hidden phase.
 	void Update();
+	// Draws the box and the text at the screen centre, over everything drawn before, in
+	// the shown phase; nothing without a device.
+	void Draw();
 
 	const std::wstring& Text() const { return text; }
 	bool Active() const { return active; }
 	bool Visible() const { return visible; }
 	std::uint32_t ExpiryTick() const { return expiryTick; }
+	// The text's width in pixels with font 0; 0 until it could be measured.
+	std::int32_t Width() const { return width; }
 	// Forgets the notice (no text, inactive).
 	void Clear();
 
@@ -24,6 +30,11 @@ private:
 	static constexpr std::uint32_t VISIBLE_MS = 700;
 	static constexpr std::uint32_t HIDDEN_MS = 250;
 
+	// Measures the text with font 0 when the renderer can; false when it cannot yet.
+	bool Measure();
+
+	std::int32_t width = 0;
+	bool measured = false;
 	std::wstring text;
 	bool active = false;
 	bool visible = false;
@@ -34,6 +45,8 @@ extern cMessage NoticeObject;
 
 // ShowNotice on the one notice.
 void ShowNotice(std::uint32_t durationMs, const wchar_t* text);
+// The remodel screen's refusal to reinforce a part of the original line, for 1200 ms.
+void ShowOriginalPartNotice();
 
 struct ScreenShot {
 	std::uint8_t requested = 0;  // the screenshot-requested flag

@@ -29,16 +29,20 @@ inline std::vector<std::uint8_t> OneEntryZip(const std::string& name, const std:
 	const std::uint32_t nameSize = static_cast<std::uint32_t>(name.size());
 	constexpr std::uint32_t DOS_TIME = 0x5A4C6000;  // 2025-02-12 12:00
 	std::vector<std::uint8_t> zip;
+	// The fields both headers share: flags, method (stored), time, date, CRC, sizes, name length.
+	const auto putEntryFields = [&] {
+		Put(zip, 0, 2);
+		Put(zip, 0, 2);
+		Put(zip, DOS_TIME & 0xFFFF, 2);
+		Put(zip, DOS_TIME >> 16, 2);
+		Put(zip, crc, 4);
+		Put(zip, size, 4);
+		Put(zip, size, 4);
+		Put(zip, nameSize, 2);
+	};
 	Put(zip, 0x04034B50, 4);
 	Put(zip, 20, 2);
-	Put(zip, 0, 2);
-	Put(zip, 0, 2);
-	Put(zip, DOS_TIME & 0xFFFF, 2);
-	Put(zip, DOS_TIME >> 16, 2);
-	Put(zip, crc, 4);
-	Put(zip, size, 4);
-	Put(zip, size, 4);
-	Put(zip, nameSize, 2);
+	putEntryFields();
 	Put(zip, 0, 2);
 	zip.insert(zip.end(), name.begin(), name.end());
 	zip.insert(zip.end(), content.begin(), content.end());
@@ -46,14 +50,7 @@ inline std::vector<std::uint8_t> OneEntryZip(const std::string& name, const std:
 	Put(zip, 0x02014B50, 4);
 	Put(zip, 20, 2);
 	Put(zip, 20, 2);
-	Put(zip, 0, 2);
-	Put(zip, 0, 2);
-	Put(zip, DOS_TIME & 0xFFFF, 2);
-	Put(zip, DOS_TIME >> 16, 2);
-	Put(zip, crc, 4);
-	Put(zip, size, 4);
-	Put(zip, size, 4);
-	Put(zip, nameSize, 2);
+	putEntryFields();
 	for (int i = 0; i < 4; ++i)
 		Put(zip, 0, 2);  // extra, comment, disk, internal attributes
 	Put(zip, 0, 4);      // external attributes

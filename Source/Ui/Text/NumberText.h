@@ -4,19 +4,17 @@
 // together in. Portable.
 #include <cstdint>
 
+#include "Core/Util/KrArray.h"
 #include "Core/Util/KrDigits.h"
 
 namespace kr {
 
 // A signed 32-bit integer as '-' when negative, fill characters up to the minimum width,
-// then its base-10 digits. The absolute value is taken unsigned, so every int32 lays out.
+// then its base-10 digits (the layout of IntDigits, so every int32 lays out).
 struct PaddedIntDigits {
 	PaddedIntDigits(std::int32_t value, std::uint32_t minimumWidth, wchar_t fill);
 
-	bool negative;
-	std::uint32_t absValue;
-	std::uint32_t base = 10;
-	std::uint32_t digitCount;
+	IntDigits digits;
 	std::uint32_t paddingCount;
 	std::uint32_t length;  // sign + padding + digits
 	wchar_t fill;
@@ -34,21 +32,14 @@ std::uint32_t WriteFixedDigitsW(const FixedDigits& digits, wchar_t* out);
 
 }  // namespace kr
 
-// A wide text of at most 128 units; appending beyond throws kr::NotEnoughSpaceException.
-class FixedWString128 {
+// A wide text of at most 128 units (kr::FixedWString): appending beyond throws
+// kr::NotEnoughSpaceException and leaves the text as it was.
+class FixedWString128 : public kr::FixedWString<128> {
 public:
-	static constexpr std::uint32_t CAPACITY = 128;
-
-	void Append(wchar_t unit);
-	void Append(const wchar_t* begin, const wchar_t* end);
-	void Append(const kr::PaddedIntDigits& digits);
-	void Append(const kr::FixedDigits& digits);
-	const wchar_t* begin() const { return units; }
-	const wchar_t* end() const { return units + count; }
-	std::uint32_t size() const { return count; }
-
-private:
-	void Reserve(std::uint32_t n) const;
-	wchar_t units[CAPACITY] = {};
-	std::uint32_t count = 0;
+	using kr::FixedWString<128>::Append;
+	void Append(wchar_t unit) { PushBack(unit); }
+	void Append(const wchar_t* begin, const wchar_t* end) { Append(kr::RangeW(begin, end)); }
+	void Append(const kr::PaddedIntDigits& digits) { digits.WriteW(Extend(digits.length)); }
+	void Append(const kr::FixedDigits& digits) { kr::WriteFixedDigitsW(digits, Extend(digits.length)); }
+	std::uint32_t size() const { return Count(); }
 };

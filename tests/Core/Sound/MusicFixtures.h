@@ -66,4 +66,16 @@ inline bool MakeMp3(const std::string& path, const WaveOptions& options, int kbp
 	return false;
 }
 
+// Polls done() every 10 ms until it holds or limitMs have passed; its last answer.
+template <class Condition>
+bool WaitFor(Condition done, DWORD limitMs = 8000)
+{
+	for (DWORD waited = 0; waited < limitMs; waited += 10) {
+		if (done())
+			return true;
+		Sleep(10);
+	}
+	return done();
+}
+
 }  // namespace fixture

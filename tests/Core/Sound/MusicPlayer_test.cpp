@@ -52,17 +52,6 @@ protected:
 
 	bool Open(float volume = 0.6f) { return player.OpenDevice(tracks, volume); }
 
-	template <class Condition>
-	static bool WaitFor(Condition done, DWORD limitMs = 8000)
-	{
-		for (DWORD waited = 0; waited < limitMs; waited += 10) {
-			if (done())
-				return true;
-			Sleep(10);
-		}
-		return done();
-	}
-
 	static std::string media;
 	static bool made;
 	fixture::TestFolder folder;
@@ -119,7 +108,7 @@ TEST_F(MusicPlayerTest, SelectStartsANewTrackAndLeavesTheCurrentOneAlone)
 	EXPECT_TRUE(player.SelectTrack(1));
 	EXPECT_EQ(player.Stream(), stream);
 	// Play restarts the current track from its beginning.
-	ASSERT_TRUE(WaitFor([&] { return stream->GetPosition() > 4410; }));
+	ASSERT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > 4410; }));
 	ASSERT_TRUE(player.Play());
 	ASSERT_NE(player.Stream(), nullptr);
 	EXPECT_LT(player.Stream()->GetPosition(), 4410u);
@@ -173,7 +162,7 @@ TEST_F(MusicPlayerTest, PauseAndResumeContinueTheSameStream)
 	ASSERT_TRUE(Open());
 	ASSERT_TRUE(player.SelectTrack(1));
 	audio::OutputStream* stream = player.Stream();
-	ASSERT_TRUE(WaitFor([&] { return stream->GetPosition() > 4410; }));
+	ASSERT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > 4410; }));
 	player.Pause();
 	EXPECT_EQ(player.Stream(), stream);
 	EXPECT_FALSE(stream->IsPlaying());
@@ -184,7 +173,7 @@ TEST_F(MusicPlayerTest, PauseAndResumeContinueTheSameStream)
 	EXPECT_TRUE(stream->IsPlaying());
 	EXPECT_FLOAT_EQ(stream->GetVolume(), 0.6f);
 	EXPECT_GE(stream->GetPosition(), paused);
-	EXPECT_TRUE(WaitFor([&] { return stream->GetPosition() > paused + 2205; }));
+	EXPECT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > paused + 2205; }));
 }
 
 TEST_F(MusicPlayerTest, TrackLoopsUntilStopped)
@@ -193,7 +182,7 @@ TEST_F(MusicPlayerTest, TrackLoopsUntilStopped)
 	ASSERT_TRUE(player.Play());  // track 0: the short one
 	audio::OutputStream* stream = player.Stream();
 	ASSERT_NE(stream, nullptr);
-	EXPECT_TRUE(WaitFor([&] { return stream->GetRepeatCount() >= 1; }));
+	EXPECT_TRUE(fixture::WaitFor([&] { return stream->GetRepeatCount() >= 1; }));
 	EXPECT_TRUE(stream->IsPlaying());
 	player.Stop();
 	EXPECT_EQ(player.Stream(), nullptr);
@@ -279,7 +268,7 @@ TEST_F(MusicFollowsTheWindow, FocusChangesAndDialogsPauseTheStreamAndEngagingRes
 	};
 	for (const auto& leave : leaves) {
 		SCOPED_TRACE(leave.what);
-		ASSERT_TRUE(WaitFor([&] { return stream->GetPosition() > reached + 2205; }));
+		ASSERT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > reached + 2205; }));
 		leave.leave();
 		EXPECT_EQ(WindowEngaged, 0);
 		ASSERT_EQ(Stream(), stream);

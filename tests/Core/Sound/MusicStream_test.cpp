@@ -43,18 +43,6 @@ protected:
 
 	static std::string Path(const char* name) { return folder + "\\" + name; }
 
-	// Waits (bounded) until done() holds.
-	template <class Condition>
-	static bool WaitFor(Condition done, DWORD limitMs = 8000)
-	{
-		for (DWORD waited = 0; waited < limitMs; waited += 10) {
-			if (done())
-				return true;
-			Sleep(10);
-		}
-		return done();
-	}
-
 	static std::string folder;
 	static bool madeLong;
 	static bool madeShort;
@@ -134,9 +122,9 @@ TEST_F(MusicStream, StreamLoopsAndStops)
 	EXPECT_FLOAT_EQ(stream->GetVolume(), 0.5f);
 	stream->Play();
 	EXPECT_TRUE(stream->IsPlaying());
-	EXPECT_TRUE(WaitFor([&] { return stream->GetRepeatCount() >= 2; }));
+	EXPECT_TRUE(fixture::WaitFor([&] { return stream->GetRepeatCount() >= 2; }));
 	EXPECT_TRUE(stream->IsPlaying());
-	EXPECT_TRUE(WaitFor([&] { return stream->GetPosition() > onePass; }));  // played past one pass
+	EXPECT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > onePass; }));  // played past one pass
 	stream->Stop();
 	EXPECT_FALSE(stream->IsPlaying());
 }
@@ -149,7 +137,7 @@ TEST_F(MusicStream, WithoutRepeatTheStreamEndsByItself)
 	audio::Ref<audio::OutputStream> stream = device->OpenStream(source);
 	ASSERT_TRUE(stream);
 	stream->Play();
-	EXPECT_TRUE(WaitFor([&] { return !stream->IsPlaying(); }));
+	EXPECT_TRUE(fixture::WaitFor([&] { return !stream->IsPlaying(); }));
 	EXPECT_EQ(stream->GetRepeatCount(), 0);
 	EXPECT_GT(stream->GetPosition(), onePass * 9 / 10);
 	EXPECT_LT(stream->GetPosition(), onePass * 2);
@@ -160,13 +148,13 @@ TEST_F(MusicStream, StopKeepsThePositionForTheNextPlay)
 	audio::Ref<audio::OutputStream> stream = device->OpenStream(audio::OpenSampleSource(Path("long.mp3").c_str()));
 	ASSERT_TRUE(stream);
 	stream->Play();
-	ASSERT_TRUE(WaitFor([&] { return stream->GetPosition() > 4410; }));
+	ASSERT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > 4410; }));
 	stream->Stop();
 	const std::uint64_t paused = stream->GetPosition();
 	Sleep(100);
 	EXPECT_EQ(stream->GetPosition(), paused);  // nothing moves while stopped
 	stream->Play();
-	EXPECT_TRUE(WaitFor([&] { return stream->GetPosition() > paused + 2205; }));
+	EXPECT_TRUE(fixture::WaitFor([&] { return stream->GetPosition() > paused + 2205; }));
 	EXPECT_LT(stream->GetPosition(), paused + 88200);
 	stream->Reset();
 	EXPECT_LT(stream->GetPosition(), paused);

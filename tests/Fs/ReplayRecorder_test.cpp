@@ -5,21 +5,15 @@
 #include <string>
 
 #include "Core/Data/CLString.h"
-#include "Core/Util/WorldCalls.h"
+#include "FakeTick.h"
 #include "Fs/ReplayRecorder.h"
 
 namespace {
-
-std::uint32_t now = 0;
-std::uint32_t Now() { return now; }
 
 class ReplayRecorderTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		calls = kr::systemWorld();
-		calls.tickCount = &Now;
-		kr::setWorldCalls(&calls);
 		ReplayRecorder = ReplayRecorderState{};
 		ReplayHeaderBuffer.Reset();
 		ReplayLineBuffer.Reset();
@@ -28,10 +22,9 @@ protected:
 	{
 		ReplayRecorder.ClosePlaybackFile();
 		ReplayRecorder = ReplayRecorderState{};
-		kr::setWorldCalls(nullptr);
 	}
 	static std::string Header() { return std::string(ReplayHeaderBuffer.Data(), ReplayHeaderBuffer.Length()); }
-	kr::WorldCalls calls{};
+	FakeTick tick;
 };
 
 }  // namespace
@@ -41,7 +34,7 @@ TEST_F(ReplayRecorderTest, AStartingRecordingRunsFromNowWithAFreshLineBuffer)
 	ReplayLineBuffer.Append("stale\n");
 	ReplayRecorder.state = ReplayRecorderState::STARTING;
 	ReplayRecorder.lastDecisecond = 77;
-	now = 123456;
+	FakeTick::now = 123456;
 	ReplayRecorder.Tick();
 	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::RUNNING);
 	EXPECT_EQ(ReplayRecorder.startTick, 123456u);
@@ -49,7 +42,7 @@ TEST_F(ReplayRecorderTest, AStartingRecordingRunsFromNowWithAFreshLineBuffer)
 	EXPECT_EQ(ReplayLineBuffer.Length(), 0u);
 	EXPECT_EQ(ReplayLineBuffer.Capacity(), CLString::GROW_STEP);
 	// Running: a tick changes nothing.
-	now += 1000;
+	FakeTick::now += 1000;
 	ReplayRecorder.Tick();
 	EXPECT_EQ(ReplayRecorder.startTick, 123456u);
 }
@@ -74,7 +67,7 @@ TEST_F(ReplayRecorderTest, PlayTimeOnlyWhileABattleIsRecorded)
 {
 	ReplayHeaderBuffer.Append("MapName: m\n");
 	ReplayRecorder.startTick = 1000;
-	now = 3500;
+	FakeTick::now = 3500;
 	struct Case {
 		std::int32_t mode;
 		std::int32_t state;

@@ -5,30 +5,23 @@
 #include <cstdint>
 #include <string>
 
-#include "Core/Util/WorldCalls.h"
+#include "FakeTick.h"
 #include "Render/Render2DTestSupport.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Ui/Notice.h"
 
 namespace {
 
-std::uint32_t now = 0;
-std::uint32_t Now() { return now; }
-
 class NoticeDevice : public Render2DTest {
 protected:
 	void SetUp() override
 	{
-		calls = kr::systemWorld();
-		calls.tickCount = &Now;
-		kr::setWorldCalls(&calls);
 		NoticeObject.Clear();
 		Render2DTest::SetUp();
 	}
 	void TearDown() override
 	{
 		NoticeObject.Clear();
-		kr::setWorldCalls(nullptr);
 		Render2DTest::TearDown();
 	}
 	// The first and last column of row y that differ from the cleared frame; -1 when none.
@@ -64,13 +57,13 @@ protected:
 		}
 		return -1;
 	}
-	kr::WorldCalls calls{};
+	FakeTick tick;
 };
 
 TEST_F(NoticeDevice, TheBoxAndTextSitAtTheScreenCentre)
 {
 	const std::wstring text = L"Team chat on";
-	now = 0xFFFFFF80;  // the blink crosses the tick count's wrap
+	FakeTick::now = 0xFFFFFF80;  // the blink crosses the tick count's wrap
 	ShowNotice(500, text.c_str());
 	const std::int32_t w = static_cast<std::int32_t>(renderer->fonts[0].MeasureText(text.data(), text.data() + text.size()));
 	ASSERT_GT(w, 20);
@@ -118,7 +111,7 @@ TEST_F(NoticeDevice, TheBoxAndTextSitAtTheScreenCentre)
 	EXPECT_EQ(At(512, y + 12), CLEAR_RGB);
 
 	// 700 ms later the hidden phase draws nothing and the notice, expired, ends.
-	now += 700;
+	FakeTick::now += 700;
 	renderer->ClearFrame();
 	ASSERT_TRUE(renderer->BeginFrame());
 	renderer->Begin2D();
@@ -136,7 +129,7 @@ TEST_F(NoticeDevice, ATextWiderThanTheScreenStaysCentred)
 	std::wstring text;
 	while (renderer->fonts[0].MeasureText(text.data(), text.data() + text.size()) < 1200)
 		text += L"WWWWWWWWWW";
-	now = 5;
+	FakeTick::now = 5;
 	ShowNotice(1000, text.c_str());
 	const std::int32_t w = NoticeObject.Width();
 	ASSERT_GT(w, 1024);

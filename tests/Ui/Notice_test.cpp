@@ -3,37 +3,29 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core/Util/WorldCalls.h"
+#include "FakeTick.h"
 #include "Ui/Notice.h"
 
 namespace {
 
-std::uint32_t now = 0;
-std::uint32_t Now() { return now; }
-
-// The system's world with the tick count the test sets.
 class NoticeTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		calls = kr::systemWorld();
-		calls.tickCount = &Now;
-		kr::setWorldCalls(&calls);
 		NoticeObject.Clear();
 	}
 	void TearDown() override
 	{
-		kr::setWorldCalls(nullptr);
 		NoticeObject.Clear();
 	}
-	kr::WorldCalls calls{};
+	FakeTick tick;
 };
 
 }  // namespace
 
 TEST_F(NoticeTest, ANewNoticeReplacesTheOldOneAndStartsVisible)
 {
-	now = 0xFFFFFF00;  // across the tick count's wrap
+	FakeTick::now = 0xFFFFFF00;  // across the tick count's wrap
 	ShowNotice(1200, L"first");
 	ShowNotice(500, L"second");
 	EXPECT_EQ(NoticeObject.Text(), L"second");
@@ -72,17 +64,17 @@ TEST_F(NoticeTest, BlinksAndEndsOnlyDuringAHiddenPhase)
 		SCOPED_TRACE(start);
 		for (const Case& c : cases) {
 			SCOPED_TRACE(c.durationMs);
-			now = start;
+			FakeTick::now = start;
 			ShowNotice(c.durationMs, L"blink");
 			for (const Step& step : c.steps) {
 				SCOPED_TRACE(step.at);
-				now = start + step.at;
+				FakeTick::now = start + step.at;
 				NoticeObject.Update();
 				EXPECT_EQ(NoticeObject.Visible(), step.visible);
 				EXPECT_EQ(NoticeObject.Active(), step.active);
 			}
 			// An ended notice stays ended and keeps its text.
-			now += 5000;
+			FakeTick::now += 5000;
 			NoticeObject.Update();
 			EXPECT_FALSE(NoticeObject.Active());
 			EXPECT_EQ(NoticeObject.Text(), L"blink");
@@ -93,19 +85,19 @@ TEST_F(NoticeTest, BlinksAndEndsOnlyDuringAHiddenPhase)
 TEST_F(NoticeTest, ANewNoticeIsTimedFromItsOwnCall)
 {
 	// The second notice of a later frame restarts the blink and may shorten the time.
-	now = 0xFFFFFE00;
+	FakeTick::now = 0xFFFFFE00;
 	ShowNotice(5000, L"long");
-	now += 700;
+	FakeTick::now += 700;
 	NoticeObject.Update();
 	EXPECT_FALSE(NoticeObject.Visible());
-	now += 100;
+	FakeTick::now += 100;
 	ShowNotice(100, L"short");
 	EXPECT_TRUE(NoticeObject.Visible());
-	now += 699;
+	FakeTick::now += 699;
 	NoticeObject.Update();
 	EXPECT_TRUE(NoticeObject.Active());
 	EXPECT_TRUE(NoticeObject.Visible());
-	now += 1;
+	FakeTick::now += 1;
 	NoticeObject.Update();
 	EXPECT_FALSE(NoticeObject.Active());
 	EXPECT_EQ(NoticeObject.Text(), L"short");
@@ -113,7 +105,7 @@ TEST_F(NoticeTest, ANewNoticeIsTimedFromItsOwnCall)
 
 TEST_F(NoticeTest, WithoutADeviceItKeepsItsStateAndIsNotMeasured)
 {
-	now = 10;
+	FakeTick::now = 10;
 	ShowNotice(1000, L"no device yet");
 	NoticeObject.Update();
 	NoticeObject.Draw();
@@ -124,7 +116,7 @@ TEST_F(NoticeTest, WithoutADeviceItKeepsItsStateAndIsNotMeasured)
 
 TEST_F(NoticeTest, TheOriginalPartRefusalIsShownFor1200Ms)
 {
-	now = 0xFFFFFFF0;
+	FakeTick::now = 0xFFFFFFF0;
 	ShowOriginalPartNotice();
 	EXPECT_EQ(NoticeObject.Text(), L"\uC624\uB9AC\uC9C0\uB0A0 \uC804\uC6A9 \uBD80\uD488\uC740 \uAC15\uD654\uD560 \uC218 "
 		L"\uC5C6\uC2B5\uB2C8\uB2E4.");

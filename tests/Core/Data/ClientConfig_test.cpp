@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
-#include "Core/Util/WorldCalls.h"
+#include "FakeTick.h"
 #include "Ui/Notice.h"
 #include "Core/Shell/DialogCapture.h"
 #include "Core/TempFolder.h"
@@ -61,7 +61,7 @@ class ClientConfigTest : public testing::Test {
 protected:
 	TempFolder folder;
 	DialogCapture dialogs;
-	kr::WorldCalls world{};
+	FakeTick tick;
 
 	void SetUp() override
 	{
@@ -70,14 +70,11 @@ protected:
 		WriteBytes("kvaro/netconfig.json", "{}");
 		notices.clear();
 		NoticeObject.Clear();
-		world = kr::systemWorld();
-		world.tickCount = [] { return NOW; };
-		kr::setWorldCalls(&world);
+		FakeTick::now = NOW;
 	}
 	void TearDown() override
 	{
 		NoticeObject.Clear();
-		kr::setWorldCalls(nullptr);
 		ResetConfigDefaults();
 	}
 	// Loads a settings file holding exactly these bytes, from the defaults.

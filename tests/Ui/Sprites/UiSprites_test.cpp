@@ -10,6 +10,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/EffectServices.h"
 #include "UnixTools.h"
 
 namespace {
@@ -150,6 +151,16 @@ TEST_F(UiSpritesTest, FrameOfATestBitmapDrawsThroughTheLoad)
 	EXPECT_EQ(At(368, 131), GREEN);
 	EXPECT_EQ(At(369, 110), CLEAR_RGB);
 	EXPECT_EQ(At(300, 132), CLEAR_RGB);
+	EXPECT_TRUE(DialogCapture::Texts().empty()) << FirstDialog();
+}
+
+TEST_F(UiSpritesTest, TheResourceLoadAfterTheLoginLoadsTheSheets)
+{
+	WriteMainButtons();
+	ASSERT_TRUE(LoadEffectResources());
+	G3DTexture* sheet = UiSpriteSet.Sheet(UiSheet::MainBt);
+	ASSERT_NE(sheet, nullptr);
+	EXPECT_EQ(sheet->frameCount, 4u);
 	EXPECT_TRUE(DialogCapture::Texts().empty()) << FirstDialog();
 }
 

@@ -1,8 +1,11 @@
 #include "Ui/Notice.h"
 
+#include <cwchar>
+
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
+#include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
 
@@ -122,7 +125,38 @@ void ShowOriginalPartNotice()
 	ShowNotice(DURATION_MS, wide.c_str());
 }
 
+std::wstring ServerClockText(const std::tm& time)
+{
+	wchar_t text[32];
+	const int n = std::swprintf(text, sizeof text / sizeof text[0], L"%02d.%d.%d %02d:%02d", (time.tm_year + 1900) % 100,
+		time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min);
+	return n > 0 ? std::wstring(text, static_cast<std::size_t>(n)) : std::wstring();
+}
+
 void ScreenShot::DrawServerClock()
 {
 	TraceShellStep("DrawServerClock");
+	if (requested == 0)
+		return;
+	G3D* renderer = DrawingRenderer();
+	if (renderer == nullptr)
+		return;
+	// The server's time now: its last clock plus the whole seconds since it arrived.
+	const std::uint32_t since = kr::world().tickCount() - ServerClockTick;
+	const auto seconds = static_cast<std::time_t>(ServerClock + since / 1000);
+	const std::tm* local = std::localtime(&seconds);
+	if (local == nullptr)
+		return;
+	const std::wstring text = ServerClockText(*local);
+	constexpr std::uint32_t STYLE_BITS_CLEARED = 1 | 2;
+	constexpr std::uint32_t OUTLINE_COLOUR = 0xFF0000FF;
+	constexpr std::int32_t MARGIN = 21;
+	renderer->Begin2D();
+	renderer->textStyle &= ~STYLE_BITS_CLEARED;
+	renderer->textOutlineColor = OUTLINE_COLOUR;
+	renderer->textColor = 0xFFFFFFFF;
+	G3DFont& font = renderer->fonts[0];
+	font.SetBlendState();
+	font.DrawTextRight(static_cast<std::int32_t>(renderer->BackBufferWidth()) - MARGIN,
+		static_cast<std::int32_t>(renderer->BackBufferHeight()) - MARGIN, text.data(), text.data() + text.size());
 }

@@ -2,6 +2,7 @@
 // The timed notice every layer uses for short messages, and the screenshot request object
 // the frame loop takes its screenshot flag from.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 class cMessage {
@@ -50,7 +51,12 @@ void ShowOriginalPartNotice();
 
 struct ScreenShot {
 	std::uint8_t requested = 0;  // the screenshot-requested flag
-	// Draws the server date and time while a screenshot is requested.
+	// Draws the server date and time while a screenshot is requested, so that every
+	// screenshot carries them: white with a blue outline, font 0, right-aligned at
+	// (client width - 21, client height - 21).
 	void DrawServerClock();
 };
+// The server clock's text for a local calendar time, as in "16.2.5 09:07": year modulo 100,
+// hour and minute with two digits, month and day without a leading zero.
+std::wstring ServerClockText(const std::tm& time);
 extern ScreenShot ScreenShotObject;

@@ -8,6 +8,7 @@
 #include "FakeTick.h"
 #include "Render/Render2DTestSupport.h"
 #include "Render/Draw2D/G3DFont.h"
+#include "Net/SessionMessages.h"
 #include "Ui/Notice.h"
 
 namespace {
@@ -141,6 +142,38 @@ TEST_F(NoticeDevice, ATextWiderThanTheScreenStaysCentred)
 	const std::int32_t y = 768 / 2;
 	EXPECT_EQ(FirstDrawn(y - 15), 0);
 	EXPECT_EQ(LastDrawn(y - 15), 1023);
+}
+
+TEST_F(NoticeDevice, TheServerClockIsDrawnRightAlignedOnlyForAScreenshot)
+{
+	ServerClock = 1454663220;  // any server time: the text's layout is tested beside it
+	ServerClockTick = FakeTick::now = 1000;
+	for (const bool requested : {false, true}) {
+		SCOPED_TRACE(requested);
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		ScreenShotObject.requested = requested ? 1 : 0;
+		ScreenShotObject.DrawServerClock();
+		Finish();
+		// White glyphs end at x 1024 - 21 and sit on the baseline 768 - 21; nothing else.
+		std::int32_t white = 0;
+		std::int32_t elsewhere = 0;
+		for (std::int32_t r = 0; r < 768; ++r) {
+			for (std::int32_t c = 0; c < 1024; ++c) {
+				const std::uint32_t p = At(c, r);
+				if (p == CLEAR_RGB)
+					continue;
+				if (c >= 1024 - 21 - 120 && c <= 1024 - 21 + 1 && r >= 768 - 21 - 16 && r <= 768 - 21 + 4)
+					white += p == 0xFFFFFF ? 1 : 0;
+				else
+					++elsewhere;
+			}
+		}
+		EXPECT_EQ(white > 20, requested);
+		EXPECT_EQ(elsewhere, 0);
+	}
+	ScreenShotObject.requested = 0;
 }
 
 }  // namespace

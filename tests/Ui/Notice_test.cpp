@@ -122,3 +122,24 @@ TEST_F(NoticeTest, TheOriginalPartRefusalIsShownFor1200Ms)
 		L"\uC5C6\uC2B5\uB2C8\uB2E4.");
 	EXPECT_EQ(NoticeObject.ExpiryTick(), 0xFFFFFFF0u + 1200);
 }
+
+TEST(ServerClockText, YearModHundredTwoDigitTimeMonthAndDayAsTheyAre)
+{
+	const struct {
+		int year, month, day, hour, minute;
+		const wchar_t* text;
+	} cases[] = {
+		{2016, 2, 5, 9, 7, L"16.2.5 09:07"},
+		{2026, 12, 26, 23, 59, L"26.12.26 23:59"},
+		{2000, 1, 1, 0, 0, L"00.1.1 00:00"},
+	};
+	for (const auto& c : cases) {
+		std::tm time{};
+		time.tm_year = c.year - 1900;
+		time.tm_mon = c.month - 1;
+		time.tm_mday = c.day;
+		time.tm_hour = c.hour;
+		time.tm_min = c.minute;
+		EXPECT_EQ(ServerClockText(time), c.text);
+	}
+}

@@ -119,10 +119,9 @@ void ShowOriginalPartNotice()
 	constexpr char TEXT[] = "\xBF\xC0\xB8\xAE\xC1\xF6\xB3\xAF \xC0\xFC\xBF\xEB \xBA\xCE\xC7\xB0\xC0\xBA \xB0\xAD"
 		"\xC8\xAD\xC7\xD2 \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
 	constexpr std::uint32_t DURATION_MS = 1200;
-	const kr::RangeA source(TEXT, sizeof TEXT - 1);
-	std::wstring wide(kr::textconv::MeasureWideFromCP949(source), L'\0');
-	wide.resize(kr::textconv::ConvertWideFromCP949(source, wide.data(), static_cast<std::uint32_t>(wide.size())));
-	ShowNotice(DURATION_MS, wide.c_str());
+	kr::WString wide;
+	kr::WideView(kr::RangeA(TEXT, sizeof TEXT - 1)).AppendTo(wide);
+	ShowNotice(DURATION_MS, std::wstring(wide.Data(), wide.Count()).c_str());
 }
 
 std::wstring ServerClockText(const std::tm& time)

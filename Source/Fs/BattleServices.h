@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Core/Util/KrRange.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 
 // --- the world object list -------------------------------------------------------------
 

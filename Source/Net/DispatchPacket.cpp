@@ -4,7 +4,7 @@
 #include "Net/MessageHandlers.h"
 #include "Net/ReplayRecording.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 
 // The chat window's mode: 0 normal, 1 team chat, 2 guild chat.
 extern std::uint8_t ChatMode;

@@ -23,7 +23,7 @@
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Ui/WidgetList.h"
+#include "Ui/Widgets/WidgetList.h"
 
 std::uint32_t LocalPlayerId = 0;
 std::uint64_t ServerClock = 0;

@@ -11,7 +11,7 @@
 #include "Net/PacketReader.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "NetTestSupport.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "UnixTools.h"
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"

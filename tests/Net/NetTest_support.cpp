@@ -20,10 +20,10 @@
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 #include "Net/SceneChatView.h"
-#include "Ui/WidgetList.h"
+#include "Ui/Widgets/WidgetList.h"
 
 namespace {
 

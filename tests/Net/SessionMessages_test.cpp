@@ -19,9 +19,9 @@
 #include "Net/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
-#include "Ui/WidgetList.h"
+#include "Ui/Widgets/WidgetList.h"
 
 namespace {
 

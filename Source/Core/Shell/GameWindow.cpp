@@ -18,9 +18,9 @@
 #include "Net/XSocket.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "Net/SceneChatView.h"
-#include "Ui/SceneConsole.h"
+#include "Ui/Scenes/SceneConsole.h"
 #include "World/EffectServices.h"
 
 namespace {

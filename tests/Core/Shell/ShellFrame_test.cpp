@@ -9,7 +9,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
-#include "Ui/ComponentTree.h"
+#include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 
 namespace {

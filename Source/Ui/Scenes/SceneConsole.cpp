@@ -1,4 +1,4 @@
-#include "Ui/SceneConsole.h"
+#include "Ui/Scenes/SceneConsole.h"
 
 #include "Core/Shell/ShellTrace.h"
 #include "Ui/Notice.h"

@@ -1,4 +1,4 @@
-#include "Ui/WidgetList.h"
+#include "Ui/Widgets/WidgetList.h"
 
 #include "Core/Shell/ShellTrace.h"
 

@@ -2,8 +2,8 @@
 // The bottom scene (id 0) that draws the menu screens, the HUD and the widget list.
 #include <cstdint>
 
-#include "Ui/ComponentTree.h"
-#include "Ui/WidgetList.h"
+#include "Ui/Scenes/SceneRegistry.h"
+#include "Ui/Widgets/WidgetList.h"
 
 class SceneConsole : public Scene<SceneConsole, 0> {
 public:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Ui/WidgetList.h"
+#include "Ui/Widgets/WidgetList.h"
 
 TEST(WidgetList, FindsUnlinksAndClearsByIdInListOrder)
 {

@@ -18,6 +18,7 @@
 #include "Net/XSocket.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Net/SceneChatView.h"
 #include "Ui/Scenes/SceneConsole.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Core/Shell/FrameDrawSteps.h"
-#include "Ui/Components/Component.h"
+#include "Ui/Components/InputRouting.h"
 #include "Ui/Notice.h"
 
 // Empty tag objects of the frame object.

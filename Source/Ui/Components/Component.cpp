@@ -1,16 +1,53 @@
 #include "Ui/Components/Component.h"
 
-#include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
-#include "Core/Util/KrExceptions.h"
 
-MousePoint MousePosition = {0, 0};
-Component RootComponent;
+RootComponentType RootComponent;
+ComponentInteraction Interaction;
+
+void Renderable::RenderWith(Renderable* renderable, std::uint32_t state, std::uint32_t width, std::uint32_t height)
+{
+	if (renderable == nullptr)
+		return;
+	switch (renderable->ArgumentCount()) {
+	case 0:
+		static_cast<Drawable*>(renderable)->Draw();
+		break;
+	case 2:
+		static_cast<Paintable*>(renderable)->Paint(width, height);
+		break;
+	case 3:
+		static_cast<PaintableSet*>(renderable)->Paint(state, width, height);
+		break;
+	default:
+		break;
+	}
+}
+
+RootComponentType::RootComponentType()
+{
+	width = UNBOUNDED;
+	height = UNBOUNDED;
+	inTree = true;
+}
 
 Component::~Component()
 {
-	while (firstChild != nullptr)
-		firstChild->Detach();
+	if (ownsRenderer)
+		delete renderer;
+	inTree = false;
+}
+
+void Component::Draw()
+{
+	if (renderer == nullptr)
+		return;
+	std::uint32_t state = 0;
+	if (Interaction.captured == this && !Interaction.pointerOutside)
+		state = 2;
+	else if (Interaction.hover == this)
+		state = 1;
+	Renderable::RenderWith(renderer, state, width, height);
 }
 
 Component* Component::Detach()
@@ -31,62 +68,102 @@ Component* Component::Detach()
 	return former;
 }
 
-void Component::AppendChild(Component* child)
+void Component::AddChild(Component* child)
 {
+	child->Detach();
 	InsertBefore(child, nullptr);
 }
 
-void Component::InsertBefore(Component* child, Component* before)
+void Component::InsertBefore(Component* child, Component* sibling)
 {
-	child->Detach();
 	child->parent = this;
-	child->next = before;
-	child->previous = before != nullptr ? before->previous : lastChild;
+	child->next = sibling;
+	child->previous = sibling != nullptr ? sibling->previous : lastChild;
 	if (child->previous != nullptr)
 		child->previous->next = child;
 	else
 		firstChild = child;
-	if (before != nullptr)
-		before->previous = child;
+	if (sibling != nullptr)
+		sibling->previous = child;
 	else
 		lastChild = child;
-	child->inTree = inTree || this == &RootComponent;
+	child->inTree = inTree;
+}
+
+void Component::SetPosition(std::int32_t newX, std::int32_t newY)
+{
+	if (newX == x && newY == y)
+		return;
+	x = newX;
+	y = newY;
+	OnMoved();
+}
+
+void Component::SetWidth(std::uint32_t w)
+{
+	if (w == width)
+		return;
+	width = w;
+	OnResized();
+}
+
+void Component::SetHeight(std::uint32_t h)
+{
+	if (h == height)
+		return;
+	height = h;
+	OnResized();
+}
+
+void Component::SetSize(std::uint32_t w, std::uint32_t h)
+{
+	if (w == width && h == height)
+		return;
+	width = w;
+	height = h;
+	OnResized();
+}
+
+bool Component::Contains(std::int32_t px, std::int32_t py) const
+{
+	return static_cast<std::uint32_t>(px) < width && static_cast<std::uint32_t>(py) < height;
+}
+
+void Component::HitTestChildren(::HitTest& record)
+{
+	record.component = this;
+}
+
+void Component::HitTestFrom(Component* /*component*/, ::HitTest& /*record*/) {}
+
+void Component::DrawSubtree()
+{
+	Draw();
+	for (Component* child = firstChild; child != nullptr; child = child->next)
+		child->DrawSubtree();
+}
+
+void Component::SetDrawFunction(std::function<void()> callback)
+{
+	if (ownsRenderer)
+		delete renderer;
+	renderer = new DrawFunction(std::move(callback));
+	ownsRenderer = true;
+}
+
+void SetFocusToCaptured() {}
+
+void ClearComponentFocus()
+{
+	Interaction.focus->OnKillFocus();
+	Interaction.focus = &RootComponent;
 }
 
 void DrawComponentTree()
 {
 	TraceShellStep("DrawComponentTree");
 	for (Component* child = RootComponent.firstChild; child != nullptr; child = child->next)
-		child->Draw();
+		child->DrawSubtree();
 }
 
-bool RouteInputToComponents(UINT message, WPARAM wParam, LPARAM lParam)
-{
-	TraceShellStep("RouteInputToComponents");
-	switch (message) {
-	case WM_MOUSEMOVE:
-	case WM_LBUTTONDOWN:
-	case WM_RBUTTONDOWN:
-	case WM_MBUTTONDOWN:
-		MousePosition = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-		return false;
-	case WM_LBUTTONUP:
-		ReleaseMainCapture();
-		return !WindowEngaged;
-	case WM_KEYDOWN:
-	case WM_KEYUP: {
-		if (!WindowEngaged)
-			return true;
-		// Offered to the top scenes first.
-		for (Component* scene = RootComponent.lastChild; scene != nullptr; scene = scene->previous) {
-			const bool taken = message == WM_KEYDOWN ? scene->OnKeyDown(static_cast<std::uint32_t>(wParam))
-													 : scene->OnKeyUp(static_cast<std::uint32_t>(wParam));
-			if (taken)
-				return true;
-		}
-		return false;
-	}
-	default:
-		return false;
-	}
-}
+void DrawTooltip(std::int32_t /*x*/, std::int32_t /*y*/, const wchar_t* /*begin*/, const wchar_t* /*end*/) {}

@@ -9,6 +9,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
+#include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 

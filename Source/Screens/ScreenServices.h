@@ -14,11 +14,20 @@ extern int ScreenMode;
 // ScreenState values.
 constexpr int SCREEN_CHANNEL_SELECT = 0;
 constexpr int SCREEN_BATTLE = 1;
+constexpr int SCREEN_LOBBY = 2;
+constexpr int SCREEN_WAITING_ROOM = 3;
+constexpr int SCREEN_LAB = 4;
+constexpr int SCREEN_LAB_SHOP = 5;
 constexpr int SCREEN_GUILD_SQUARE = 6;
 constexpr int SCREEN_SKILL_LAB = 7;
 constexpr int SCREEN_MULTI_EXCHANGE_SHOP = 8;
+constexpr int SCREEN_REMODEL = 9;
+constexpr int SCREEN_REMODEL_SHOP = 10;
 constexpr int SCREEN_GUILD = 11;
+constexpr int SCREEN_RESOURCE_SHOP = 12;
 constexpr int SCREEN_EXCHANGE_SHOP = 13;
+constexpr int SCREEN_BASE_SHOP = 14;
+constexpr int SCREEN_BASE_LAB = 15;
 
 // The channel kind the player last chose (0: none).
 extern std::int32_t RememberedChannelKind;

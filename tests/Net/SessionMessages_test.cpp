@@ -73,10 +73,17 @@ void SetPassword(const wchar_t* password)
 }
 
 // A widget of the list with the given id, as a screen would have opened it.
+class OpenedWidget : public CIS {
+public:
+	int OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+	void Draw() override {}
+};
+
 void OpenWidget(std::int32_t id)
 {
-	CIS* widget = new CIS;
-	widget->Init(id, 47);
+	CIS* widget = new OpenedWidget;
+	widget->id = id;
+	widget->typeCode = 47;
 	CConsole::Append(widget);
 }
 

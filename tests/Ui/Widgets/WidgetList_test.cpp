@@ -2,12 +2,25 @@
 
 #include "Ui/Widgets/WidgetList.h"
 
+namespace {
+
+class Plain : public CIS {
+public:
+	Plain(std::int32_t widgetId, std::int32_t code)
+	{
+		id = widgetId;
+		typeCode = code;
+	}
+	int OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+	void Draw() override {}
+};
+
+}  // namespace
+
 TEST(WidgetList, FindsUnlinksAndClearsByIdInListOrder)
 {
 	auto make = [](std::int32_t id) {
-		CIS* widget = new CIS;
-		widget->Init(id, 32);
-		return CConsole::Append(widget);
+		return CConsole::Append(new Plain(id, 32));
 	};
 	CIS* first = make(7);
 	CIS* second = make(7);
@@ -19,8 +32,7 @@ TEST(WidgetList, FindsUnlinksAndClearsByIdInListOrder)
 	delete first;
 	EXPECT_EQ(CConsole::Find(7), second);
 	EXPECT_EQ(CConsole::Find(8), nullptr);
-	CIS kept;  // not owned by the list: cleared but not deleted
-	kept.Init(11, 33);
+	Plain kept(11, 33);  // not owned by the list: cleared but not deleted
 	kept.notOwned = true;
 	CConsole::Append(&kept);
 	CConsole::Clear();

@@ -8,10 +8,16 @@ the scenario's lifetime.
 
 Scenario (every member optional):
     {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
-     "close_after_clock": false, "stop_when_idle": false}
+     "close_after_clock": false, "stop_when_idle": false,
+     "notices": {"code": "'", "every": 2.0}}
 A "clock" of "now" sends the current time (the demo's server, tools/demo_game_server.json).
+"notices" (off when missing): from the moment the clock was sent to a client, the
+notice-code message ('-' followed by the code character, which the client shows as the
+text of that code) goes to it at once and then every "every" seconds (0.1 or more), until
+it closes or the lifetime ends; each one is logged as a "notice" line with its number.
 """
 import select
+import sys
 import time
 
 import fake_protocol as fp
@@ -33,16 +39,63 @@ def join_fields(payload):
     }
 
 
+# The codes the client knows: the notice code's byte lies in '\''..'O'.
+NOTICE_CODES = range(ord("'"), ord("O") + 1)
+MIN_NOTICE_EVERY = 0.1  # seconds; keeps a mistyped scenario from flooding the client
+
+
+def notice_plan(scenario):
+    """(code byte, seconds between notices) of the "notices" member, None when it is
+    missing; raises ValueError when it is malformed."""
+    notices = scenario.get("notices")
+    if notices is None:
+        return None
+    if not isinstance(notices, dict):
+        raise ValueError("notices: write an object such as {\"code\": \"'\", \"every\": 2.0}")
+    code = notices.get("code", "'")
+    if not isinstance(code, str) or len(code) != 1 or ord(code) not in NOTICE_CODES:
+        raise ValueError("notices.code %r: one character from ' to O" % (code,))
+    every = notices.get("every", 2.0)
+    if isinstance(every, bool) or not isinstance(every, (int, float)) or every < MIN_NOTICE_EVERY:
+        raise ValueError("notices.every %r: seconds, at least %s" % (every, MIN_NOTICE_EVERY))
+    return ord(code), float(every)
+
+
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
     s_value = scenario.get("s_value", 123456)
+    try:
+        notices = notice_plan(scenario)
+    except ValueError as error:
+        # The standard handles may lead nowhere: the log says why the fake did not start.
+        log.write("bad_scenario", error=str(error))
+        sys.exit(str(error))
     server = fp.listen(args.port)
     log.write("listening", port=args.port)
     clients = {}
+    # The clients that get notices: when the next one is due and how many were sent.
+    notice_due = {}
+    notices_sent = {}
     served = False
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
-        ready, _, _ = select.select([server] + list(clients), [], [], min(0.2, deadline.left()))
+        now = time.monotonic()
+        for sock in [s for s, due in notice_due.items() if due <= now]:
+            try:
+                sock.sendall(fp.frame(ord("$"), b"-" + bytes([notices[0]])))
+            except OSError:
+                # The client went away between two reads: it is done with.
+                log.write("closed")
+                del clients[sock], notice_due[sock]
+                sock.close()
+                continue
+            notices_sent[sock] += 1
+            log.write("notice", code=chr(notices[0]), number=notices_sent[sock])
+            notice_due[sock] = now + notices[1]
+        wait = min(0.2, deadline.left())
+        if notice_due:
+            wait = max(0.0, min(wait, min(notice_due.values()) - time.monotonic()))
+        ready, _, _ = select.select([server] + list(clients), [], [], wait)
         for sock in ready:
             if sock is server:
                 conn, _ = server.accept()
@@ -56,6 +109,7 @@ def serve(args, scenario, log):
             if not chunk:
                 log.write("closed")
                 del clients[sock]
+                notice_due.pop(sock, None)
                 sock.close()
                 continue
             for cls, payload in clients[sock].feed(chunk):
@@ -76,6 +130,9 @@ def serve(args, scenario, log):
                         del clients[sock]
                         sock.close()
                         break
+                    if notices is not None and sock not in notice_due:
+                        notice_due[sock] = time.monotonic()
+                        notices_sent[sock] = 0
                 else:
                     log.write("frame", cls=cls, payload=payload.hex())
     for sock in clients:

@@ -83,6 +83,8 @@ TEXT_TEXTS = {
     # session notices and the join of the game server
     1450: "채널 선택 화면으로 돌아갑니다.",
     1451: "전투가 끝났습니다.",
+    # the notice of code '\'' that the demo's game server sends every few seconds
+    1452: "젤트 테스트 서버에 오신 것을 환영합니다!",
     1483: "게임 서버에 들어가지 못했습니다.",
     1484: "닉네임이 너무 길어 게임 서버에 들어갈 수 없습니다.",
     1485: "게임 서버 접속",

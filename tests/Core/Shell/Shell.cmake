@@ -23,3 +23,7 @@ if(TARGET Core_Shell_ShellDialog_test)
 	target_sources(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell/Zelt.rc")
 	target_include_directories(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell")
 endif()
+# The login road test reads back the client's screenshots.
+if(TARGET Core_Shell_ShellLoginRoad_test)
+	target_sources(Core_Shell_ShellLoginRoad_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

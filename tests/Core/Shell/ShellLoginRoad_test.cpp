@@ -1,17 +1,24 @@
 // The login road through the real client: Zelt.exe, started by the stand-in launcher,
 // logs in to the scripted name server with what was typed into its login window, follows
 // the redirect and joins the scripted game server; the demo's data and servers let any id
-// in and reach the game window; and every refusal reason of the name server shows its text
+// in and reach the game window, where the demo game server's notice shows in the middle of
+// the client's own screenshots; and every refusal reason of the name server shows its text
 // and keeps or closes the login window.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/DialogCapture.h"
 #include "Core/Shell/GameWindow.h"
+#include "Core/Shell/JpegRead.h"
 #include "Core/Shell/LauncherHandoff.h"
 #include "Core/Shell/LoginWindow.h"
 #include "Core/Shell/ShellTestSupport.h"
@@ -23,6 +30,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
 #include "Net/XSocket.h"
+#include "Render/Images/G3DPixelImage.h"
 #include "UnixTools.h"
 
 namespace {
@@ -154,6 +162,42 @@ bool HasHangul(const std::wstring& text)
 	return false;
 }
 
+// The demo as tools/demo.sh lays it out: the demo's own data (tools/make_demo_data.py) in
+// the test's folder, and the demo's name and game servers (tools/demo_name_server.json,
+// tools/demo_game_server.json) on namePort and the port after it for lifetime seconds.
+struct DemoServers {
+	std::string fakes;  // the folder of their scenario settings and logs
+	std::string nameLog;
+	std::string gameLog;
+};
+
+void StartDemo(const testing_support::TempFolder& folder, const std::string& tag, std::uint16_t namePort,
+	int lifetime, DemoServers& demo)
+{
+	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
+	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
+	ASSERT_TRUE(unix_tools::StartTool("make_demo_data.py",
+		unix_tools::Wide(game) + L" --name-server-port " + std::to_wstring(namePort)));
+	// The server list is written last, once the rest of the folder is in place.
+	ASSERT_TRUE(WaitForLog(game + "/kvaro/netconfig.json", "\"ports\"")) << game;
+
+	demo.fakes = "/tmp/zelt-" + tag + "-" + std::to_string(GetCurrentProcessId());
+	CreateDirectoryW(WinPath(demo.fakes.c_str()).c_str(), nullptr);
+	demo.nameLog = demo.fakes + "/name.log";
+	demo.gameLog = demo.fakes + "/game.log";
+	DeleteFileW(WinPath(demo.nameLog.c_str()).c_str());
+	DeleteFileW(WinPath(demo.gameLog.c_str()).c_str());
+	const std::string tools = std::string(ZELT_SOURCE_DIR) + "/tools/";
+	const std::string life = " --set lifetime=" + std::to_string(lifetime);
+	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
+		+ " --scenario " + tools + "demo_game_server.json" + life + " --log " + demo.gameLog)));
+	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
+		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort) + life
+		+ " --log " + demo.nameLog)));
+	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"listening\"")) << ReadUnixFile(demo.nameLog);
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"listening\"")) << ReadUnixFile(demo.gameLog);
+}
+
 // What tools/run.sh shows: the demo's own data (tools/make_demo_data.py) and the demo's
 // scripted servers, which take any id and password, bring the client from the login window
 // to the game window without a single dialog, and the login window's texts are real ones.
@@ -162,27 +206,10 @@ TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
 	testing_support::TempFolder folder;
 	const DWORD pid = GetCurrentProcessId();
 	const std::uint16_t namePort = static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2);
-	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
-	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
-	ASSERT_TRUE(unix_tools::StartTool("make_demo_data.py",
-		unix_tools::Wide(game) + L" --name-server-port " + std::to_wstring(namePort)));
-	// The server list is written last, once the rest of the folder is in place.
-	ASSERT_TRUE(WaitForLog(game + "/kvaro/netconfig.json", "\"ports\"")) << game;
-
-	const std::string fakes = "/tmp/zelt-demo-road-" + std::to_string(pid);
-	CreateDirectoryW(WinPath(fakes.c_str()).c_str(), nullptr);
-	const std::string nameLog = fakes + "/name.log";
-	const std::string gameLog = fakes + "/game.log";
-	DeleteFileW(WinPath(nameLog.c_str()).c_str());
-	DeleteFileW(WinPath(gameLog.c_str()).c_str());
-	const std::string tools = std::string(ZELT_SOURCE_DIR) + "/tools/";
-	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
-		+ " --scenario " + tools + "demo_game_server.json --set lifetime=40 --log " + gameLog)));
-	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
-		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort)
-		+ " --set lifetime=40 --log " + nameLog)));
-	ASSERT_TRUE(WaitForLog(nameLog, "\"listening\"")) << ReadUnixFile(nameLog);
-	ASSERT_TRUE(WaitForLog(gameLog, "\"listening\"")) << ReadUnixFile(gameLog);
+	DemoServers demo;
+	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-road", namePort, 40, demo));
+	const std::string& nameLog = demo.nameLog;
+	const std::string& gameLog = demo.gameLog;
 
 	DialogPresser presser;
 	Child launcher(LauncherCommand(LauncherAck));
@@ -236,7 +263,298 @@ TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
 	EXPECT_TRUE(WaitForLog(nameLog, "\"stopped\"")) << ReadUnixFile(nameLog);
 	EXPECT_TRUE(WaitForLog(gameLog, "\"stopped\"")) << ReadUnixFile(gameLog);
 	std::error_code ignored;
-	std::filesystem::remove_all(WinPath(fakes.c_str()), ignored);
+	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+}
+
+// A pair of neighbouring ports on 127.0.0.1 that nothing holds now (the name server's and
+// the game server's), from preferred on; the fakes take ports below 32768. Other test runs
+// on the machine pick theirs the same way, so a port in use is skipped rather than shared.
+std::uint16_t FreePortPair(std::uint16_t preferred)
+{
+	WSADATA data;
+	if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+		return preferred;
+	auto isFree = [](std::uint16_t port) {
+		const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+		if (probe == INVALID_SOCKET)
+			return false;
+		sockaddr_in address = {};
+		address.sin_family = AF_INET;
+		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		address.sin_port = htons(port);
+		const bool bound = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+		closesocket(probe);
+		return bound;
+	};
+	constexpr int LOW = 21000;
+	constexpr int SPAN = 11700;  // up to 32700
+	std::uint16_t found = preferred;
+	for (int attempt = 0; attempt < 200; ++attempt) {
+		const int offset = ((preferred - LOW) % SPAN + SPAN) % SPAN;
+		const auto port = static_cast<std::uint16_t>(LOW + (offset + attempt * 37) % SPAN);
+		if (isFree(port) && isFree(static_cast<std::uint16_t>(port + 1))) {
+			found = port;
+			break;
+		}
+	}
+	WSACleanup();
+	return found;
+}
+
+// The notice in a screenshot of the 1024 x 768 game window: its text in 0xFFFF77EE over a
+// box of 0xC006132F that is blended over the screen, both allowing for the JPEG's loss.
+using testing_support::RgbImage;
+using testing_support::RgbPixel;
+
+bool IsNoticeText(const RgbPixel& p)
+{
+	return p.r >= 170 && p.b >= 150 && p.g + 50 <= std::min(p.r, p.b);
+}
+
+// The box's dark blue, whatever lies under its quarter of transparency: blue well above red
+// and green, yet darker than the clock's pure blue outline.
+bool IsNoticeBox(const RgbPixel& p)
+{
+	return p.b >= 20 && p.b <= 140 && p.b >= p.r + 15 && p.b >= p.g + 8;
+}
+
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int CENTRE_X = SCREEN_WIDTH / 2;
+constexpr int CENTRE_Y = SCREEN_HEIGHT / 2;
+// The box runs from (cx - 18, cy - 20) to (cx + width + 10, cy + 9) with the text from cx to
+// cx + width, cx = (1024 - width) / 2: its rows are fixed and its middle lies 4 pixels left
+// of the screen's, whatever the text's width.
+constexpr int BOX_TOP = CENTRE_Y - 20;
+constexpr int BOX_BOTTOM = CENTRE_Y + 9;
+constexpr int BOX_MIDDLE_X = CENTRE_X - 4;
+constexpr int EDGE_SLACK = 3;         // pixels: the rectangle's last row, the JPEG's blur
+constexpr int MIDDLE_SLACK = 10;      // and the odd pixel of the halves
+constexpr int TEXT_MIDDLE_SLACK = 16; // glyphs' side bearings
+// Where to look: around the centre, wide enough for a long text, clear of the server clock
+// at the bottom right.
+constexpr int LOOK_LEFT = 112;
+constexpr int LOOK_RIGHT = 912;
+constexpr int LOOK_TOP = 320;
+constexpr int LOOK_BOTTOM = 450;
+constexpr int BOX_ROW_PIXELS = 40;    // box pixels that make a row one of the box's
+constexpr int BOX_COLUMN_PIXELS = 10; // and a column within its rows
+constexpr int TEXT_PIXELS = 15;       // text pixels inside the box that make it a notice
+
+struct NoticeLook {
+	bool shown = false;
+	std::string description;
+};
+
+NoticeLook LookForNotice(const RgbImage& image)
+{
+	NoticeLook look;
+	char line[256];
+	if (image.width != SCREEN_WIDTH || image.height != SCREEN_HEIGHT) {
+		std::snprintf(line, sizeof line, "%d x %d, not the game window's size", image.width, image.height);
+		look.description = line;
+		return look;
+	}
+	// The box's rows, then its columns within them.
+	int top = -1;
+	int bottom = -1;
+	for (int y = LOOK_TOP; y < LOOK_BOTTOM; ++y) {
+		int count = 0;
+		for (int x = LOOK_LEFT; x < LOOK_RIGHT; ++x)
+			count += IsNoticeBox(image.At(x, y)) ? 1 : 0;
+		if (count >= BOX_ROW_PIXELS) {
+			if (top < 0)
+				top = y;
+			bottom = y;
+		}
+	}
+	if (top < 0) {
+		const RgbPixel centre = image.At(CENTRE_X, CENTRE_Y);
+		std::snprintf(line, sizeof line, "no notice box near the centre (centre pixel %d, %d, %d)", centre.r, centre.g,
+			centre.b);
+		look.description = line;
+		return look;
+	}
+	int left = -1;
+	int right = -1;
+	for (int x = LOOK_LEFT; x < LOOK_RIGHT; ++x) {
+		int count = 0;
+		for (int y = top; y <= bottom; ++y)
+			count += IsNoticeBox(image.At(x, y)) ? 1 : 0;
+		if (count >= BOX_COLUMN_PIXELS) {
+			if (left < 0)
+				left = x;
+			right = x;
+		}
+	}
+	// The text inside it.
+	int text = 0;
+	int textLeft = SCREEN_WIDTH;
+	int textRight = -1;
+	for (int y = top; y <= bottom; ++y) {
+		for (int x = std::max(left, 0); x <= right; ++x) {
+			if (IsNoticeText(image.At(x, y))) {
+				++text;
+				textLeft = std::min(textLeft, x);
+				textRight = std::max(textRight, x);
+			}
+		}
+	}
+	std::snprintf(line, sizeof line, "box rows %d..%d, columns %d..%d; %d text pixels in columns %d..%d", top, bottom,
+		left, right, text, textLeft, textRight);
+	look.description = line;
+	look.shown = std::abs(top - BOX_TOP) <= EDGE_SLACK && std::abs(bottom - BOX_BOTTOM) <= EDGE_SLACK
+		&& std::abs((left + right) / 2 - BOX_MIDDLE_X) <= MIDDLE_SLACK && text >= TEXT_PIXELS
+		&& std::abs((textLeft + textRight) / 2 - CENTRE_X) <= TEXT_MIDDLE_SLACK;
+	return look;
+}
+
+// The reader and the two colour tests over a picture that the client's own JPEG writer
+// saved: the notice's colours are still told apart after the writer's loss, from each
+// other, from the black screen and from the clock's blue outline, and a file cut short is
+// refused.
+TEST(NoticeScreenshots, TheReaderTellsTheNoticeColoursInAPictureTheClientSaved)
+{
+	testing_support::TempFolder folder;
+	struct Stripe {
+		std::uint8_t r, g, b;
+		bool text, box;
+	} stripes[] = {
+		{255, 119, 238, true, false},  // the text
+		{4, 14, 35, false, true},      // the box over the black screen
+		{68, 78, 99, false, true},     // the box over white
+		{0, 0, 0, false, false},       // the screen
+		{0, 0, 255, false, false},     // the clock's outline
+	};
+	constexpr int STRIPE = 16;
+	constexpr int COUNT = sizeof stripes / sizeof stripes[0];
+	PixelImage picture = PixelImage::Create(STRIPE * COUNT, 32);
+	for (std::uint32_t y = 0; y < picture.height; ++y) {
+		for (std::uint32_t x = 0; x < picture.width; ++x) {
+			const Stripe& stripe = stripes[x / STRIPE];
+			std::uint8_t* p = picture.pixels + y * picture.pitch + x * 3;
+			p[0] = stripe.r;
+			p[1] = stripe.g;
+			p[2] = stripe.b;
+		}
+	}
+	ASSERT_TRUE(WriteJpeg(picture, L"stripes.jpg"));
+	RgbImage image;
+	ASSERT_TRUE(testing_support::ReadJpeg(L"stripes.jpg", image));
+	ASSERT_EQ(image.width, STRIPE * COUNT);
+	ASSERT_EQ(image.height, 32);
+	for (int i = 0; i < COUNT; ++i) {
+		const RgbPixel p = image.At(i * STRIPE + STRIPE / 2, 16);
+		SCOPED_TRACE(std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b));
+		EXPECT_EQ(IsNoticeText(p), stripes[i].text);
+		EXPECT_EQ(IsNoticeBox(p), stripes[i].box);
+	}
+
+	const std::string whole = ReadBytes("stripes.jpg");
+	WriteBytes("cut.jpg", whole.substr(0, whole.size() / 2));
+	EXPECT_FALSE(testing_support::ReadJpeg(L"cut.jpg", image));
+	EXPECT_EQ(image.width, 0);
+	EXPECT_TRUE(image.rgb.empty());
+	EXPECT_FALSE(testing_support::ReadJpeg(L"missing.jpg", image));
+}
+
+// The numbered screenshots in "shots/" of the game folder, in name order.
+std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& gameFolder)
+{
+	std::vector<std::filesystem::path> shots;
+	std::error_code error;
+	for (const auto& entry : std::filesystem::directory_iterator(gameFolder / L"shots", error)) {
+		const std::wstring name = entry.path().filename().wstring();
+		if (name.size() > 8 && name.compare(0, 4, L"Zelt") == 0 && name.compare(name.size() - 4, 4, L".jpg") == 0)
+			shots.push_back(entry.path());
+	}
+	std::sort(shots.begin(), shots.end());
+	return shots;
+}
+
+// What a player of the demo sees: the demo's game server sends its notice code every two
+// seconds, and the game window shows its Korean text blinking in the middle of the screen.
+// The keypad '*' saves what was drawn; one of several screenshots, taken a little apart,
+// falls into a shown phase and has the notice's box and text at the screen centre.
+TEST(ShellLoginRoad, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots)
+{
+	testing_support::TempFolder folder;
+	const DWORD pid = GetCurrentProcessId();
+	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
+	DemoServers demo;
+	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-notice", namePort, 60, demo));
+
+	// In through the login window with any id.
+	DialogPresser presser;
+	Child launcher(LauncherCommand(LauncherAck));
+	ASSERT_TRUE(launcher.Started());
+	presser.SetRoot(launcher.Id());
+	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
+	ASSERT_NE(window, nullptr) << presser.Describe();
+	HWND idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+	ASSERT_NE(idEdit, nullptr);
+	HWND passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
+	ASSERT_NE(passwordEdit, nullptr);
+	Type(idEdit, L"noticewatcher");
+	Type(passwordEdit, L"anything42");
+	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"notice\"")) << ReadUnixFile(demo.gameLog);
+	HWND main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
+	ASSERT_NE(main, nullptr);
+
+	// A click engages the window (keys are taken without effect before); it lands in a
+	// corner, away from the notice, since the cursor is drawn where the pointer was pressed.
+	const LPARAM corner = MAKELPARAM(40, 40);
+	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, corner);
+	PostMessageW(main, WM_LBUTTONUP, 0, corner);
+	// Releases of the keypad '*': its virtual key, and its scan code with the key-up bits
+	// (previous state down, transition) in the flags. Each release is saved by the next
+	// frame, and releases that reach one frame together make one picture, so a client that
+	// is slow under load saves fewer: then another round follows, up to a few.
+	constexpr int SHOTS = 10;
+	constexpr DWORD SHOT_GAP_MS = 280;
+	constexpr int ROUNDS = 3;
+	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
+	Sleep(200);
+	std::string seen;
+	std::size_t looked = 0;
+	int shown = 0;
+	for (int round = 0; round < ROUNDS && shown == 0; ++round) {
+		for (int i = 0; i < SHOTS; ++i) {
+			PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
+			Sleep(SHOT_GAP_MS);
+		}
+		const DWORD until = GetTickCount() + 20000;
+		while (Screenshots(folder.Path()).size() < looked + SHOTS && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+			Sleep(100);
+		Sleep(500);  // the last picture's file may still be being written
+		const std::vector<std::filesystem::path> shots = Screenshots(folder.Path());
+		for (; looked < shots.size(); ++looked) {
+			RgbImage image;
+			bool read = false;
+			for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+				read = testing_support::ReadJpeg(shots[looked].wstring(), image);
+				if (!read)
+					Sleep(300);
+			}
+			const NoticeLook look = read ? LookForNotice(image) : NoticeLook{false, "not a readable JPEG"};
+			shown += look.shown ? 1 : 0;
+			seen += Utf8(shots[looked].filename().wstring()) + ": " + (look.shown ? "notice; " : "") + look.description
+				+ "\n";
+		}
+	}
+	ASSERT_GT(looked, 0u) << presser.Describe() << ReadUnixFile(demo.gameLog);
+	EXPECT_GE(shown, 1) << looked << " screenshots:\n" << seen << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
+	EXPECT_TRUE(launcher.Running());
+
+	PostMessageW(main, WM_CLOSE, 0, 0);
+	EXPECT_EQ(launcher.Wait(10000), 0u);
+	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
+	std::error_code ignored;
+	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
 }
 
 // Pumps the thread's messages; a quit that a closed login window posted ends the pump.

@@ -81,6 +81,13 @@ RootComponentType::RootComponentType()
 
 Component::~Component()
 {
+	// Owners detach before they delete; one that did not would leave its parent, its
+	// children and the interaction state pointing at freed memory, so the component
+	// leaves here and lets its children go (they are not deleted).
+	if (parent != nullptr)
+		Detach();
+	while (firstChild != nullptr)
+		firstChild->Detach();
 	if (ownsRenderer)
 		delete renderer;
 	inTree = false;

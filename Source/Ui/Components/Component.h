@@ -72,7 +72,8 @@ public:
 	};
 
 	Component() = default;
-	// Deletes an owned DrawFunction and clears the in-tree flag; owners detach first.
+	// Deletes an owned DrawFunction and clears the in-tree flag. Owners detach first; a
+	// component still linked is detached here, and its children are let go.
 	~Component() override;
 
 	int ArgumentCount() const override { return 0; }

@@ -125,6 +125,36 @@ TEST_F(ComponentTree, DetachingTheSubtreeOfTheHoverFocusAndCaptureDropsThem)
 	EXPECT_EQ(Interaction.hover, &scene);
 }
 
+TEST_F(ComponentTree, AComponentDeletedWhileLinkedLeavesNoReferenceBehind)
+{
+	ProbeComponent scene(0, 0, 100, 100);
+	RootComponent.AddChild(&scene);
+	auto* first = new ProbeComponent(0, 0, 10, 10);
+	auto* second = new ProbeComponent(0, 0, 10, 10);
+	scene.AddChild(first);
+	scene.AddChild(second);
+	Interaction.hover = second;
+	Interaction.captured = second;
+	delete second;
+	EXPECT_EQ(Children(scene), (std::vector<Component*>{first}));
+	EXPECT_EQ(Interaction.hover, &RootComponent);
+	EXPECT_EQ(Interaction.captured, nullptr);
+	delete first;
+	EXPECT_EQ(scene.firstChild, nullptr);
+
+	// A parent deleted before its children leaves them parentless.
+	auto* panel = new ProbeComponent(0, 0, 50, 50);
+	ProbeComponent button(0, 0, 10, 10);
+	panel->AddChild(&button);
+	scene.AddChild(panel);
+	Interaction.focus = &button;
+	delete panel;
+	EXPECT_EQ(button.parent, nullptr);
+	EXPECT_FALSE(button.inTree);
+	EXPECT_EQ(Interaction.focus, &RootComponent);
+	EXPECT_EQ(scene.firstChild, nullptr);
+}
+
 TEST_F(ComponentTree, NotificationsComeOnlyForChangedValues)
 {
 	ProbeComponent c(3, 4, 10, 20);

@@ -29,6 +29,13 @@ public:
 	virtual void Draw() = 0;
 };
 
+// A painter that takes the state alone (0 normal, 1 hover, 2 pressed).
+class StatePaintable : public Renderable {
+public:
+	int ArgumentCount() const override { return 1; }
+	virtual void Paint(std::uint32_t state) = 0;
+};
+
 class Paintable : public Renderable {
 public:
 	int ArgumentCount() const override { return 2; }
@@ -65,7 +72,8 @@ public:
 	};
 
 	Component() = default;
-	// Deletes an owned DrawFunction and clears the in-tree flag; owners detach first.
+	// Deletes an owned DrawFunction and clears the in-tree flag. Owners detach first; a
+	// component still linked is detached here, and its children are let go.
 	~Component() override;
 
 	int ArgumentCount() const override { return 0; }
@@ -166,13 +174,17 @@ struct ComponentInteraction {
 };
 extern ComponentInteraction Interaction;
 
+// The channel-select scene's channel list: at (10, 234), 1024 x 303.
+void PlaceChannelListPanel(Component* component);
+
 // The focus moves to the captured component only when its OnSetFocus accepts it; the old
 // focus has been told OnKillFocus first.
 void SetFocusToCaptured();
 // Tells the focus OnKillFocus and makes the root the focus.
 void ClearComponentFocus();
 
-// Once a frame: 2D drawing, the scenes in ascending id, then the hover's tooltip.
+// Once a frame: 2D drawing, the scenes in ascending id, then the hover's tooltip at the
+// pointer. Nothing without a renderer device.
 void DrawComponentTree();
 // The tooltip box and text at the pointer, shifted left to end at the client width.
 void DrawTooltip(std::int32_t x, std::int32_t y, const wchar_t* begin, const wchar_t* end);

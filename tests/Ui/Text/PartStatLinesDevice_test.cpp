@@ -9,6 +9,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Render/Render2DTestSupport.h"
+#include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/PartStatLines.h"
 
 namespace {
@@ -36,6 +37,8 @@ protected:
 	void TearDown() override
 	{
 		LoadTextTable("");
+		// The slots point into this renderer's cache, which goes with it.
+		UiSpriteSet.Reset();
 		Render2DTest::TearDown();
 	}
 
@@ -225,6 +228,51 @@ TEST_F(PartStatLinesDevice, ThePartTypeLabelGoesUnderTheLastRowInGreen)
 		// Nothing strays left of the line start.
 		EXPECT_EQ(CountNotClear(60, c.y - 20, 95, c.y + 20), 0);
 	}
+}
+
+TEST_F(PartStatLinesDevice, ARowIsItsBoxWithTheLabelFrameAtItsCorner)
+{
+	// "mark.bmp" as 8 frames of 4 x 4 in a row: white, with frame 3 red.
+	G3DTexture* marks = MakeSheet("mark.bmp", 32, 4, 0xFFFFFFFF);
+	ASSERT_NE(marks, nullptr);
+	marks->Fill(0xFFFF0000, 12, 0, 4, 4);
+	struct FrameRect frames[8];
+	for (std::uint32_t i = 0; i < 8; ++i)
+		frames[i] = {4 * i, 0, 4, 4};
+	marks->SetFrames(8, frames);
+	UiSpriteSet.sheets[static_cast<std::uint32_t>(UiSheet::Mark)] = marks;
+
+	const ItemRecord record{};
+	DrawReferenceBox();
+	DrawPartStatRow(100, 100, 3, 0, 0, record, PartStatMode::Signed);      // no second value: box and label
+	DrawPartStatRow(100, 200, 2, 0, 0, record, PartStatMode::Comparison);  // full width, no texts
+	DrawPartStatRow(100, 300, -1, 0, 0, record, PartStatMode::Signed);     // no such frame
+	DrawPartStatRow(100, 400, 8, 0, 0, record, PartStatMode::Signed);      // past the table
+	Finish();
+	const std::uint32_t colour = ReferenceColour();
+	// The label covers the box's corner, so each box is found by its first row under it.
+	const std::vector<Box> expected = {{100, 100, 77, 13}, {100, 200, 158, 13}, {100, 300, 77, 13},
+		{100, 400, 77, 13}};
+	std::vector<Box> found;
+	for (const std::int32_t y : {100, 200, 300, 400}) {
+		Box box{100, y, 0, 0};
+		while (At(box.x + box.width, y + 6) != CLEAR_RGB)
+			++box.width;
+		while (At(box.x + 10, y + box.height) != CLEAR_RGB)
+			++box.height;
+		found.push_back(box);
+		EXPECT_EQ(At(box.x + 10, y + 6), colour) << y;
+	}
+	EXPECT_EQ(found, expected);
+	// Frame 3 is red and frame 2 white, both drawn at alpha 240 over the box.
+	const std::uint32_t red = At(101, 101);
+	EXPECT_GT((red >> 16) & 0xFF, 0xD0u);
+	EXPECT_LT((red >> 8) & 0xFF, 0x30u);
+	const std::uint32_t white = At(101, 201);
+	EXPECT_GT((white >> 8) & 0xFF, 0xD0u);
+	EXPECT_NE(white, 0xFFFFFFu);  // blended, not opaque
+	EXPECT_EQ(At(101, 301), colour);
+	EXPECT_EQ(At(101, 401), colour);
 }
 
 }  // namespace

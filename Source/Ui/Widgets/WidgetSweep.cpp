@@ -62,7 +62,8 @@ void SweepAndDrawWidgets()
 		// A closing widget loses the focus even when it refuses to give it up.
 		if (CConsole::focused == widget) {
 			widget->KillFocus();
-			CConsole::focused = nullptr;
+			if (CConsole::focused == widget)
+				CConsole::focused = nullptr;
 			if (CConsole::removals != before) {
 				if (kept != nullptr && !CConsole::IsLinked(kept))
 					break;

@@ -81,3 +81,5 @@ void SendRequestC();
 // Room and lobby requests.
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
+// The waiting room's current settings.
+void SendRoomSettings();

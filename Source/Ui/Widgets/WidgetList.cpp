@@ -1,58 +1,111 @@
+// The widget list itself: linking, lookup, unlinking, hit test, focus and clearing, and
+// the widget base's own parts.
 #include "Ui/Widgets/WidgetList.h"
+
+#include <limits>
 
 #include "Core/Shell/ShellTrace.h"
 
+// Construction order within this file matters at exit: the lifetime object below is made
+// after the lock and so is destroyed before it, and clears the list while the lock exists.
 kr::CriticalSection CConsole::lock;
 CIS* CConsole::head = nullptr;
 CIS* CConsole::focused = nullptr;
+std::uint32_t CConsole::removals = 0;
 std::int32_t CConsole::ScreenCode = 0;
 std::uint32_t CConsole::roomSettingsTick = 0;
 std::int32_t CConsole::roomSettingsPending = 0;
 
+struct ConsoleLifetime {
+	ConsoleLifetime() = default;
+	ConsoleLifetime(const ConsoleLifetime&) = delete;
+	ConsoleLifetime& operator=(const ConsoleLifetime&) = delete;
+	~ConsoleLifetime() { CConsole::ClearList(); }
+};
+
+namespace {
+
+ConsoleLifetime consoleLifetime;
+
+bool HasId(const CIS& widget, std::int32_t id)
+{
+	return widget.id == id;
+}
+
+}  // namespace
+
+CIS::~CIS()
+{
+	if (attached || CConsole::focused == this)
+		CConsole::Forget(this);
+}
+
 CisExt::CisExt()
 {
-	static std::int32_t nextId = 10000;
-	id = nextId++;
-	typeCode = 63;
+	static std::int32_t nextId = FIRST_AUTOMATIC_ID;
+	id = nextId;
+	nextId = nextId == std::numeric_limits<std::int32_t>::max() ? FIRST_AUTOMATIC_ID : nextId + 1;
+	typeCode = TYPE_CODE;
 	x = 425;
 	y = 257;
 	width = 174;
 	height = 256;
 }
 
-CIS* CreateWidget(std::int32_t /*code*/)
+CIS* CConsole::CreateAppended(std::int32_t id, std::int32_t code, std::int32_t x, std::int32_t y,
+	std::int32_t width, std::int32_t height)
 {
-	return nullptr;
+	CIS* widget = CreateWidget(code);
+	if (widget == nullptr)
+		return nullptr;
+	Append(widget);
+	widget->Init(id, code);
+	widget->x = x;
+	widget->y = y;
+	widget->width = width;
+	widget->height = height;
+	return widget;
 }
 
-CIS* CConsole::CreateAppended(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+CIS* CConsole::CreateAtFront(std::int32_t id, std::int32_t code, std::int32_t x, std::int32_t y,
+	std::int32_t width, std::int32_t height)
 {
-	return nullptr;
-}
-
-CIS* CConsole::CreateAtFront(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
-{
-	return nullptr;
+	CIS* widget = CreateWidget(code);
+	if (widget == nullptr)
+		return nullptr;
+	PushFront(widget);
+	widget->x = x;
+	widget->y = y;
+	widget->width = width;
+	widget->height = height;
+	widget->Init(id, code);
+	return widget;
 }
 
 CIS* CConsole::Append(CIS* widget)
 {
-	{
-		kr::ScopedLock held(lock);
-		widget->next = nullptr;
-		CIS** link = &head;
-		while (*link != nullptr)
-			link = &(*link)->next;
-		*link = widget;
-		widget->attached = true;
-	}
+	if (widget == nullptr)
+		return nullptr;
+	kr::ScopedLock held(lock);
+	if (IsLinked(widget))
+		return widget;
+	widget->next = nullptr;
+	CIS** link = &head;
+	while (*link != nullptr)
+		link = &(*link)->next;
+	*link = widget;
+	widget->attached = true;
 	widget->OnAttach();
 	return widget;
 }
 
 CIS* CConsole::PushFront(CIS* widget)
 {
+	if (widget == nullptr)
+		return nullptr;
 	kr::ScopedLock held(lock);
+	if (IsLinked(widget))
+		return widget;
 	widget->next = head;
 	head = widget;
 	widget->attached = true;
@@ -70,97 +123,152 @@ CIS* CConsole::Find(std::int32_t id)
 	return nullptr;
 }
 
-CIS* CConsole::Unlink(std::int32_t id)
+CIS* CConsole::UnlinkFirst(Match match, std::int32_t id)
 {
 	CIS* found = nullptr;
+	bool wasFocused = false;
 	{
 		kr::ScopedLock held(lock);
 		for (CIS** link = &head; *link != nullptr; link = &(*link)->next) {
-			if ((*link)->id == id) {
+			if (match(**link, id)) {
 				found = *link;
 				*link = found->next;
 				found->next = nullptr;
+				++removals;
+				wasFocused = focused == found;
 				break;
 			}
 		}
 	}
-	if (found != nullptr) {
-		found->OnDetach();
-		found->attached = false;
+	if (found == nullptr)
+		return nullptr;
+	// The widget's own notifications run without the lock, so that they may wait on
+	// whatever they like.
+	if (wasFocused) {
+		found->KillFocus();
+		kr::ScopedLock held(lock);
+		if (focused == found)
+			focused = nullptr;
 	}
+	found->OnDetach();
+	found->attached = false;
 	return found;
+}
+
+CIS* CConsole::Unlink(std::int32_t id)
+{
+	return UnlinkFirst(HasId, id);
 }
 
 bool CConsole::Destroy(std::int32_t id)
 {
 	CIS* widget = Unlink(id);
-	delete widget;
-	return widget != nullptr;
+	if (widget == nullptr)
+		return false;
+	// The chat input line is a static object: the list only lets it go.
+	if (!widget->notOwned)
+		delete widget;
+	return true;
 }
 
-CIS* CConsole::UnlinkFirstButton()
+CIS* CConsole::HitTest(std::int32_t x, std::int32_t y)
 {
-	return nullptr;
+	kr::ScopedLock held(lock);
+	CIS* top = nullptr;
+	for (CIS* widget = head; widget != nullptr; widget = widget->next) {
+		if (widget->Contains(x, y))
+			top = widget;
+	}
+	return top;
 }
 
-CIS* CConsole::HitTest(std::int32_t, std::int32_t)
+bool CConsole::MoveFocus(CIS* widget)
 {
-	return nullptr;
+	if (widget == nullptr)
+		return false;
+	kr::ScopedLock held(lock);
+	if (focused == widget)
+		return false;
+	if (focused != nullptr) {
+		if (!focused->KillFocus())
+			return false;
+		focused = nullptr;
+	}
+	if (!widget->SetFocus())
+		return false;
+	focused = widget;
+	return true;
 }
 
-bool CConsole::MoveFocus(CIS*)
+bool ReleaseFocus(CIS* widget)
 {
-	return false;
+	kr::ScopedLock held(CConsole::lock);
+	if (widget == nullptr || CConsole::focused != widget || !widget->KillFocus())
+		return false;
+	CConsole::focused = nullptr;
+	return true;
 }
 
 void CConsole::Clear(bool /*freePicture*/)
 {
 	TraceShellStep("CConsole::Clear");
-	CIS* list = nullptr;
+	// The background picture belongs to the screens; there is none to free here.
+	ClearList();
+}
+
+void CConsole::ClearList()
+{
+	CIS* losing = nullptr;
 	{
 		kr::ScopedLock held(lock);
-		list = head;
-		head = nullptr;
-		focused = nullptr;
+		losing = focused;
 	}
-	while (list != nullptr) {
-		CIS* widget = list;
-		list = widget->next;
+	if (losing != nullptr) {
+		losing->KillFocus();
+		kr::ScopedLock held(lock);
+		if (focused == losing)
+			focused = nullptr;
+	}
+	// One widget at a time from the head, so that a destructor or OnDetach that unlinks
+	// or destroys other widgets (its children) finds them still in the list.
+	kr::ScopedLock held(lock);
+	while (head != nullptr) {
+		CIS* widget = head;
+		head = widget->next;
 		widget->next = nullptr;
-		widget->attached = false;
-		widget->OnDetach();
-		if (!widget->notOwned)
+		++removals;
+		if (widget->notOwned) {
+			if (focused == widget)
+				focused = nullptr;
+			widget->OnDetach();
+			widget->attached = false;
+		} else {
+			widget->attached = false;
 			delete widget;
+		}
 	}
 }
 
-bool ReleaseFocus(CIS*)
+bool CConsole::IsLinked(const CIS* widget)
 {
+	kr::ScopedLock held(lock);
+	for (const CIS* linked = head; linked != nullptr; linked = linked->next) {
+		if (linked == widget)
+			return true;
+	}
 	return false;
 }
 
-void SweepAndDrawWidgets() {}
-
-int RouteToModalWidget(HWND, UINT, WPARAM, LPARAM)
+void CConsole::Forget(CIS* widget)
 {
-	return 0;
-}
-
-void MarkRoomSettingsDirty() {}
-
-CIS* OpenConfirmDialog(std::int32_t, std::int32_t)
-{
-	return nullptr;
-}
-
-CIS* OpenSystemMenu(std::int32_t, std::int32_t)
-{
-	return nullptr;
-}
-
-void OpenShortInputDialog() {}
-
-int OpenTripleInputDialog()
-{
-	return 1;
+	kr::ScopedLock held(lock);
+	if (focused == widget)
+		focused = nullptr;
+	for (CIS** link = &head; *link != nullptr; link = &(*link)->next) {
+		if (*link == widget) {
+			*link = widget->next;
+			++removals;
+			break;
+		}
+	}
 }

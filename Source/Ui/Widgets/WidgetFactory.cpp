@@ -1,0 +1,100 @@
+// CreateWidget and its table of classes by type code. The table names every class's
+// maker directly, so that the linker keeps each widget class that the factory can make
+// (a class that registered itself from a static initialiser of its own file would be
+// dropped from the static library when nothing else refers to that file).
+#include "Ui/Widgets/WidgetFactory.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// Indexed by type code - 32. A class joins the factory by including its header above and
+// putting MakeWidget<TheClass> in its row.
+constexpr WidgetClass WIDGET_CLASSES[] = {
+	{"CButton", nullptr},          // 32 ' '
+	{"CEditBox", nullptr},         // 33 '!'
+	{"CIconBttn", nullptr},        // 34 '"'
+	{"CWRUserMngr", nullptr},      // 35 '#'
+	{"CIndexMngr", nullptr},       // 36 '$'
+	{"CNumBox", nullptr},          // 37 '%'
+	{"CDlgBox", nullptr},          // 38 '&'
+	{"CDlgBox", nullptr},          // 39 '''
+	{"CDlgBox", nullptr},          // 40 '('
+	{"CDlgBox", nullptr},          // 41 ')'
+	{"CDlgBox", nullptr},          // 42 '*'
+	{"CDlgBox", nullptr},          // 43 '+'
+	{"CDlgBox", nullptr},          // 44 ','
+	{"CDlgBox", nullptr},          // 45 '-'
+	{nullptr, nullptr},            // 46 '.'
+	{"CQuestSel", nullptr},        // 47 '/'
+	{nullptr, nullptr},            // 48 '0'
+	{nullptr, nullptr},            // 49 '1'
+	{"CWRoomMode", nullptr},       // 50 '2'
+	{"CListBox", nullptr},         // 51 '3'
+	{nullptr, nullptr},            // 52 '4'
+	{"CDlgBox", nullptr},          // 53 '5'
+	{"CPopUpBox", nullptr},        // 54 '6'
+	{"CPopUpBox", nullptr},        // 55 '7'
+	{"CDlgBox", nullptr},          // 56 '8'
+	{"CPartsListPanel", nullptr},  // 57 '9'
+	{"CGongziWnd", nullptr},       // 58 ':'
+	{"CScrollDlgBox", nullptr},    // 59 ';'
+	{"CPopupNoticeDlg", nullptr},  // 60 '<'
+};
+static_assert(std::size(WIDGET_CLASSES) == LAST_WIDGET_CODE - FIRST_WIDGET_CODE + 1);
+
+void TraceLine(const char* text)
+{
+	OutputDebugStringA(text);
+	OutputDebugStringA("\n");
+}
+
+WidgetLogSink logSink = TraceLine;
+
+// One line for a call that makes nothing: "CreateWidget: <what> <code>[ (<class>)]".
+void LogNoWidget(const char* what, std::int32_t code, const char* className)
+{
+	char line[128];
+	if (className != nullptr)
+		std::snprintf(line, sizeof line, "CreateWidget: %s %d (%s)", what, static_cast<int>(code), className);
+	else
+		std::snprintf(line, sizeof line, "CreateWidget: %s %d", what, static_cast<int>(code));
+	logSink(line);
+}
+
+}  // namespace
+
+const WidgetClass* FindWidgetClass(std::int32_t code)
+{
+	if (code < FIRST_WIDGET_CODE || code > LAST_WIDGET_CODE)
+		return nullptr;
+	return &WIDGET_CLASSES[code - FIRST_WIDGET_CODE];
+}
+
+void SetWidgetLogSink(WidgetLogSink sink)
+{
+	logSink = sink != nullptr ? sink : TraceLine;
+}
+
+CIS* CreateWidget(std::int32_t code)
+{
+	const WidgetClass* entry = FindWidgetClass(code);
+	if (entry == nullptr || entry->name == nullptr) {
+		LogNoWidget("no widget for type code", code, nullptr);
+		return nullptr;
+	}
+	if (entry->make == nullptr) {
+		LogNoWidget("no widget class for type code", code, entry->name);
+		return nullptr;
+	}
+	CIS* widget = nullptr;
+	try {
+		widget = entry->make();
+	} catch (const std::bad_alloc&) {
+		widget = nullptr;  // a member of the widget could not get its memory
+	}
+	if (widget == nullptr)
+		LogNoWidget("out of memory for type code", code, entry->name);
+	return widget;
+}

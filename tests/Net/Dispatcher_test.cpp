@@ -81,9 +81,7 @@ TEST_F(DispatcherTest, TheRegisteredScenesSeeTheMessageFirstHighestIdFirst)
 	EXPECT_EQ(ServerClock, 95u * 95 * 95 * 95 + 95 * 95 * 95 + 95 * 95 + 95 + 1);
 
 	// With the taking scene gone the walk reaches the lowest.
-	SceneBase* taker = SceneRegistry.slots[5];
-	UnregisterScene(taker);
-	delete taker;
+	SceneRegistry.Close(5);
 	offeredTo.clear();
 	Dispatch("-'");
 	EXPECT_EQ(offeredTo, "6-4-");

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/TextTable.h"
 #include "Core/Shell/GameWindow.h"
@@ -20,7 +23,6 @@
 #include "Ui/Notice.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/FrameMeters.h"
-#include "Ui/Text/NumberText.h"
 #include "Ui/Widgets/WidgetList.h"
 #include "World/Camera.h"
 #include "World/MinimapAlerts.h"
@@ -404,8 +406,9 @@ void RepairSkillBoxSettings(std::int32_t clientWidth, std::int32_t clientHeight)
 
 ResourceAmountText FormatResourceAmount(std::int32_t amount)
 {
+	// The buffer holds the longest int32 text, so nothing is ever cut.
 	ResourceAmountText out;
-	kr::PaddedIntDigits(amount, 4, L' ').PrintA(out.text, ResourceAmountText::CAPACITY);
+	std::snprintf(out.text, sizeof out.text, "%4d", static_cast<int>(amount));
 	return out;
 }
 

@@ -48,8 +48,8 @@ extern ResourceBarPulse ResourceBarAlpha;
 // the client width, a y outside 0..client height becomes 0, a "skillMinBox" of 0 becomes 1.
 void RepairSkillBoxSettings(std::int32_t clientWidth, std::int32_t clientHeight);
 
-// The resource amount as the console prints it ("%4d"), NUL-terminated; every int32 value
-// fits whole.
+// The resource amount as the console prints it ("%4d"), NUL-terminated; the buffer holds
+// every int32 value whole.
 struct ResourceAmountText {
 	static constexpr std::uint32_t CAPACITY = 12;  // "-2147483648" and the NUL
 	char text[CAPACITY];

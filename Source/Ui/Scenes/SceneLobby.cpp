@@ -24,11 +24,13 @@ SceneLobby::SceneLobby()
 	button->SetFrames(frames, 2);
 	button->callback = UiCallback(&SendMatchRequest);
 	CConsole::PushFront(button);
+	madeButton = true;
 }
 
 SceneLobby::~SceneLobby()
 {
-	delete CConsole::UnlinkFirstButton();
+	if (madeButton)
+		delete CConsole::UnlinkFirstButton();
 }
 
 void SendMatchRequest()

@@ -8,10 +8,13 @@ public:
 	static constexpr std::int32_t MATCH_CHANNEL_KIND = 11;  // the battle lobby
 
 	SceneLobby();
-	// Unlinks the first picture button of the widget list (the match button) and deletes
-	// it. The scene that replaces a lobby must therefore be made after the old one is
-	// closed, or the old one would take the new button with it.
+	// When it made the match button: unlinks the first picture button of the widget list
+	// (that button) and deletes it. The scene that replaces a lobby must therefore be made
+	// after the old one is closed, or the old one would take the new button with it.
 	~SceneLobby() override;
+
+private:
+	bool madeButton = false;
 };
 
 // The match request: class '$', type 'X', no body, to the game server when connected, else

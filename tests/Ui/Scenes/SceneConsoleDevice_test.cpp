@@ -10,7 +10,9 @@
 #include "Fs/BattleHud.h"
 #include "Fs/BattleServices.h"
 #include "Render/Render2DTestSupport.h"
+#include "Screens/ScreenDraws.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Sprites/UiSprites.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -43,6 +45,10 @@ protected:
 		DestroyAllScenes();
 		SceneRegistry.count = 0;
 		CConsole::Clear();
+		SkillBoxDragging = 0;
+		SkillRestoreHover = 0;
+		CurrentSkillDeck() = SkillDeck{};
+		UiSpriteSet.Reset();  // the test sheets go with the renderer
 		Render2DTest::TearDown();
 	}
 	// The last drawn column of row y between x0 and x1 (exclusive); x0 - 1 when none.
@@ -131,4 +137,63 @@ TEST_F(SceneConsoleDevice, WithTheResultSceneOnlyTheWidgetListIsDrawn)
 			ASSERT_EQ(At(x, y), CLEAR_RGB) << x << "," << y;
 	}
 	EXPECT_EQ(widget->draws, sweepDraws);  // the widget list was still swept and drawn
+}
+
+TEST_F(SceneConsoleDevice, TheSkillBoxPiecesLandWhereEachModePutsThem)
+{
+	// Every frame of the two sheets is a 6 x 6 square, so a piece shows at its corner.
+	const auto install = [this](UiSheet slot, const char* name, std::uint32_t frames) {
+		G3DTexture* sheet = MakeSheet(name, 8, 8, 0xFFFFFFFF);
+		std::vector<struct FrameRect> rects(frames, {0, 0, 6, 6});
+		sheet->SetFrames(frames, rects.data());
+		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
+	};
+	install(UiSheet::SkillDeck, "skilldeck.bmp", 11);
+	install(UiSheet::SkillIcon, "SkillIcon", 12);
+	install(UiSheet::SkillShortcutBt, "restore.bmp", 2);
+	CurrentSkillDeck().slotPoints[0] = 5;
+	CurrentSkillDeck().slotPoints[2] = 3;  // slot 1 holds no skill
+	Config.skillBoxX = 100;
+	Config.skillBoxY = 50;
+	Config.skillMinBoxX = 100;
+	Config.skillMinBoxY = 50;
+	struct Point {
+		std::int32_t x, y;
+	};
+	struct Case {
+		const char* what;
+		std::int32_t mode;
+		std::int32_t minBox;
+		std::uint8_t dragging;
+		std::vector<Point> drawn;
+		std::vector<Point> clear;
+	};
+	const Case cases[] = {
+		{"full", 1, 1, 0, {{100, 50}, {100, 69}, {119, 50}, {140, 50}, {273, 50}, {488, 50}},
+			{{229, 54}, {186, 54}, {300, 50}}},
+		{"full, dragged", 1, 1, 1, {{143, 54}, {229, 54}}, {{186, 54}}},
+		{"small across, dragged", 2, 1, 1,
+			{{100, 50}, {100, 61}, {111, 50}, {123, 50}, {219, 50}, {374, 50}, {127, 53}, {188, 53}},
+			{{157, 53}, {100, 80}}},
+		{"small down, dragged", 2, 2, 1,
+			{{100, 50}, {111, 50}, {100, 61}, {100, 73}, {100, 169}, {100, 324}, {103, 77}, {103, 138}},
+			{{103, 107}, {130, 50}}},
+		{"hidden", 0, 1, 1, {{1024 - 58, 12}}, {{100, 50}, {143, 54}}},
+		{"unknown mode", 5, 1, 1, {}, {{100, 50}, {1024 - 58, 12}}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Config.skillBoxMode = c.mode;
+		Config.skillMinBox = c.minBox;
+		SkillBoxDragging = c.dragging;
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		DrawConsoleScreen();
+		Finish();
+		for (const Point& p : c.drawn)
+			EXPECT_NE(At(p.x + 1, p.y + 1), CLEAR_RGB) << p.x << "," << p.y;
+		for (const Point& p : c.clear)
+			EXPECT_EQ(At(p.x + 1, p.y + 1), CLEAR_RGB) << p.x << "," << p.y;
+	}
 }

@@ -160,8 +160,12 @@ void DeleteDisplayResult()
 	TraceShellStep("DeleteDisplayResult");
 	if (TheDisplayResult == nullptr)
 		return;
-	if (TheDisplayResult->inTree)
-		UnregisterScene(TheDisplayResult);
-	delete TheDisplayResult;
-	TheDisplayResult = nullptr;
+	constexpr std::uint32_t RESULT_SLOT = DisplayResult::ID;
+	if (SceneRegistry.count > RESULT_SLOT && SceneRegistry.slots[RESULT_SLOT] == TheDisplayResult) {
+		SceneRegistry.Close(RESULT_SLOT);  // its destructor forgets it
+		return;
+	}
+	DisplayResult* scene = TheDisplayResult;
+	scene->Detach();
+	delete scene;
 }

@@ -125,5 +125,9 @@ void DispatchPacket(const std::uint8_t* payload, std::size_t length, PacketSourc
 		RunHandler(view, reader);
 	} catch (const kr::NotEnoughSourceException&) {
 		// A message shorter than its fields: this one message is dropped.
+	} catch (const kr::ThrowAbort&) {
+		// A scene's packet hook stopped this message. Left to travel on, the abort would
+		// reach the frame reader, which takes it for an empty socket and would leave the
+		// frames after this one waiting for more bytes to arrive.
 	}
 }

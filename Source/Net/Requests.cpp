@@ -77,6 +77,8 @@ void SendAmount(std::string_view text, std::uint8_t mode, int rangeSlot)
 
 }  // namespace
 
+std::uint8_t RoomPasswordPending = 0;
+
 void SendGameFirst(const std::uint8_t* frame, std::size_t length)
 {
 	if (GameServerConnection.IsConnected())

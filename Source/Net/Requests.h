@@ -79,6 +79,9 @@ void SendMReply(std::uint32_t n);
 void SendRequestC();
 
 // Room and lobby requests.
+// Set while the room password prompt is open (the join request opened it); cleared when
+// the password is sent or the prompt is closed.
+extern std::uint8_t RoomPasswordPending;
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
 // The waiting room's current settings.

@@ -6,6 +6,8 @@ std::uint8_t ChatMode = 0;
 
 namespace {
 
+SceneChatView* liveScene = nullptr;
+
 std::deque<SceneChatView::Message>& MessageList()
 {
 	static std::deque<SceneChatView::Message> messages;
@@ -22,10 +24,22 @@ void SetTeamChat(bool on)
 		ChatMode = 0;
 }
 
+void ToggleChatWindow()
+{
+	TraceShellStep("ToggleChatWindow");
+}
+
 SceneChatView& SceneChatView::Instance()
 {
-	static SceneChatView* scene = new SceneChatView;  // the registry deletes registered scenes
-	return *scene;
+	if (liveScene == nullptr)
+		liveScene = new SceneChatView;
+	return *liveScene;
+}
+
+SceneChatView::~SceneChatView()
+{
+	if (liveScene == this)
+		liveScene = nullptr;
 }
 
 void SceneChatView::OnSizeChanged(std::int32_t newWidth, std::int32_t newHeight)

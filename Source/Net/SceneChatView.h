@@ -13,6 +13,8 @@
 extern std::uint8_t ChatMode;
 // On: team chat (ChatMode 1); off: ChatMode 0 when it was team chat.
 void SetTeamChat(bool on);
+// Minimises or restores the chat window (F1).
+void ToggleChatWindow();
 
 class SceneChatView : public Scene<SceneChatView, 3> {
 public:
@@ -24,8 +26,10 @@ public:
 		std::wstring text;
 	};
 
-	// The one chat window scene; made on first use.
+	// The one chat window scene, made when none lives. Once registered the registry owns
+	// it: closing it deletes it, and the next call makes a new one.
 	static SceneChatView& Instance();
+	~SceneChatView() override;
 	void OnSizeChanged(std::int32_t width, std::int32_t height);
 	// Adds a chat line or note of the given kind (sender and text NUL-terminated UTF-16;
 	// null sender for a note); the list keeps the newest MAX_MESSAGES.

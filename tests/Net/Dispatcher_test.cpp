@@ -81,13 +81,38 @@ TEST_F(DispatcherTest, TheRegisteredScenesSeeTheMessageFirstHighestIdFirst)
 	EXPECT_EQ(ServerClock, 95u * 95 * 95 * 95 + 95 * 95 * 95 + 95 * 95 + 95 + 1);
 
 	// With the taking scene gone the walk reaches the lowest.
-	SceneBase* taker = SceneRegistry.slots[5];
-	UnregisterScene(taker);
-	delete taker;
+	SceneRegistry.Close(5);
 	offeredTo.clear();
 	Dispatch("-'");
 	EXPECT_EQ(offeredTo, "6-4-");
 	EXPECT_EQ(NoticeText(), T(1452));
+}
+
+// A scene whose hook stops every message it is offered.
+class StoppingScene : public Scene<StoppingScene, 2> {
+public:
+	bool HandlePacket(std::uint8_t type, kr::PacketReader&) override
+	{
+		offeredTo += "stop" + std::string(1, static_cast<char>(type));
+		throw kr::ThrowAbort{};
+	}
+};
+
+TEST_F(DispatcherTest, AHookThatAbortsEndsOnlyThatMessage)
+{
+	(new ProbeScene<4>(false))->Register();
+	(new StoppingScene)->Register();
+	(new ProbeScene<1>(false))->Register();
+	// The abort ends the walk and the message's handler, and stays inside the dispatch: the
+	// frame reader would take it for an empty socket and leave the next frames waiting.
+	EXPECT_NO_THROW(Dispatch("U !!!!!"));
+	EXPECT_EQ(offeredTo, "4Ustop" "U");
+	EXPECT_EQ(ServerClock, 0u);
+	SceneRegistry.Close(2);
+	offeredTo.clear();
+	Dispatch("U !!!!!");
+	EXPECT_EQ(offeredTo, "4U1U");
+	EXPECT_NE(ServerClock, 0u);
 }
 
 TEST_F(DispatcherTest, ShortAndUnknownMessagesAreDroppedQuietly)

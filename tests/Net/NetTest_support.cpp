@@ -275,9 +275,6 @@ void ResetNetworkState()
 	OwnNickname.Set("", [] { return 0; });
 	// The game the acceptance entered: its scenes, the chat window, the result scene, the
 	// widgets, the objects and the keep-alive timed action.
-	SceneChatView& chat = SceneChatView::Instance();
-	if (chat.inTree)
-		UnregisterScene(&chat);
 	DestroyAllScenes();
 	SceneRegistry.count = 0;
 	DeleteDisplayResult();

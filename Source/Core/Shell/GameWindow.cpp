@@ -22,6 +22,7 @@
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Net/SceneChatView.h"
 #include "Ui/Scenes/SceneConsole.h"
+#include "Ui/Widgets/WidgetList.h"
 #include "World/EffectServices.h"
 
 namespace {
@@ -196,11 +197,7 @@ void PingTimerTick()
 
 SceneBase* CreateSceneConsole()
 {
-	if (SceneRegistry.count > 0 && SceneRegistry.slots[0] != nullptr) {
-		SceneBase* old = SceneRegistry.slots[0];
-		UnregisterScene(old);
-		delete old;
-	}
+	SceneRegistry.Close(SceneConsole::ID);
 	SceneConsole* scene = new SceneConsole;
 	scene->Register();
 	return scene;
@@ -234,9 +231,7 @@ void EnterGame()
 void ShutdownGame()
 {
 	TraceShellStep("ShutdownGame");
-	SceneChatView& chat = SceneChatView::Instance();
-	if (chat.inTree)
-		UnregisterScene(&chat);
+	// The chat window goes with the other scenes; a later entry makes a new one.
 	DestroyAllScenes();
 	DeleteDisplayResult();
 	CConsole::Clear();

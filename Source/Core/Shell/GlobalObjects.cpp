@@ -21,6 +21,7 @@
 #include "Core/Util/KrTime.h"
 #include "Core/Util/MessageLoop.h"
 #include "Core/Util/ThreadTimer.h"
+#include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
@@ -30,6 +31,7 @@
 #include "Net/SceneChatView.h"
 
 float FrameSeconds = 0;
+FrameIdleTimeValue FrameIdleTime;
 MousePoint MouseDelta = {0, 0};
 
 namespace {
@@ -176,7 +178,12 @@ void RunFrame(GlobalObjectList& objects)
 	const std::int64_t counter = kr::PerfCounter::now();
 	FrameSeconds = static_cast<float>(counter - previousCounter) * PerfCounterPeriod;
 	previousCounter = counter;
+	// The idle meter shows how long the frame waited in the pump: the pump sleeps there
+	// until the frame's deadline, so a loaded client has little idle time left.
+	const std::int64_t pumpStart = kr::world().performanceCounter();
 	objects.PumpEvents();
+	FrameIdleTime.count = kr::world().performanceCounter() - pumpStart;
+	FrameIdleTime.secondsPerCount = PerfCounterPeriod;
 	// Frame pacing: the next pump waits until one frame period after this one's deadline,
 	// so an idle client runs near 100 frames a second instead of spinning a core. The pump
 	// itself catches up a deadline that fell more than 500 ms behind.

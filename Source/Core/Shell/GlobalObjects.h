@@ -78,6 +78,14 @@ void SetFrameDevice(const FrameDevice* device);
 
 extern float FrameSeconds;
 extern float PerfCounterPeriod;
+// The last frame's idle time: the performance-counter count that the frame loop spent in
+// the event pump (waiting there for the frame's deadline and for window messages and
+// socket events), and the seconds per count.
+struct FrameIdleTimeValue {
+	std::int64_t count = 0;
+	float secondsPerCount = 0;
+};
+extern FrameIdleTimeValue FrameIdleTime;
 extern MousePoint MouseDelta;
 
 // The name of the single-instance mutex and the exit code of a second instance.

@@ -233,6 +233,12 @@ public:
 	bool CreateTextureFromBitmap(std::uint32_t width, std::uint32_t height, IDirect3DSurface9** surfaceOut,
 		const G3DBitmap* bitmap);
 
+	// ---- the 3D world ----
+
+	// The world of one frame: camera matrices, effects, terrain, the frame tree from
+	// "Scene" and the object overlays.
+	void RenderScene();
+
 	// ---- frames (the scene graph comes later) ----
 
 	G3DFrame* CreateFrame(const char* name, std::int32_t templateId);

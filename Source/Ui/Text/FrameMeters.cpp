@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "Core/Shell/GlobalObjects.h"
 #include "Render/Device/G3D.h"
+#include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/NumberText.h"
 
 namespace {
@@ -24,6 +26,17 @@ std::int32_t IdleMeterFrame(double idleSeconds)
 		return IDLE_FRAME_LEAST;
 	const std::int32_t frame = IDLE_FRAME_FULL - static_cast<std::int32_t>(steps > 0 ? steps : 0);
 	return frame < IDLE_FRAME_LEAST ? IDLE_FRAME_LEAST : frame;
+}
+
+double LastFrameIdleSeconds()
+{
+	return static_cast<double>(FrameIdleTime.count) * static_cast<double>(FrameIdleTime.secondsPerCount);
+}
+
+void DrawIdleMeter(std::int32_t x, std::int32_t y)
+{
+	const std::int32_t frame = IdleMeterFrame(LastFrameIdleSeconds());
+	DrawUiSprite(UiSheet::ChatingIcon, static_cast<std::uint32_t>(frame), x, y);
 }
 
 std::wstring FormatIdleTime(double idleSeconds)

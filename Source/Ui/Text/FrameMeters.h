@@ -6,6 +6,10 @@
 
 // The frame of the idle meter sheet: 45 less one per whole 50 ms idle, at least 41.
 std::int32_t IdleMeterFrame(double idleSeconds);
+// The last frame's idle time in seconds, as the frame loop measured it (FrameIdleTime).
+double LastFrameIdleSeconds();
+// The idle meter of the last frame: its frame of "chating-icon.BMP" at (x, y), opaque.
+void DrawIdleMeter(std::int32_t x, std::int32_t y);
 // "Idle : " and the idle milliseconds with two decimals and "ms".
 std::wstring FormatIdleTime(double idleSeconds);
 // Green up to 0.1 s, yellow up to 0.2 s, else magenta.

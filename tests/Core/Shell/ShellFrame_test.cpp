@@ -12,6 +12,8 @@
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
+#include "Ui/Text/FrameMeters.h"
+#include "Core/Util/WorldCalls.h"
 
 namespace {
 
@@ -77,6 +79,38 @@ TEST_F(ShellFrame, ScreenshotFlagIsClearedEvenWhenSavingFails)
 	EXPECT_EQ(ScreenShotObject.requested, 0);
 	for (const std::string& step : steps)
 		EXPECT_NE(step, "SceneChatView::AddMessage");
+}
+
+// The pump's wait, with a counter that moves only while the pump waits.
+std::int64_t fakeCounter = 0;
+std::int64_t waitCounts = 0;
+std::int64_t FakeCounter() { return fakeCounter; }
+std::uint32_t FakeWait(void* const*, std::uint32_t, std::uint32_t)
+{
+	fakeCounter += waitCounts;
+	return WAIT_TIMEOUT;
+}
+
+TEST_F(ShellFrame, TheIdleTimeIsTheTimeTheFrameWaitedInThePump)
+{
+	kr::WorldCalls calls = kr::systemWorld();
+	calls.performanceCounter = &FakeCounter;
+	calls.waitUntil = &FakeWait;
+	kr::setWorldCalls(&calls);
+	const std::int64_t perSecond = static_cast<std::int64_t>(1.0 / PerfCounterPeriod + 0.5);
+	struct Case {
+		std::int32_t idleMs;
+		std::int32_t meterFrame;
+	};
+	for (const Case c : {Case{0, 45}, Case{120, 43}, Case{500, 41}}) {
+		waitCounts = perSecond * c.idleMs / 1000;
+		RunFrame(objects);
+		EXPECT_EQ(FrameIdleTime.count, waitCounts) << c.idleMs;
+		EXPECT_EQ(FrameIdleTime.secondsPerCount, PerfCounterPeriod);
+		EXPECT_NEAR(LastFrameIdleSeconds(), c.idleMs / 1000.0, 0.001);
+		EXPECT_EQ(IdleMeterFrame(LastFrameIdleSeconds()), c.meterFrame) << c.idleMs;
+	}
+	kr::setWorldCalls(nullptr);
 }
 
 // ---- the game window ----

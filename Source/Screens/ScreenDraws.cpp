@@ -1,0 +1,38 @@
+#include "Screens/ScreenDraws.h"
+
+#include "Core/Data/ClientConfig.h"
+#include "Core/Shell/ShellTrace.h"
+
+std::int32_t CurrentChannelKind = 0;
+SkillDeck SkillDecks[SKILL_DECK_COUNT];
+MultiExchangeShop* TheMultiExchangeShop = nullptr;
+RemodelScreen* TheRemodelScreen = nullptr;
+ResourceShopScreen* TheResourceShopScreen = nullptr;
+ExchangeShop* TheExchangeShop = nullptr;
+
+void DrawScreenBackground() { TraceShellStep("DrawScreenBackground"); }
+void DrawLabScreen() { TraceShellStep("DrawLabScreen"); }
+void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
+void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
+void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
+void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
+void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
+void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
+
+void SkillDeck::Draw() { TraceShellStep("SkillDeck::Draw"); }
+
+std::int32_t SkillDeck::SkillPointsAt(std::int32_t slot) const
+{
+	return slot >= 0 && slot < SLOTS ? slotPoints[slot] : 0;
+}
+
+SkillDeck& CurrentSkillDeck()
+{
+	const std::int32_t deck = Config.curSkillDeck;
+	return SkillDecks[deck >= 0 && deck < SKILL_DECK_COUNT ? deck : 0];
+}
+
+void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
+void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
+void ResourceShopScreen::Draw() { TraceShellStep("ResourceShopScreen::Draw"); }
+void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

@@ -1,0 +1,8 @@
+#include "World/Camera.h"
+
+#include "Core/Shell/ShellTrace.h"
+
+void CameraUpdate()
+{
+	TraceShellStep("CameraUpdate");
+}

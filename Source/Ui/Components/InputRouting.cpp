@@ -89,8 +89,16 @@ void SetKeyBit(std::uint32_t key, bool down)
 // The virtual key of a key message, from its scan code (bits 16-23), not from wParam.
 std::uint32_t VirtualKeyOf(LPARAM lParam)
 {
-	const UINT scanCode = static_cast<UINT>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFF);
-	return MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK);
+	const auto bits = static_cast<std::uint32_t>(lParam);
+	const UINT scanCode = static_cast<UINT>((bits >> 16) & 0xFF);
+	const std::uint32_t key = MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK);
+	// Scan code 0x37 without the extended bit is the keypad '*' key; Print Screen is the
+	// extended 0x37. Some keyboard tables (Wine's) map both to VK_SNAPSHOT, which would
+	// leave the screenshot key dead.
+	constexpr std::uint32_t EXTENDED_KEY = 1u << 24;
+	if (scanCode == 0x37 && key == VK_SNAPSHOT && (bits & EXTENDED_KEY) == 0)
+		return VK_MULTIPLY;
+	return key;
 }
 
 template <typename KeySlot>

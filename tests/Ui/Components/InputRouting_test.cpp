@@ -136,6 +136,16 @@ TEST_F(InputRouting, KeysComeFromTheScanCodeAndGoDownTheScenesFromTheTop)
 	EXPECT_TRUE(InputState.KeyDown('Q'));
 }
 
+// Wine's keyboard table gives the scan code 0x37 to Print Screen as well; without the
+// extended bit it is the keypad '*' (the screenshot key) all the same.
+TEST_F(InputRouting, TheKeypadStarScanCodeIsTheMultiplyKey)
+{
+	constexpr UINT SCAN_KEYPAD_STAR = 0x37;
+	lower.takesKey = VK_MULTIPLY;
+	EXPECT_TRUE(Send(WM_KEYUP, 0, KeyUpParam(SCAN_KEYPAD_STAR)));
+	EXPECT_EQ(lower.Calls("OnKeyUp"), (std::vector<ProbeEvent>{{"OnKeyUp", VK_MULTIPLY}}));
+}
+
 TEST_F(InputRouting, AFocusedComponentGetsKeysFirstThenItsParentsThenTheScenesBelow)
 {
 	ProbeComponent lowest(0, 0, 640, 480);

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Ui/Widgets/Buttons.h"
+#include "Ui/Widgets/PopupNoticeDlg.h"
+
 namespace {
 
 // Indexed by type code - 32. A class joins the factory by including its header above and
 // putting MakeWidget<TheClass> in its row.
 constexpr WidgetClass WIDGET_CLASSES[] = {
-	{"CButton", nullptr},          // 32 ' '
+	{"CButton", MakeWidget<CButton>},  // 32 ' '
 	{"CEditBox", nullptr},         // 33 '!'
 	{"CIconBttn", nullptr},        // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
@@ -40,7 +43,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CPartsListPanel", nullptr},  // 57 '9'
 	{"CGongziWnd", nullptr},       // 58 ':'
 	{"CScrollDlgBox", nullptr},    // 59 ';'
-	{"CPopupNoticeDlg", nullptr},  // 60 '<'
+	{"CPopupNoticeDlg", MakeWidget<CPopupNoticeDlg>},  // 60 '<'
 };
 static_assert(std::size(WIDGET_CLASSES) == LAST_WIDGET_CODE - FIRST_WIDGET_CODE + 1);
 

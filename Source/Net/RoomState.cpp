@@ -1,0 +1,4 @@
+#include "Net/RoomState.h"
+
+std::int32_t IsRoomOwner = 0;
+std::int32_t LockedRoomOptions = 0;

@@ -72,9 +72,11 @@ void ReadMapDescription(kr::JsonReader& reader, MAPINFO& map, kr::RangeA languag
 		switch (DescriptionKeys().Find(key)) {
 		case NAME:
 			reader.ForEachMember([&](kr::RangeA code) {
-				if (kr::rangeEqual(code, language))
+				if (kr::rangeEqual(code, language)) {
 					map.name = reader.ReadStringW();
-				else
+					if (map.name.Count() > MAX_MAP_NAME)
+						map.name = kr::WString::FromRange(kr::RangeW(map.name.Data(), MAX_MAP_NAME));
+				} else
 					reader.SkipValue();
 			});
 			break;

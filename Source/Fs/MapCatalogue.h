@@ -29,6 +29,10 @@ extern const kr::RangeW MAP_TERRAIN_FOLDER;      // "kvaro/maps/"
 extern MAPINFO* SelectedMap;
 extern G3DTexture* SelectedMapMinimap;
 
+// The longest display name kept (UTF-16 units); a longer one is cut. Names travel in the
+// room-settings frame and are drawn on one line, so a file cannot make either unbounded.
+constexpr std::uint32_t MAX_MAP_NAME = 255;
+
 // The chat line kind of a note about an invalid description file.
 constexpr char MAP_FILE_NOTE_KIND = 36;
 // The StringTable slot of that note: the file name and the line number are filled in.
@@ -43,7 +47,7 @@ void LoadMapCatalogue();
 
 // Reads one description object into a record (name and players) by the member rules:
 // "name" an object of language codes (the member equal to language, byte for byte, is
-// taken, the last match winning), "players" an integer; any other key throws
+// taken, the last match winning, cut to MAX_MAP_NAME units), "players" an integer; any other key throws
 // kr::InvalidSourceException. Portable: the file edge passes the reader.
 void ReadMapDescription(kr::JsonReader& reader, MAPINFO& map, kr::RangeA language);
 

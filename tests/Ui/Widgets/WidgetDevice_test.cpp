@@ -12,6 +12,7 @@
 #include "Screens/ScreenDraws.h"
 #include "Ui/Widgets/BattleSelectors.h"
 #include "Ui/Widgets/Buttons.h"
+#include "Ui/Widgets/WidgetList.h"
 
 namespace {
 
@@ -90,6 +91,38 @@ TEST_F(WidgetDevice, ATextButtonDrawsTheColoursOfItsStateAndCentresItsLabel)
 		// The label starts at x 100 + (200 - 24) / 2 = 188; none of it left of that.
 		EXPECT_GT(Count(188, 101, 220, 139, text), 0);
 		EXPECT_EQ(Count(101, 101, 187, 139, text), 0);
+	}
+}
+
+TEST_F(WidgetDevice, APushButtonIsWhiteWithARedLabelOnlyWhileItHasTheFocus)
+{
+	static const wchar_t LABEL[] = L"MMMM";
+	for (const bool focused : {false, true}) {
+		SCOPED_TRACE(focused);
+		CIS* widget = CConsole::CreateAppended(20000, CButton::TYPE_CODE, 100, 100, 120, 30);
+		ASSERT_NE(widget, nullptr);
+		auto* button = static_cast<CButton*>(widget);
+		button->labelBegin = LABEL;
+		button->labelEnd = LABEL + 4;
+		if (focused) {
+			ASSERT_TRUE(CConsole::MoveFocus(button));
+		}
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		button->Draw();
+		EXPECT_EQ(renderer->textColor, 0xFFFFFFFFu);
+		Finish();
+		CConsole::Clear();
+		// The box runs 3 pixels lower than the widget: from y 103 to 133.
+		const std::uint32_t box = focused ? 0xFFFFFF : 0x000000;
+		EXPECT_EQ(At(102, 105), box);
+		EXPECT_EQ(At(100, 103), box);
+		EXPECT_EQ(At(102, 102), CLEAR_RGB);
+		EXPECT_EQ(At(219, 132), box);
+		const std::uint32_t label = focused ? 0xFF0000 : 0xFFFFFF;
+		EXPECT_GT(Count(130, 104, 190, 133, label), 0);
+		EXPECT_EQ(Count(101, 104, 129, 133, label), 0);
 	}
 }
 

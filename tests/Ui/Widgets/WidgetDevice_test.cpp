@@ -11,7 +11,9 @@
 #include "Render/Images/G3DTexture.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Widgets/BattleSelectors.h"
+#include "Ui/Widgets/AnimationBox.h"
 #include "Ui/Widgets/Buttons.h"
+#include "Ui/Widgets/CheckBox.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -124,6 +126,54 @@ TEST_F(WidgetDevice, APushButtonIsWhiteWithARedLabelOnlyWhileItHasTheFocus)
 		EXPECT_GT(Count(130, 104, 190, 133, label), 0);
 		EXPECT_EQ(Count(101, 104, 129, 133, label), 0);
 	}
+}
+
+TEST_F(WidgetDevice, TheCheckBoxShowsItsMarkOnlyWhenChecked)
+{
+	for (const bool checked : {false, true}) {
+		SCOPED_TRACE(checked);
+		CCheckBox box;
+		box.checked = checked;
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		box.Draw(400, 300);
+		Finish();
+		// The outline of (400, 301)-(410, 311), and inside it the two strokes when checked.
+		EXPECT_NE(At(400, 306), CLEAR_RGB);
+		EXPECT_NE(At(410, 306), CLEAR_RGB);
+		EXPECT_NE(At(405, 301), CLEAR_RGB);
+		const std::int32_t inside = 9 * 9 - Count(401, 302, 410, 311, CLEAR_RGB);
+		if (checked) {
+			EXPECT_GT(inside, 0);
+			EXPECT_NE(At(405, 310), CLEAR_RGB);  // where the strokes meet
+		} else {
+			EXPECT_EQ(inside, 0);
+		}
+	}
+}
+
+TEST_F(WidgetDevice, TheCountingBarIsAsWideAsItHasGrown)
+{
+	cAnimationBox bar;
+	bar.x = 200;
+	bar.y = 400;
+	bar.height = 22;
+	bar.steps = 30;
+	bar.barWidth = 12;
+	bar.interval = 0x7FFFFFFF;  // no step during the test
+	bar.SetColors(0xFFFF0000, 0xFF0000FF);
+	bar.Draw();
+	Finish();
+	const std::int32_t row = 410;
+	EXPECT_EQ(At(199, row), CLEAR_RGB);
+	EXPECT_NE(At(200, row), CLEAR_RGB);
+	EXPECT_NE(At(211, row), CLEAR_RGB);
+	EXPECT_EQ(At(213, row), CLEAR_RGB);
+	// Red at alpha 0x78 over the cleared frame: more red than the frame, never opaque.
+	const std::uint32_t drawn = At(205, row);
+	EXPECT_GT((drawn >> 16) & 0xFF, 0x10u);
+	EXPECT_LT((drawn >> 16) & 0xFF, 0xFFu);
 }
 
 TEST_F(WidgetDevice, ALabelWiderThanItsTextButtonStartsLeftOfIt)

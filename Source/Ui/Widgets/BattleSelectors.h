@@ -20,7 +20,9 @@ public:
 
 	bool SetFocus() override { return true; }
 	bool KillFocus() override { return true; }
-	// Non-zero when the message was taken (see the table in the source).
+	// Left release: the next map (left of the arrows or on the upper arrow) or the previous
+	// one (lower arrow); right release: the previous map. Non-zero when the message was
+	// taken; refused input (special lobby, replay, not the owner) is left to later stages.
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 	void Draw() override;
 
@@ -45,6 +47,8 @@ public:
 
 	bool SetFocus() override { return true; }
 	bool KillFocus() override { return true; }
+	// Left release: the previous type in the lower-right area, else the next; right release:
+	// the previous. Nothing while the room's options are locked; a guest's release is refused.
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 	void Draw() override;
 

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Ui/Widgets/CListBox.h"
+#include "Ui/Widgets/CNumBox.h"
+#include "Ui/Widgets/CQuestSel.h"
+#include "Ui/Widgets/CWRoomMode.h"
+
 namespace {
 
 // Indexed by type code - 32. A class joins the factory by including its header above and
@@ -17,7 +22,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CIconBttn", nullptr},        // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'
-	{"CNumBox", nullptr},          // 37 '%'
+	{"CNumBox", MakeWidget<CNumBox>},  // 37 '%'
 	{"CDlgBox", nullptr},          // 38 '&'
 	{"CDlgBox", nullptr},          // 39 '''
 	{"CDlgBox", nullptr},          // 40 '('
@@ -27,11 +32,11 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CDlgBox", nullptr},          // 44 ','
 	{"CDlgBox", nullptr},          // 45 '-'
 	{nullptr, nullptr},            // 46 '.'
-	{"CQuestSel", nullptr},        // 47 '/'
+	{"CQuestSel", MakeWidget<CQuestSel>},  // 47 '/'
 	{nullptr, nullptr},            // 48 '0'
 	{nullptr, nullptr},            // 49 '1'
-	{"CWRoomMode", nullptr},       // 50 '2'
-	{"CListBox", nullptr},         // 51 '3'
+	{"CWRoomMode", MakeWidget<CWRoomMode>},  // 50 '2'
+	{"CListBox", MakeWidget<CListBox>},  // 51 '3'
 	{nullptr, nullptr},            // 52 '4'
 	{"CDlgBox", nullptr},          // 53 '5'
 	{"CPopUpBox", nullptr},        // 54 '6'

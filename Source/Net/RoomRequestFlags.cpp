@@ -1,0 +1,5 @@
+#include "Net/RoomRequestFlags.h"
+
+std::int32_t IsRoomOwner = 0;
+std::int32_t LockedRoomOptions = 0;
+std::uint8_t RoomModeAboveOne = 0;

@@ -255,3 +255,40 @@ TEST_F(NumBox, ThePresetButtonTogglesItsListAndAPickSetsTheValue)
 	Send(presets, WM_MOUSEMOVE, 128, 18);
 	EXPECT_EQ(presets->hoverDrop, 0);
 }
+
+TEST_F(NumBox, PressAndHoverFlagsFollowTheArrowZones)
+{
+	struct Case {
+		const char* what;
+		std::int32_t id;
+		std::int32_t dx, dy;
+		std::int32_t hover, pressedUp, pressedDown;
+	};
+	const Case cases[] = {
+		{"room spinner, upper arrow", 20037, 40, 14, 2, 1, 0},
+		{"room spinner, lower arrow", 20037, 40, 15, 1, 0, 1},
+		{"room spinner, left of the column", 20037, 37, 5, 0, 0, 0},
+		{"room spinner, right of the column", 20037, 57, 5, 0, 0, 0},
+		{"side spinner, upper arrow", 20039, 31, 15, 0, 1, 0},
+		{"side spinner, lower arrow", 20039, 31, 16, 0, 0, 1},
+		{"side spinner, the number", 20039, 30, 20, 0, 0, 0},
+		{"grade spinner, lower arrow", 20043, 40, 30, 0, 0, 1},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		CNumBox* box = OpenBox(c.id, 0, 0);
+		EXPECT_EQ(Send(box, WM_MOUSEMOVE, c.dx, c.dy), 1);
+		EXPECT_EQ(Send(box, WM_LBUTTONDOWN, c.dx, c.dy), 0);
+		EXPECT_EQ(box->hover, c.hover);
+		EXPECT_EQ(box->pressedUp, c.pressedUp);
+		EXPECT_EQ(box->pressedDown, c.pressedDown);
+		EXPECT_EQ(Send(box, WM_LBUTTONDBLCLK, c.dx, c.dy), 0);
+		CConsole::Clear();
+	}
+	// While the options are locked the room spinner takes nothing at all.
+	LockedRoomOptions = 1;
+	CNumBox* box = OpenBox(20037, 0, 0);
+	EXPECT_EQ(Send(box, WM_MOUSEMOVE, 40, 5), 0);
+	EXPECT_EQ(box->hover, 0);
+	EXPECT_EQ(Send(box, WM_RBUTTONDOWN, 10, 5), 0);
+}

@@ -1,12 +1,14 @@
-// The list box and the number box drawn on the real device and read back.
+// The list box, the number box and the quest panel drawn on the real device and read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "Fs/QuestCatalogue.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
+#include "Ui/Widgets/CQuestSel.h"
 #include "Ui/Widgets/CWRoomMode.h"
 #include "Ui/Widgets/ProbeWidget.h"
 
@@ -92,4 +94,75 @@ TEST_F(ListBoxDevice, TheCheckBoxDrawsItsFieldAndAListOfAnotherIdDrawsNothing)
 	EXPECT_NE(At(443 + 8, 425 + 8) & 0xFFFFFF, CLEAR_RGB);
 	EXPECT_EQ(At(443 + 20, 425 + 8) & 0xFFFFFF, CLEAR_RGB);
 	EXPECT_EQ(At(150, 150) & 0xFFFFFF, CLEAR_RGB);
+}
+
+namespace {
+
+class QuestPanelDevice : public ListBoxDevice {
+protected:
+	void TearDown() override
+	{
+		ClearQuestCatalogue();
+		CurrentQuestStage = 0;
+		SelectedQuest = 0;
+		ListBoxDevice::TearDown();
+	}
+	// True when a pixel of rows [top, bottom) within the panel's columns was drawn.
+	bool Drawn(std::int32_t top, std::int32_t bottom) const
+	{
+		for (std::int32_t py = top; py < bottom; ++py) {
+			for (std::int32_t px = 121; px < 121 + 262; ++px) {
+				if ((At(px, py) & 0xFFFFFF) != CLEAR_RGB)
+					return true;
+			}
+		}
+		return false;
+	}
+	static void OneQuest(const wchar_t* objective)
+	{
+		ClearQuestCatalogue();
+		QUESTINFO quest;
+		quest.name.Append(kr::RangeW(L"Name"));
+		quest.objective.Append(kr::RangeW(objective));
+		quest.tip.Append(kr::RangeW(L"Tip"));
+		QuestStage stage;
+		stage.PushBack(quest);
+		QuestStages.PushBack(std::move(stage));
+	}
+};
+
+}  // namespace
+
+TEST_F(QuestPanelDevice, ThePanelWritesTheObjectiveAndTheTipAtTheirOwnLines)
+{
+	OneQuest(L"Win\nAll");
+	CIS* panel = CConsole::CreateAtFront(CQuestSel::QUEST_PANEL, CQuestSel::TYPE_CODE, 121, 179, 262, 32);
+	ASSERT_NE(panel, nullptr);
+	panel->Draw();
+	Finish();
+	// Text stands on its y: each line's glyphs end just below the line's y.
+	const std::int32_t y0 = 179;
+	EXPECT_TRUE(Drawn(y0, y0 + 21));             // the name at y0 + 19
+	EXPECT_TRUE(Drawn(y0 + 140, y0 + 158));      // the objective's first line at y0 + 155
+	EXPECT_TRUE(Drawn(y0 + 160, y0 + 178));      // and its second, 20 pixels lower
+	EXPECT_FALSE(Drawn(y0 + 180, y0 + 316));
+	EXPECT_TRUE(Drawn(y0 + 316, y0 + 334));      // the tip at y0 + 331
+	EXPECT_FALSE(Drawn(y0 + 336, y0 + 400));
+}
+
+TEST_F(QuestPanelDevice, AnEmptyObjectiveOrNoSelectedQuestShowsNothing)
+{
+	for (int k = 0; k < 2; ++k) {
+		SCOPED_TRACE(k);
+		OneQuest(k == 0 ? L"" : L"Win");
+		SelectedQuest = k == 0 ? 0 : 1;
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		CIS* panel = CConsole::CreateAtFront(CQuestSel::QUEST_PANEL, CQuestSel::TYPE_CODE, 121, 179, 262, 32);
+		panel->Draw();
+		Finish();
+		EXPECT_FALSE(Drawn(179, 179 + 400));
+		CConsole::Clear();
+	}
 }

@@ -2,3 +2,4 @@
 
 std::int32_t IsRoomOwner = 0;
 std::int32_t LockedRoomOptions = 0;
+std::uint8_t RoomModeAboveOne = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The waiting room's ownership and lock flags that the room's selectors and number boxes
 // read. The room-settings and room-user handlers set the owner flag, the room request sets
-// the lock; until those handlers come they keep what the callers set.
+// the lock and the mode flag; until those handlers come they keep what the callers set.
 #include <cstdint>
 
 // Non-zero while the local player owns the room; cleared when the room is left.
@@ -9,3 +9,5 @@ extern std::int32_t IsRoomOwner;
 // Non-zero after the local player created a room in room mode 2, until a lobby screen is
 // built again: the room's options cannot be changed then.
 extern std::int32_t LockedRoomOptions;
+// Set when the local player created a room in room mode 2 or 3, cleared for modes 0 and 1.
+extern std::uint8_t RoomModeAboveOne;

@@ -2,4 +2,3 @@
 
 std::int32_t RoomOptionFlag1 = 0;
 std::int32_t RoomOptionFlag2 = 0;
-std::int32_t BattleRoomReplayMode = 0;

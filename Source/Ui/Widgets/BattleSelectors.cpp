@@ -13,6 +13,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Screens/RoomOptions.h"
+#include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Sprites/UiSprites.h"
 

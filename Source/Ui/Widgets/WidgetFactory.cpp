@@ -8,6 +8,10 @@
 #include <iterator>
 
 #include "Ui/Widgets/Buttons.h"
+#include "Ui/Widgets/CListBox.h"
+#include "Ui/Widgets/CNumBox.h"
+#include "Ui/Widgets/CQuestSel.h"
+#include "Ui/Widgets/CWRoomMode.h"
 #include "Ui/Widgets/PopupNoticeDlg.h"
 
 namespace {
@@ -20,7 +24,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CIconBttn", nullptr},        // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'
-	{"CNumBox", nullptr},          // 37 '%'
+	{"CNumBox", MakeWidget<CNumBox>},  // 37 '%'
 	{"CDlgBox", nullptr},          // 38 '&'
 	{"CDlgBox", nullptr},          // 39 '''
 	{"CDlgBox", nullptr},          // 40 '('
@@ -30,11 +34,11 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CDlgBox", nullptr},          // 44 ','
 	{"CDlgBox", nullptr},          // 45 '-'
 	{nullptr, nullptr},            // 46 '.'
-	{"CQuestSel", nullptr},        // 47 '/'
+	{"CQuestSel", MakeWidget<CQuestSel>},  // 47 '/'
 	{nullptr, nullptr},            // 48 '0'
 	{nullptr, nullptr},            // 49 '1'
-	{"CWRoomMode", nullptr},       // 50 '2'
-	{"CListBox", nullptr},         // 51 '3'
+	{"CWRoomMode", MakeWidget<CWRoomMode>},  // 50 '2'
+	{"CListBox", MakeWidget<CListBox>},  // 51 '3'
 	{nullptr, nullptr},            // 52 '4'
 	{"CDlgBox", nullptr},          // 53 '5'
 	{"CPopUpBox", nullptr},        // 54 '6'

@@ -10,6 +10,7 @@
 #include "Fs/MapCatalogue.h"
 #include "Net/RoomState.h"
 #include "Screens/RoomOptions.h"
+#include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Widgets/BattleSelectors.h"
 #include "Ui/Widgets/ProbeWidget.h"

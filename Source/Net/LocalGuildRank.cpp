@@ -1,0 +1,3 @@
+#include "Net/LocalGuildRank.h"
+
+std::int32_t LocalGuildRank = 0;

@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Ui/Widgets/EditBox.h"
+
 namespace {
 
 // Indexed by type code - 32. A class joins the factory by including its header above and
 // putting MakeWidget<TheClass> in its row.
 constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CButton", nullptr},          // 32 ' '
-	{"CEditBox", nullptr},         // 33 '!'
+	{"CEditBox", MakeWidget<CEditBox>},  // 33 '!'
 	{"CIconBttn", nullptr},        // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'

@@ -13,6 +13,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "FakeTick.h"
 #include "Render/Render2DTestSupport.h"
+#include "Ui/Widgets/BroadEditBox.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/EditInput.h"
@@ -243,4 +244,32 @@ TEST_F(EditBoxDevice, TheChatLineDrawsItsFieldAndText)
 	const std::uint32_t fill = At(297, 612);
 	EXPECT_NE(fill, CLEAR_RGB);
 	CConsole::DetachChatField();
+}
+
+TEST_F(EditBoxDevice, ABroadcastOfOneFullLinePutsTheCaretMarkOnTheSecondRow)
+{
+	auto* box = new CBroadEditBox();
+	box->x = 200;
+	box->y = 100;
+	box->width = 620;
+	box->height = 120;
+	CConsole::Append(box);
+	const std::wstring line(93, L'a');
+	box->inner.SetText(line.data(), line.data() + line.size());
+	ASSERT_TRUE(CConsole::MoveFocus(box));
+	TouchCaret();
+	box->Draw();
+	Finish();
+	// The mark: a bar a little left of the box's x on the second row (baseline y + 38);
+	// the first row holds the text from x on.
+	auto inked = [&](std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h) {
+		size_t n = 0;
+		for (std::int32_t yy = y0; yy < y0 + h; ++yy)
+			for (std::int32_t xx = x0; xx < x0 + w; ++xx)
+				n += (At(xx, yy) & 0xFF) > 0xA0;
+		return n;
+	};
+	EXPECT_GT(inked(196, 126, 6, 13), 0u);  // the second row's mark
+	EXPECT_EQ(inked(196, 146, 6, 13), 0u);  // no third row
+	EXPECT_GT(inked(200, 106, 100, 13), 0u);  // the first row's text
 }

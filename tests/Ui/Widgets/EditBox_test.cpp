@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeTick.h"
@@ -407,4 +408,26 @@ TEST_F(EditBoxTest, ADeletedActiveBoxLeavesNoActiveLine)
 	EXPECT_EQ(ActiveEditLine, &box->line);
 	delete CConsole::Unlink(35);
 	EXPECT_EQ(ActiveEditLine, nullptr);
+}
+
+TEST_F(EditBoxTest, TheStandardInputDialogsLimitTheirBoxes)
+{
+	OpenShortInputDialog();
+	CEditBox* password = FindEditBox(38);
+	ASSERT_NE(password, nullptr);
+	EXPECT_EQ(password->line.limit, 8u);
+	EXPECT_TRUE(password->line.concealed);
+	EXPECT_EQ(CConsole::Focused(), password);
+	CConsole::Clear();
+	EXPECT_EQ(OpenTripleInputDialog(), 1);
+	const std::pair<std::int32_t, std::uint32_t> limits[] = {{42, 8}, {43, 8}, {44, 13}};
+	for (const auto& [id, limit] : limits) {
+		SCOPED_TRACE(id);
+		CEditBox* box = FindEditBox(id);
+		ASSERT_NE(box, nullptr);
+		EXPECT_EQ(box->line.limit, limit);
+	}
+	EXPECT_EQ(CConsole::Focused(), FindEditBox(42));
+	Run(FindEditBox(42), Typed(L"123456789"));
+	EXPECT_EQ(Text(*FindEditBox(42)), L"12345678");
 }

@@ -12,12 +12,6 @@ namespace {
 constexpr int MENU_SCREEN_MODE = 4;
 }
 
-int RouteScreenMessage(UINT, WPARAM, LPARAM)
-{
-	TraceShellStep("RouteScreenMessage");
-	return 0;
-}
-
 void RunPendingScreenRequest()
 {
 	TraceShellStep("RunPendingScreenRequest");

@@ -36,7 +36,8 @@ extern std::int32_t RememberedChannelKind;
 extern std::int32_t LabShopBuyCounts[4];
 extern std::int32_t BaseItemCounts[2];
 
-// The third stage of the game window's chain: non-zero when a screen took the message.
+// The third stage of the game window's chain: non-zero when a screen took the message
+// (Screens/ScreenRouting.cpp: Enter for the chat line, the rest to the widget list).
 int RouteScreenMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // Per drawn frame: carries out a screen switch requested locally.
 void RunPendingScreenRequest();

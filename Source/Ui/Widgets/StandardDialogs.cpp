@@ -4,6 +4,7 @@
 
 #include "Screens/RoomOptions.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -23,10 +24,19 @@ struct EditBoxPlace {
 	std::int32_t id;
 	std::int32_t y;
 	std::int32_t width;
+	std::uint32_t limit;  // columns
 };
 constexpr std::int32_t TRIPLE_INPUT_BOX_X = 530;
 constexpr std::int32_t INPUT_BOX_HEIGHT = 16;
-constexpr EditBoxPlace TRIPLE_INPUT_BOXES[] = {{42, 344, 64}, {43, 372, 64}, {44, 400, 104}};
+constexpr EditBoxPlace TRIPLE_INPUT_BOXES[] = {{42, 344, 64, 8}, {43, 372, 64, 8}, {44, 400, 104, 13}};
+constexpr std::uint32_t SHORT_INPUT_LIMIT = 8;  // a room password
+
+// The box's column limit, when the code made an edit box.
+void LimitColumns(CIS* box, std::uint32_t limit)
+{
+	if (auto* edit = dynamic_cast<CEditBox*>(box))
+		edit->line.limit = limit;
+}
 
 }  // namespace
 
@@ -56,8 +66,12 @@ CIS* OpenSystemMenu(std::int32_t x, std::int32_t y)
 void OpenShortInputDialog()
 {
 	CConsole::CreateAtFront(SHORT_INPUT_DIALOG_ID, INPUT_DIALOG_CODE, 412, 314, 200, 140);
-	if (CIS* box = CConsole::CreateAppended(SHORT_INPUT_BOX_ID, EDIT_BOX_CODE, 485, 369, 64, INPUT_BOX_HEIGHT))
+	// The box does not depend on the dialog: it opens, limited and focused, even when the
+	// dialog could not be made.
+	if (CIS* box = CConsole::CreateAppended(SHORT_INPUT_BOX_ID, EDIT_BOX_CODE, 485, 369, 64, INPUT_BOX_HEIGHT)) {
+		LimitColumns(box, SHORT_INPUT_LIMIT);
 		CConsole::MoveFocus(box);
+	}
 }
 
 int OpenTripleInputDialog()
@@ -67,6 +81,7 @@ int OpenTripleInputDialog()
 	for (const EditBoxPlace& place : TRIPLE_INPUT_BOXES) {
 		CIS* box = CConsole::CreateAppended(place.id, EDIT_BOX_CODE, TRIPLE_INPUT_BOX_X, place.y, place.width,
 			INPUT_BOX_HEIGHT);
+		LimitColumns(box, place.limit);
 		if (&place == &TRIPLE_INPUT_BOXES[0])
 			first = box;
 	}

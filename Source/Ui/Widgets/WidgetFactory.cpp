@@ -12,6 +12,7 @@
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/CQuestSel.h"
 #include "Ui/Widgets/CWRoomMode.h"
+#include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/PopupNoticeDlg.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 // Indexed by type code - 32. A class joins the factory by including its header above and
 // putting MakeWidget<TheClass> in its row.
 constexpr WidgetClass WIDGET_CLASSES[] = {
-	{"CButton", MakeWidget<CButton>},  // 32 ' '
-	{"CEditBox", nullptr},         // 33 '!'
+	{"CButton", MakeWidget<CButton>},    // 32 ' '
+	{"CEditBox", MakeWidget<CEditBox>},  // 33 '!'
 	{"CIconBttn", nullptr},        // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Core/Shell/ShellTrace.h"
+#include "Ui/Widgets/ChatField.h"
 
 // Construction order within this file matters at exit: the lifetime object below is made
 // after the lock and so is destroyed before it, and clears the list while the lock exists.
@@ -30,6 +31,11 @@ ConsoleLifetime consoleLifetime;
 bool HasId(const CIS& widget, std::int32_t id)
 {
 	return widget.id == id;
+}
+
+bool IsChatField(const CIS& widget, std::int32_t)
+{
+	return &widget == &CUIChatField::Instance();
 }
 
 }  // namespace
@@ -271,4 +277,11 @@ void CConsole::Forget(CIS* widget)
 			break;
 		}
 	}
+}
+
+CUIChatField* CConsole::DetachChatField()
+{
+	if (!CUIChatField::Instance().attached)
+		return nullptr;
+	return static_cast<CUIChatField*>(UnlinkFirst(IsChatField, 0));
 }

@@ -9,6 +9,7 @@
 #include "Core/Util/KrSync.h"
 
 class CUIButton;
+class CUIChatField;
 
 class CIS {
 public:
@@ -94,6 +95,10 @@ public:
 	// without deleting them, deletes the others and empties the list (freePicture: also
 	// the screen's background picture, which the screens own).
 	static void Clear(bool freePicture = false);
+	// Closes the chat input line when it is open: unlinked wherever it is, the focus taken
+	// from it whatever it answers, OnDetach (which empties it), attached cleared; never
+	// deleted. Returns the line, or null when it was closed.
+	static CUIChatField* DetachChatField();
 
 	static CIS* Focused() { return focused; }
 	static CIS* Head() { return head; }

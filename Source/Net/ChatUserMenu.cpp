@@ -1,25 +1,56 @@
-// Stand-ins until the chat model and the chat input line arrive: no user has a name, an
-// index or a mark, and nothing is opened.
+// The chat user menu's calls on the chat model's users and on the chat input line.
 #include "Net/ChatUserMenu.h"
 
-void ChatUserAddRef(ChatUser*) {}
-void ChatUserRelease(ChatUser*) {}
-kr::RangeW ChatUserName(const ChatUser*)
+#include "Net/ChatModel.h"
+#include "Screens/ScreenRouting.h"
+#include "Ui/Widgets/ChatField.h"
+
+void ChatUserAddRef(ChatUser* user)
 {
-	return kr::RangeW(L"");
+	if (user != nullptr)
+		user->AddRef();
 }
-std::int32_t ChatUserListIndex(const ChatUser*)
+
+void ChatUserRelease(ChatUser* user)
 {
-	return -1;
+	if (user != nullptr)
+		user->Release();
 }
-bool ChatUserIgnored(const ChatUser*)
+
+kr::RangeW ChatUserName(const ChatUser* user)
 {
-	return false;
+	return user != nullptr ? user->Name() : kr::RangeW(L"");
 }
-void ChatUserIgnore(ChatUser*) {}
-void ChatUserUnignore(ChatUser*) {}
+
+std::int32_t ChatUserListIndex(const ChatUser* user)
+{
+	return user != nullptr ? user->listIndex : -1;
+}
+
+bool ChatUserIgnored(const ChatUser* user)
+{
+	return user != nullptr && user->ignored;
+}
+
+void ChatUserIgnore(ChatUser* user)
+{
+	if (user != nullptr)
+		user->ignored = true;
+}
+
+void ChatUserUnignore(ChatUser* user)
+{
+	if (user != nullptr)
+		user->ignored = false;
+}
+
 bool WhisperInputAllowed()
 {
-	return true;
+	return CanOpenChatInput();
 }
-void OpenWhisperInput(ChatUser*) {}
+
+void OpenWhisperInput(ChatUser* user)
+{
+	if (user != nullptr)
+		CUIChatField::Instance().OpenWhisper(user);
+}

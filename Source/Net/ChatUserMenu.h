@@ -1,8 +1,8 @@
 #pragma once
 // What the chat user menu needs of the chat model and the chat input line: a chat user's
 // name, list index and ignored mark, its counted reference, ignoring and unignoring it, and
-// starting a whisper to it. The chat model defines ChatUser; every call accepts null (and
-// then does nothing or answers as for a user without name, index or mark).
+// starting a whisper to it. Every call accepts null (and then does nothing or answers as
+// for a user without name, index or mark).
 #include <cstdint>
 
 #include "Core/Util/KrRange.h"

@@ -1,27 +1,28 @@
-// Stand-in until the edit box class joins: the texts go to the installed hook only.
 #include "Ui/Widgets/EditBoxLink.h"
 
-namespace {
-
-EditBoxTextHook textHook = nullptr;
-
-}  // namespace
-
-void SetEditBoxTextHook(EditBoxTextHook hook)
-{
-	textHook = hook;
-}
+#include "Core/Util/KrArray.h"
+#include "Core/Util/TextConv.h"
+#include "Ui/Widgets/EditBox.h"
 
 void SetEditBoxTextCp949(CIS* box, kr::RangeA text)
 {
-	if (box != nullptr && textHook != nullptr)
-		textHook(box, &text, nullptr);
+	auto* edit = dynamic_cast<CEditBox*>(box);
+	if (edit == nullptr)
+		return;
+	kr::TempWString wide;
+	kr::WideView(text).AppendTo(wide);
+	edit->SetText(wide.Data(), wide.Data() + wide.Count());
 }
 
 void SetEditBoxTextW(CIS* box, kr::RangeW text)
 {
-	if (box != nullptr && textHook != nullptr)
-		textHook(box, nullptr, &text);
+	if (auto* edit = dynamic_cast<CEditBox*>(box))
+		edit->SetText(text.begin(), text.end());
 }
 
-void SetEditBoxColumnLimit(CIS*, std::int32_t) {}
+void SetEditBoxColumnLimit(CIS* box, std::int32_t columns)
+{
+	auto* edit = dynamic_cast<CEditBox*>(box);
+	if (edit != nullptr && columns >= 0)
+		edit->line.limit = static_cast<std::uint32_t>(columns);
+}

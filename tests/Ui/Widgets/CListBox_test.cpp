@@ -8,7 +8,8 @@
 #include "Core/Data/TextTable.h"
 #include "Core/TempFolder.h"
 #include "Ui/Widgets/CListBox.h"
-#include "Ui/Widgets/EditBoxLink.h"
+#include "Core/Util/TextConv.h"
+#include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/RoomWidgetFixture.h"
 
 namespace {
@@ -16,17 +17,25 @@ namespace {
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
-// What the replay list handed to edit box 45, in order.
-std::vector<std::string>& BoxTexts()
+// The replay name box (edit box 45) and its text as CP949, as the rows hold it.
+CEditBox* AddNameBox()
 {
-	static std::vector<std::string> texts;
-	return texts;
+	return AddEditBox(CListBox::REPLAY_NAME_BOX, 352, 440, 200, 16);
 }
 
-void RecordText(CIS* box, const kr::RangeA* cp949, const kr::RangeW*)
+std::string NameBoxText()
 {
-	if (box->id == CListBox::REPLAY_NAME_BOX && cp949 != nullptr)
-		BoxTexts().emplace_back(cp949->begin(), cp949->end());
+	CEditBox* box = FindEditBox(CListBox::REPLAY_NAME_BOX);
+	if (box == nullptr)
+		return "<no box>";
+	kr::TempString cp949;
+	kr::CP949View(box->GetText()).AppendTo(cp949);
+	return std::string(cp949.Data(), cp949.Count());
+}
+
+std::string RowText(const CListBox* list, std::int32_t i)
+{
+	return std::string(list->Row(i).begin(), list->Row(i).end());
 }
 
 constexpr std::int32_t ARROW_X = 277 - 10;  // inside the arrow column of the replay list
@@ -36,13 +45,6 @@ protected:
 	void SetUp() override
 	{
 		RoomWidgetTest::SetUp();
-		BoxTexts().clear();
-		SetEditBoxTextHook(RecordText);
-	}
-	void TearDown() override
-	{
-		SetEditBoxTextHook(nullptr);
-		RoomWidgetTest::TearDown();
 	}
 	static void MakeReplays(int n)
 	{
@@ -102,17 +104,15 @@ TEST_F(ListBox, TheReplayListTakesAtMost50FilesAndShowsAtLeastSixRows)
 TEST_F(ListBox, AClickOnAReplayRowHandsItsNameToTheNameBox)
 {
 	MakeReplays(3);
-	Add("name box", CListBox::REPLAY_NAME_BOX);
+	AddNameBox();
 	CListBox* list = OpenReplayList();
 	EXPECT_EQ(LeftClick(list, 20, 18 + 9), 1);
 	EXPECT_EQ(list->selected, 1);
-	ASSERT_EQ(BoxTexts().size(), 1u);
-	EXPECT_EQ(BoxTexts()[0], std::string(list->Row(1).begin(), list->Row(1).end()));
+	EXPECT_EQ(NameBoxText(), RowText(list, 1));
 	// Rows 3 to 5 are empty: the box is emptied.
 	LeftClick(list, 20, 4 * 18 + 9);
 	EXPECT_EQ(list->selected, 4);
-	ASSERT_EQ(BoxTexts().size(), 2u);
-	EXPECT_EQ(BoxTexts()[1], "");
+	EXPECT_EQ(NameBoxText(), "");
 	// Below the sixth row the selection stays on the last row.
 	LeftClick(list, 20, 107);
 	EXPECT_EQ(list->selected, 5);
@@ -121,7 +121,7 @@ TEST_F(ListBox, AClickOnAReplayRowHandsItsNameToTheNameBox)
 TEST_F(ListBox, TheWheelAndTheArrowsScrollOnlyWhileRowsRemain)
 {
 	MakeReplays(8);
-	Add("name box", CListBox::REPLAY_NAME_BOX);
+	AddNameBox();
 	CListBox* list = OpenReplayList();
 	std::vector<std::int32_t> scrolls;
 	const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-120));
@@ -135,7 +135,8 @@ TEST_F(ListBox, TheWheelAndTheArrowsScrollOnlyWhileRowsRemain)
 		scrolls.push_back(list->scroll);
 	}
 	EXPECT_EQ(scrolls, (std::vector<std::int32_t>{1, 2, 2, 2, 1, 0, 0}));
-	EXPECT_EQ(BoxTexts().size(), 7u);
+	// Every scroll hands the row under the selection to the box.
+	EXPECT_EQ(NameBoxText(), RowText(list, 0));
 	// The arrows: the selection stays where it was.
 	list->selected = 3;
 	LeftClick(list, ARROW_X, 10);
@@ -146,13 +147,13 @@ TEST_F(ListBox, TheWheelAndTheArrowsScrollOnlyWhileRowsRemain)
 	LeftClick(list, ARROW_X, 100);
 	EXPECT_EQ(list->scroll, 2);
 	EXPECT_EQ(list->selected, 3);
-	EXPECT_EQ(BoxTexts().back(), std::string(list->Row(5).begin(), list->Row(5).end()));
+	EXPECT_EQ(NameBoxText(), RowText(list, 5));
 	// Between the arrows nothing changes and the click is not taken.
-	const size_t handed = BoxTexts().size();
+	FindEditBox(CListBox::REPLAY_NAME_BOX)->SetText(L"kept", L"kept" + 4);
 	EXPECT_EQ(LeftClick(list, ARROW_X, 50), 0);
 	EXPECT_EQ(list->scroll, 2);
 	EXPECT_EQ(list->selected, 3);
-	EXPECT_EQ(BoxTexts().size(), handed);
+	EXPECT_EQ(NameBoxText(), "kept");
 	// Hover and press flags follow the arrows; a release clears them.
 	Send(list, WM_MOUSEMOVE, ARROW_X, 10);
 	EXPECT_EQ(list->hoverUp, 1);
@@ -170,13 +171,12 @@ TEST_F(ListBox, TheWheelAndTheArrowsScrollOnlyWhileRowsRemain)
 TEST_F(ListBox, TheReplayRoomPutsTheFirstFileInTheNameBox)
 {
 	MakeReplays(2);
-	Add("name box", CListBox::REPLAY_NAME_BOX);
+	AddNameBox();
 	OpenReplayList();
-	EXPECT_TRUE(BoxTexts().empty());
+	EXPECT_EQ(NameBoxText(), "");
 	BattleRoomReplayMode = 1;
 	CListBox* list = OpenReplayList();
-	ASSERT_EQ(BoxTexts().size(), 1u);
-	EXPECT_EQ(BoxTexts()[0], std::string(list->Row(0).begin(), list->Row(0).end()));
+	EXPECT_EQ(NameBoxText(), RowText(list, 0));
 }
 
 TEST_F(ListBox, ThePlayerListSelectsAndADoubleClickInvitesOnlyAListedPlayer)

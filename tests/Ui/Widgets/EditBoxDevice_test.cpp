@@ -1,7 +1,7 @@
 // Edit boxes on the real window and device: the password drawn without its glyphs, the
 // composition's underlines bounded by the composition in the text, the real clipboard
 // after Ctrl+C, and the input-method calls on a window without an input context.
-#include "Render/RenderTest_support.cpp"
+#include "Render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

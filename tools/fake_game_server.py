@@ -105,7 +105,11 @@ def serve(args, scenario, log):
                 conn.sendall(fp.frame(ord("$"), b'"" ' + fp.enc(challenge, 2)))
                 log.write("accepted")
                 continue
-            chunk = sock.recv(65536)
+            try:
+                chunk = sock.recv(65536)
+            except OSError:
+                # A client that closes with notices still unread resets the connection.
+                chunk = b""
             if not chunk:
                 log.write("closed")
                 del clients[sock]

@@ -356,6 +356,19 @@ private:
 // The renderer while it lives; null before construction and after shutdown. Every
 // release operation of the renderer tests it.
 extern G3D* RendererInstance;
+
+// Puts a saved viewport back however the drawing in between ends.
+class G3DViewportRestore {
+public:
+	G3DViewportRestore(G3D& renderer, const G3DRect& saved) : renderer(renderer), saved(saved) {}
+	~G3DViewportRestore() { renderer.SetViewport(saved); }
+	G3DViewportRestore(const G3DViewportRestore&) = delete;
+	G3DViewportRestore& operator=(const G3DViewportRestore&) = delete;
+
+private:
+	G3D& renderer;
+	G3DRect saved;
+};
 extern G3DFrame* SceneRootFrame;
 extern G3DFrame* ObjectHeaderFrame;
 extern G3DFrame* EffectHeaderFrame;

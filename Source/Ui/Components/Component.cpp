@@ -35,19 +35,6 @@ void MarkSubtree(Component* component, bool inTree)
 		MarkSubtree(child, inTree);
 }
 
-// Puts the saved viewport back however the drawing of a subtree ends.
-class ViewportRestore {
-public:
-	ViewportRestore(G3D& renderer, const G3DRect& saved) : renderer(renderer), saved(saved) {}
-	~ViewportRestore() { renderer.SetViewport(saved); }
-	ViewportRestore(const ViewportRestore&) = delete;
-	ViewportRestore& operator=(const ViewportRestore&) = delete;
-
-private:
-	G3D& renderer;
-	G3DRect saved;
-};
-
 }  // namespace
 
 void Renderable::RenderWith(Renderable* renderable, std::uint32_t state, std::uint32_t width, std::uint32_t height)
@@ -225,7 +212,7 @@ void Component::DrawSubtree()
 	// (it would leave the parent's origin in place): the subtree is skipped.
 	if (clipped.width == 0 || clipped.height == 0)
 		return;
-	const ViewportRestore restore(*renderer, saved);
+	const G3DViewportRestore restore(*renderer, saved);
 	renderer->SetViewport(clipped);
 	Draw();
 	for (Component* child = firstChild; child != nullptr; child = child->next)

@@ -267,19 +267,6 @@ void DrawFrame(G3D& renderer, const CEditBox& box, std::int32_t f)
 	}
 }
 
-// Puts the saved viewport back however the drawing ends.
-class ViewportRestore {
-public:
-	ViewportRestore(G3D& renderer, const G3DRect& saved) : renderer(renderer), saved(saved) {}
-	~ViewportRestore() { renderer.SetViewport(saved); }
-	ViewportRestore(const ViewportRestore&) = delete;
-	ViewportRestore& operator=(const ViewportRestore&) = delete;
-
-private:
-	G3D& renderer;
-	G3DRect saved;
-};
-
 }  // namespace
 
 CEditBox::CEditBox()
@@ -429,7 +416,7 @@ void CEditBox::DrawEditText(const wchar_t* first, const wchar_t* last)
 	ClipRectToArea(saved, clipped, G3DRect{x, y, width, height + 5});
 	if (clipped.width == 0 || clipped.height == 0)
 		return;
-	const ViewportRestore restore(*renderer, saved);
+	const G3DViewportRestore restore(*renderer, saved);
 	renderer->SetViewport(clipped);
 
 	// Scroll so that the cursor stays inside, a text that fits is never scrolled.

@@ -9,25 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <d3d9.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "Net/ChatModel.h"
-#include "Net/NetTestSupport.h"
-#include "Net/NetworkPump.h"
-#include "Net/SessionMessages.h"
-#include "Net/XSocket.h"
-#include "Render/Device/G3D.h"
-#include "Render/Device/G3DSettings.h"
-#include "UnixTools.h"
 #include "Ui/Components/InputRouting.h"
+#include "Ui/LoggedInGame.h"
 #include "Ui/Notice.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Widgets/ChatField.h"
@@ -37,54 +28,10 @@
 
 namespace {
 
-constexpr std::uint32_t CLOCK = 1700000000;
-constexpr int WELCOME_SLOT = 1452;
 constexpr LPARAM COMPSTR = 0x0008;
 constexpr LPARAM RESULTSTR = 0x0800;
 
 void IgnoreWidgetLine(const char*) {}
-
-// The settings the renderer starts with, as the device tests write them.
-void UseRendererSettings()
-{
-	const G3DSettings settings = ReadRendererSettings();
-	Config.filtering = settings.filtering;
-	Config.specialEffect = settings.specialEffect;
-	Config.shadowDetail = settings.shadowDetail;
-	Config.highTexture = settings.highTexture;
-	Config.fullScreen = settings.fullScreen;
-	Config.refreshRate = settings.refreshRate;
-	Config.font = kr::WString::FromRange(kr::RangeW(settings.font.data(), settings.font.data() + settings.font.size()));
-}
-
-// Back buffer 0 as 0x00RRGGBB values, row by row.
-std::vector<std::uint32_t> BackBufferPixels(G3D& renderer, std::uint32_t& width)
-{
-	std::vector<std::uint32_t> pixels;
-	IDirect3DDevice9* device = renderer.Device();
-	IDirect3DSurface9* target = nullptr;
-	if (device == nullptr || FAILED(device->GetRenderTarget(0, &target)))
-		return pixels;
-	D3DSURFACE_DESC desc = {};
-	target->GetDesc(&desc);
-	IDirect3DSurface9* copy = nullptr;
-	if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
-		D3DLOCKED_RECT locked = {};
-		if (SUCCEEDED(device->GetRenderTargetData(target, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-			pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
-			for (UINT y = 0; y < desc.Height; ++y) {
-				const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-				for (UINT x = 0; x < desc.Width; ++x)
-					pixels[y * desc.Width + x] = row[x] & 0xFFFFFF;
-			}
-			copy->UnlockRect();
-			width = desc.Width;
-		}
-		copy->Release();
-	}
-	target->Release();
-	return pixels;
-}
 
 // The system's clipboard and keyboard, with a composition the test sets.
 class ComposingPlatform : public EditPlatform {
@@ -131,71 +78,19 @@ std::wstring ClipboardText()
 	return text;
 }
 
-class ChatEndToEnd : public NetTest {
+class ChatEndToEnd : public LoggedInGame {
 protected:
+	ChatEndToEnd() : LoggedInGame("chatline", 20000) {}
 	void SetUp() override
 	{
-		NetTest::SetUp();
-		world.realWait = true;
-		UseRendererSettings();
-		renderer = std::make_unique<G3D>();
-		const DWORD pid = GetCurrentProcessId();
-		fakes = "/tmp/zelt-chatline-" + std::to_string(pid);
-		ASSERT_TRUE(CreateDirectoryW(unix_tools::WinePath(fakes).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-		namePort = static_cast<std::uint16_t>(20000 + (pid % 1500) * 4);  // below the ephemeral ports
-		gamePort = static_cast<std::uint16_t>(namePort + 1);
+		LoggedInGame::SetUp();
 		SetWidgetLogSink(&IgnoreWidgetLine);
 	}
 	void TearDown() override
 	{
 		SetWidgetLogSink(nullptr);
-		WindowEngaged = 0;
 		CConsole::DetachChatField();
-		ResetNetworkState();
-		DestroyAllScenes();
-		CConsole::Clear();
-		NoticeObject.Clear();
-		renderer.reset();
-		NetTest::TearDown();
-	}
-	void LogIn()
-	{
-		Config.loginId = kr::WString::FromRangeZ(kr::RangeW(L"tester"));
-		Config.password = kr::WString::FromRangeZ(kr::RangeW(L"secret"));
-		unix_tools::WriteFile(fakes + "/name.json", "{\"key\": 4660, \"account\": {\"id\": \"tester\", \"password\": \"secret\"},"
-			" \"profile\": {\"nickname\": \"Nick\", \"unit_decks\": 3, \"skill_decks\": 2},"
-			" \"redirect\": {\"host\": \"127.0.0.1\", \"port\": " + std::to_string(gamePort) + "},"
-			" \"lifetime\": 15, \"stop_when_idle\": true}");
-		unix_tools::WriteFile(fakes + "/game.json", "{\"challenge\": 4321, \"s_value\": 987654, \"clock\": "
-			+ std::to_string(CLOCK) + ", \"notices\": {\"code\": \"'\", \"every\": 0.5}, \"lifetime\": 15,"
-			" \"stop_when_idle\": true}");
-		const std::string nameLog = fakes + "/name.log";
-		const std::string gameLog = fakes + "/game.log";
-		DeleteFileW(unix_tools::WinePath(nameLog).c_str());
-		DeleteFileW(unix_tools::WinePath(gameLog).c_str());
-		ASSERT_TRUE(unix_tools::StartFake("fake_name_server.py", namePort, fakes + "/name.json", nameLog));
-		ASSERT_TRUE(unix_tools::StartFake("fake_game_server.py", gamePort, fakes + "/game.json", gameLog));
-		ASSERT_TRUE(unix_tools::WaitForText(nameLog, "\"listening\"", 8000));
-		ASSERT_TRUE(unix_tools::WaitForText(gameLog, "\"listening\"", 8000));
-		ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", namePort));
-		const DWORD until = GetTickCount() + 10000;
-		while (NoticeText() != T(WELCOME_SLOT) && static_cast<std::int32_t>(until - GetTickCount()) > 0) {
-			NetworkDeadline = world.tick + 50;
-			PumpNetwork();
-		}
-		ASSERT_EQ(NoticeText(), T(WELCOME_SLOT)) << unix_tools::ReadFile(gameLog);
-		ASSERT_TRUE(renderer->HasDevice());
-	}
-	// One frame as the frame loop draws it, read back.
-	std::vector<std::uint32_t> Frame()
-	{
-		renderer->ClearFrame();
-		EXPECT_TRUE(renderer->BeginFrame());
-		DrawComponentTree();
-		renderer->EndFrame();
-		std::vector<std::uint32_t> pixels = BackBufferPixels(*renderer, width);
-		renderer->Present();
-		return pixels;
+		LoggedInGame::TearDown();
 	}
 	static void Enter()
 	{
@@ -216,12 +111,6 @@ protected:
 		SendMessageW(MainWindow, WM_KEYUP, key, 1 | scan << 16 | 0xC0000000u);
 		SetKeyboardState(saved);
 	}
-
-	std::unique_ptr<G3D> renderer;
-	std::string fakes;
-	std::uint16_t namePort = 0;
-	std::uint16_t gamePort = 0;
-	std::uint32_t width = 0;
 };
 
 }  // namespace
@@ -233,7 +122,8 @@ TEST_F(ChatEndToEnd, EnterOpensTheLineTypingFillsItCtrlCCopiesItAndEnterSubmitsI
 		return;
 	CUIChatField& field = CUIChatField::Instance();
 	WindowEngaged = 1;
-	const std::vector<std::uint32_t> closed = Frame();
+	Frame();
+	const std::vector<std::uint32_t> closed = pixels;
 
 	Enter();
 	ASSERT_EQ(CConsole::Find(32), &field);
@@ -257,7 +147,8 @@ TEST_F(ChatEndToEnd, EnterOpensTheLineTypingFillsItCtrlCCopiesItAndEnterSubmitsI
 	EXPECT_EQ(std::wstring(field.GetText().from, field.GetText().to), L"ab 가나");
 
 	// The open line is drawn with the frame.
-	const std::vector<std::uint32_t> open = Frame();
+	Frame();
+	const std::vector<std::uint32_t>& open = pixels;
 	ASSERT_EQ(open.size(), closed.size());
 	ASSERT_FALSE(open.empty());
 	size_t differing = 0;

@@ -5,19 +5,40 @@ Listens on 127.0.0.1 only, logs what it received as JSON lines, and stops by its
 the scenario's lifetime.
 
     fake_game_server.py --port 20001 --scenario s.json [--set lifetime=60] --log received.jsonl
+    fake_game_server.py --self-test [--log result.jsonl]
 
 Scenario (every member optional):
     {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
      "close_after_clock": false, "stop_when_idle": false,
-     "notices": {"code": "'", "every": 2.0}}
+     "notices": {"code": "'", "every": 2.0},
+     "chat": [{"after": 0.5, "kind": "room", "sender": "Bob", "text": "hello"}, ...]}
 A "clock" of "now" sends the current time (the demo's server, tools/demo_game_server.json).
 "notices" (off when missing): from the moment the clock was sent to a client, the
 notice-code message ('-' followed by the code character, which the client shows as the
 text of that code) goes to it at once and then every "every" seconds (0.1 or more), until
 it closes or the lifetime ends; each one is logged as a "notice" line with its number.
+"chat" (none when missing): chat lines sent to a client "after" seconds from the moment
+its clock was sent, in time order, each logged as a "chat_sent" line with its payload in
+hex. "kind" is a name or the kind character:
+    named lines, with "sender" and "text": room ' ', room_replay '1', whisper '"',
+        whisper_echo ')', team '#'
+    plain lines, with "text": suffixed '$', info '&', prefixed "'", plain '(', board ',',
+        alert '0', guild_notice '3'
+    user_value '2': "text" and "value" (4 digits)
+    user_info '*': "text" ("[name]" in it), "grade", "mark" (3 digits each), "digit",
+        "value" (4 digits), "level" (2 digits)
+Texts are written in CP949, at most 94 bytes each; "cut": N drops the last N bytes of the
+payload, to try the client's length checks. tools/chat_game_server.json has every kind.
+Received chat and chat-command requests are logged as "chat" lines with "kind", the
+decoded fields and the payload in hex; every other frame as a "frame" line.
 """
+import json
+import os
 import select
+import socket
 import sys
+import tempfile
+import threading
 import time
 
 import fake_protocol as fp
@@ -61,12 +82,22 @@ def notice_plan(scenario):
     return ord(code), float(every)
 
 
+def log_request(log, cls, payload):
+    decoded = fp.decode_chat_request(payload)
+    if decoded is None:
+        log.write("frame", cls=cls, payload=payload.hex())
+    else:
+        kind, fields = decoded
+        log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
+
+
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
     s_value = scenario.get("s_value", 123456)
     try:
         notices = notice_plan(scenario)
+        chat = fp.chat_plan(scenario)
     except ValueError as error:
         # The standard handles may lead nowhere: the log says why the fake did not start.
         log.write("bad_scenario", error=str(error))
@@ -77,24 +108,48 @@ def serve(args, scenario, log):
     # The clients that get notices: when the next one is due and how many were sent.
     notice_due = {}
     notices_sent = {}
+    # The clients that get chat lines: (when the clock went, index of the next line).
+    chat_next = {}
     served = False
+
+    def drop(sock):
+        log.write("closed")
+        del clients[sock]
+        notice_due.pop(sock, None)
+        chat_next.pop(sock, None)
+        sock.close()
+
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
         now = time.monotonic()
+        for sock in [s for s, (start, i) in chat_next.items() if start + chat[i][0] <= now]:
+            start, i = chat_next[sock]
+            try:
+                while i < len(chat) and start + chat[i][0] <= now:
+                    after, payload, line, number = chat[i]
+                    sock.sendall(fp.frame(ord("$"), payload))
+                    i += 1
+                    log.write("chat_sent", number=number, kind=fp.chat_kind(line)[0], after=after, payload=payload.hex())
+            except OSError:
+                drop(sock)
+                continue
+            if i < len(chat):
+                chat_next[sock] = (start, i)
+            else:
+                del chat_next[sock]
         for sock in [s for s, due in notice_due.items() if due <= now]:
             try:
                 sock.sendall(fp.frame(ord("$"), b"-" + bytes([notices[0]])))
             except OSError:
                 # The client went away between two reads: it is done with.
-                log.write("closed")
-                del clients[sock], notice_due[sock]
-                sock.close()
+                drop(sock)
                 continue
             notices_sent[sock] += 1
             log.write("notice", code=chr(notices[0]), number=notices_sent[sock])
             notice_due[sock] = now + notices[1]
         wait = min(0.2, deadline.left())
-        if notice_due:
-            wait = max(0.0, min(wait, min(notice_due.values()) - time.monotonic()))
+        due = list(notice_due.values()) + [start + chat[i][0] for start, i in chat_next.values()]
+        if due:
+            wait = max(0.0, min(wait, min(due) - time.monotonic()))
         ready, _, _ = select.select([server] + list(clients), [], [], wait)
         for sock in ready:
             if sock is server:
@@ -111,10 +166,7 @@ def serve(args, scenario, log):
                 # A client that closes with notices still unread resets the connection.
                 chunk = b""
             if not chunk:
-                log.write("closed")
-                del clients[sock]
-                notice_due.pop(sock, None)
-                sock.close()
+                drop(sock)
                 continue
             for cls, payload in clients[sock].feed(chunk):
                 if payload[:1] == b"%":
@@ -137,16 +189,215 @@ def serve(args, scenario, log):
                     if notices is not None and sock not in notice_due:
                         notice_due[sock] = time.monotonic()
                         notices_sent[sock] = 0
+                    if chat and sock not in chat_next:
+                        chat_next[sock] = (time.monotonic(), 0)
                 else:
-                    log.write("frame", cls=cls, payload=payload.hex())
+                    log_request(log, cls, payload)
     for sock in clients:
         sock.close()
     server.close()
     log.write("stopped")
 
 
+# The chat lines of tools/chat_game_server.json as the client must receive them, written
+# out by hand from the line layouts: S(x) is a length byte (length + 32) and the bytes.
+CHAT_WIRE = [
+    b"# " b"#Bob" b" " b'"hi',
+    b"#1" b"#Bob" b" " b'"gg',
+    b'#"' b"#Amy" b" " b"$\xbe\xc8\xb3\xe7",
+    b"#)" b"#Amy" b" " b'"ok',
+    b"##" b"#Bob" b" " b'"go',
+    b"#$" b"#Bob",
+    b"#&" b"$a%&b",
+    b"#'" b"#Amy",
+    b"#(" b"$note",
+    b"#," b"*board line",
+    b"#0" b"%alert",
+    b"#2" b"'[Bob] 7" b" " b"  ,~",
+    b"#3" b"*\xb1\xe6\xb5\xe5: meet",
+    b"#*" b"+[Bob] lobby" b"  #" b"  ," b"!" b"  " b" !*8" b" J",
+]
+
+# Requests a client sends, built by hand: (class, payload, kind or None, fields).
+REQUESTS = [
+    (0x24, b'" ' b'"hi', "chat_text", {"mode": " ", "mode_name": "room", "text": "hi"}),
+    (0x24, b'"#' b"$\xbe\xc8\xb3\xe7", "chat_text", {"mode": "#", "mode_name": "team", "text": "\uc548\ub155"}),
+    (0x23, b'")' b'"gg', "chat_text", {"mode": ")", "mode_name": "guild", "text": "gg"}),
+    (0x23, b"\"'" b"!x", "chat_text", {"mode": "'", "mode_name": "all_channels", "text": "x"}),
+    (0x24, b'" ' b"!=", "chat_text", {"mode": " ", "mode_name": "room", "text": "="}),
+    (0x23, b'"-!', "chat_toggle", {"flag": 1}),
+    (0x23, b'#"' b"#Amy" b" " b'"hi', "whisper", {"mode": '"', "name": "Amy", "digit": 0, "text": "hi"}),
+    (0x23, b"9 " b"   !" b"   *", "user_query", {"mode": 0, "first": 1, "second": 10}),
+    (0x24, b"9!" b"#Bob", "user_query", {"mode": 1, "name": "Bob"}),
+    (0x24, b"9\"" b"   +" b"   4", "user_query", {"mode": 2, "first": 11, "second": 20}),
+    (0x23, b'9"', "guild_where", {}),
+    (0x23, b'A%"', "guild_info", {}),
+    (0x23, b"A%  ", "guild_member", {"mode": "%", "digit": 0, "name": ""}),
+    (0x23, b'A"' b"#Zed" b" ", "guild_command", {"mode": '"', "name": "Zed"}),
+    (0x23, b"A&" b"#Zed", "guild_command", {"mode": "&", "name": "Zed"}),
+    (0x23, b"A%#" b"#Zed" b" ", "guild_command", {"mode": "%", "name": "Zed"}),
+    (0x23, b"A#" b"!" b"#Zed", "guild_member", {"mode": "#", "digit": 1, "name": "Zed"}),
+    (0x23, b"A(" b"!" b"#Zed" b" ", "guild_member", {"mode": "(", "digit": 1, "name": "Zed"}),
+    (0x23, b"A," b"$Nick", "guild_command", {"mode": ",", "name": "Nick"}),
+    (0x23, b"A-" b" #" b"hey", "guild_notice", {"text": "hey"}),
+    (0x23, b"A+" b"   #/", "withdraw", {"amount": 300}),
+    (0x23, b"A/" b"    !", "deposit", {"amount": 1}),
+    (0x24, b"<" b"#Bob" b"    *", "transfer", {"name": "Bob", "amount": 10}),
+    (0x23, b"C", "request_c", {}),
+    (0x24, b'E"$', "user_menu", {"choice": 4}),
+    (0x24, b"E!" b"#Bob" b" ", "user_menu_text", {"name": "Bob"}),
+    # Cut short, garbled or trailing bytes: logged as plain frames.
+    (0x24, b'" ' b'"h', None, None),
+    (0x24, b'" ' b'"hi!', None, None),
+    (0x24, b'"x' b'"hi', None, None),
+    (0x23, b'#"' b"#Amy", None, None),
+    (0x24, b"9!", None, None),
+    (0x23, b"A+" b"  ", None, None),
+    (0x23, b"A-" b" %" b"hey", None, None),
+    (0x23, b"Az", None, None),
+    (0x23, b"A(" b"!" b"#Zed", None, None),
+    (0x24, b'"', None, None),
+    (0x24, b"Z", None, None),
+]
+
+# Scenarios that must not start: (scenario, a word the reason has).
+BAD_SCENARIOS = [
+    ({"chat": [{"kind": "shout", "text": "x"}]}, "kind"),
+    ({"chat": [{"kind": "room", "sender": "Bob", "text": "\U0001F600"}]}, "CP949"),
+    ({"chat": [{"kind": "room", "text": "no sender"}]}, "sender"),
+    ({"chat": [{"after": -1, "kind": "plain", "text": "x"}]}, "after"),
+    ({"chat": [{"kind": "plain", "text": "x" * 95}]}, "94"),
+    ({"chat": [{"kind": "user_info", "text": "[a]", "level": 9025}]}, "level"),
+    ({"chat": {"kind": "plain"}}, "list"),
+]
+
+
+class Failed(Exception):
+    pass
+
+
+def check(ok, what):
+    if not ok:
+        raise Failed(what)
+
+
+def read_log(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f]
+
+
+class Args:
+    def __init__(self, port):
+        self.port = port
+
+
+def check_frames():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "chat_game_server.json"), encoding="utf-8") as f:
+        plan = fp.chat_plan(json.load(f))
+    check([entry[1] for entry in plan] == CHAT_WIRE, "chat lines differ from the hand-written bytes")
+    check(sorted(fp.chat_kind(entry[2])[0] for entry in plan) == sorted(fp.CHAT_KINDS), "a chat kind is missing")
+    # The kind character names the kind too; "cut" shortens the payload.
+    check(fp.chat_payload({"kind": "1", "sender": "Bob", "text": "gg", "cut": 2}) == b"#1#Bob \"", "cut")
+    for cls, payload, kind, fields in REQUESTS:
+        got = fp.decode_chat_request(payload)
+        check(got == (None if kind is None else (kind, fields)), "request %r gives %r" % (payload, got))
+
+
+def check_bad_scenarios(folder):
+    for number, (scenario, word) in enumerate(BAD_SCENARIOS):
+        path = os.path.join(folder, "bad%d.jsonl" % number)
+        try:
+            serve(Args(0), scenario, fp.Log(path))
+            check(False, "scenario %r started" % (scenario,))
+        except SystemExit:
+            pass
+        lines = read_log(path)
+        check(len(lines) == 1 and lines[0]["event"] == "bad_scenario" and word in lines[0]["error"],
+              "scenario %r logs %r" % (scenario, lines))
+
+
+def check_round_trip(folder):
+    """A client over a real socket: joins, gets the chat lines after the clock, sends
+    chat requests (each frame with the NUL the client writes after it) and leaves."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "round.jsonl")
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True,
+                "chat": [{"after": 0.3, "kind": "plain", "text": "later"},
+                         {"after": 0, "kind": "room", "sender": "Bob", "text": "hi"}]}
+    server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
+    server.start()
+    conn = None
+    try:
+        for _ in range(100):
+            if os.path.exists(path) and "listening" in open(path).read():
+                break
+            time.sleep(0.05)
+        conn = socket.create_connection(("127.0.0.1", port), timeout=5)
+        cutter = fp.FrameCutter()
+        pending = []
+
+        def next_payload():
+            while not pending:
+                chunk = conn.recv(4096)
+                check(chunk, "the fake closed early")
+                pending.extend(payload for _, payload in cutter.feed(chunk))
+            return pending.pop(0)
+
+        check(next_payload()[:3] == b'"" ', "challenge")
+        nick = b"Nick"
+        token = fp.enc(fp.join_token_low_digit(77), 2)
+        conn.sendall(fp.frame(0x24, b"%" + fp.s(nick) + b"    " + b" " + b"! " + b"  " + token) + b"\0")
+        check(next_payload()[:1] == b"S", "challenge 'S'")
+        conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
+        check(next_payload()[:1] == b"U", "clock")
+        check(next_payload() == b'# #Bob "hi', "first chat line")
+        got = next_payload()
+        check(got == b"#(%later", "second chat line %r" % got)
+        for cls, payload, _, _ in REQUESTS:
+            conn.sendall(fp.frame(cls, payload) + b"\0")
+    finally:
+        if conn:
+            conn.close()
+        server.join()
+    lines = read_log(path)
+    sent = [line for line in lines if line["event"] == "chat_sent"]
+    check([(line["number"], line["kind"], line["payload"]) for line in sent]
+          == [(2, "room", b'# #Bob "hi'.hex()), (1, "plain", b"#(%later".hex())], "chat_sent lines %r" % sent)
+    received = [line for line in lines if line["event"] in ("chat", "frame")]
+    check(len(received) == len(REQUESTS), "%d requests logged" % len(received))
+    for line, (cls, payload, kind, fields) in zip(received, REQUESTS):
+        check(line["payload"] == payload.hex() and line["cls"] == cls, "logged %r" % line)
+        if kind is None:
+            check(line["event"] == "frame" and len(line) == 3, "logged %r" % line)
+        else:
+            rest = {k: v for k, v in line.items() if k not in ("event", "cls", "kind", "payload")}
+            check(line["event"] == "chat" and line["kind"] == kind and rest == fields, "logged %r" % line)
+
+
+def self_test(log_path=None):
+    """Checks the chat lines against hand-written bytes, the request decoder on
+    hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
+    log = fp.Log(log_path) if log_path else None
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            check_frames()
+            check_bad_scenarios(folder)
+            check_round_trip(folder)
+        except Failed as error:
+            if log:
+                log.write("self_test", ok=False, error=str(error))
+            sys.exit("self-test: %s" % error)
+    if log:
+        log.write("self_test", ok=True, kinds=len(CHAT_WIRE), requests=len(REQUESTS))
+    else:
+        print("self-test: %d chat kinds, %d requests pass" % (len(CHAT_WIRE), len(REQUESTS)))
+
+
 def main():
-    fp.run(serve)
+    fp.run(serve, self_test)
 
 if __name__ == "__main__":
     main()

@@ -231,3 +231,269 @@ class Deadline:
 
     def left(self):
         return max(0.0, self.end - time.monotonic())
+
+
+# --- Chat -------------------------------------------------------------------------------
+# The chat lines a server relays to the client: payload type '#', then the kind byte. A
+# "named" line carries the sender (S(name), one unread byte, S(text)); a "plain" line
+# S(text) and, for some kinds, printable numbers after it.
+CHAT_KINDS = {
+    # name: (kind byte, layout)
+    "room": (" ", "named"),
+    "room_replay": ("1", "named"),
+    "whisper": ('"', "named"),
+    "whisper_echo": (")", "named"),
+    "team": ("#", "named"),
+    "suffixed": ("$", "plain"),
+    "info": ("&", "plain"),
+    "prefixed": ("'", "plain"),
+    "plain": ("(", "plain"),
+    "board": (",", "plain"),
+    "alert": ("0", "plain"),
+    "user_value": ("2", "user_value"),
+    "guild_notice": ("3", "plain"),
+    "user_info": ("*", "user_info"),
+}
+CHAT_KIND_NAMES = {byte: name for name, (byte, _) in CHAT_KINDS.items()}
+# The byte the client skips: after the sender name of a named line, after the text of
+# a '2' line, and the two before the 4-digit value of a '*' line.
+CHAT_FILLER = b" "
+MAX_STRING = 94  # the largest length a printable length byte carries
+
+# Printable numbers of the chat lines: (member, digits), in wire order after the text.
+CHAT_NUMBERS = {
+    "user_value": [("value", 4)],
+    "user_info": [("grade", 3), ("mark", 3), ("digit", 1), ("value", 4), ("level", 2)],
+}
+
+
+def chat_string(member, text):
+    """S(text) in CP949; ValueError when the text cannot travel."""
+    if not isinstance(text, str):
+        raise ValueError("%s %r: write a text" % (member, text))
+    try:
+        data = text.encode("cp949")
+    except UnicodeEncodeError:
+        raise ValueError("%s %r: not writable in CP949" % (member, text)) from None
+    if len(data) > MAX_STRING:
+        raise ValueError("%s %r: %d bytes in CP949, at most %d" % (member, text, len(data), MAX_STRING))
+    return s(data)
+
+
+def chat_kind(line):
+    """(name, kind byte, layout) of a scenario line's "kind": a name of CHAT_KINDS or the
+    kind character itself."""
+    kind = line.get("kind")
+    if kind in CHAT_KINDS:
+        return (kind,) + CHAT_KINDS[kind]
+    if isinstance(kind, str) and kind in CHAT_KIND_NAMES:
+        name = CHAT_KIND_NAMES[kind]
+        return (name,) + CHAT_KINDS[name]
+    raise ValueError("chat kind %r: one of %s or its kind character" % (kind, ", ".join(CHAT_KINDS)))
+
+
+def chat_payload(line):
+    """The '#' payload of one scenario chat line; ValueError when a member is wrong.
+    "cut" (optional) drops that many bytes from the end, for the client's length checks."""
+    name, kind, layout = chat_kind(line)
+    payload = b"#" + kind.encode("ascii")
+    if layout == "named":
+        payload += chat_string("sender", line.get("sender")) + CHAT_FILLER
+    payload += chat_string("text", line.get("text", ""))
+    if layout == "user_value":
+        payload += CHAT_FILLER
+    for member, digits in CHAT_NUMBERS.get(layout, []):
+        value = line.get(member, 0)
+        if isinstance(value, bool) or not isinstance(value, int) or not 0 <= value < 95 ** digits:
+            raise ValueError("%s %r: a whole number 0..%d" % (member, value, 95 ** digits - 1))
+        if member == "value" and layout == "user_info":
+            payload += CHAT_FILLER * 2
+        payload += enc(value, digits)
+    cut = line.get("cut", 0)
+    if isinstance(cut, bool) or not isinstance(cut, int) or not 0 <= cut < len(payload) - 1:
+        raise ValueError("cut %r: a whole number 0..%d" % (cut, len(payload) - 2))
+    return payload[:len(payload) - cut]
+
+
+def chat_plan(scenario):
+    """The "chat" member as a list of (seconds after the clock, payload, line, its number
+    in the member from 1), sorted by time (lines of one time keep their order); [] when
+    it is missing; ValueError when it is malformed."""
+    lines = scenario.get("chat")
+    if lines is None:
+        return []
+    if not isinstance(lines, list):
+        raise ValueError("chat: write a list such as [{\"after\": 0.5, \"kind\": \"room\", \"sender\": \"A\", \"text\": \"hi\"}]")
+    plan = []
+    for number, line in enumerate(lines, 1):
+        if not isinstance(line, dict):
+            raise ValueError("chat line %d: write an object" % number)
+        after = line.get("after", 0)
+        if isinstance(after, bool) or not isinstance(after, (int, float)) or not 0 <= after < 3600:
+            raise ValueError("chat line %d: after %r: seconds, 0 up to 3600" % (number, after))
+        try:
+            plan.append((float(after), chat_payload(line), line, number))
+        except ValueError as error:
+            raise ValueError("chat line %d: %s" % (number, error)) from None
+    plan.sort(key=lambda entry: entry[0])
+    return plan
+
+
+# The chat requests a client sends and the command requests of the chat input.
+CHAT_MODES = {" ": "room", "#": "team", "'": "all_channels", ")": "guild", '"': "whisper"}
+
+
+class Short(Exception):
+    """A request ends before one of its fields."""
+
+
+class Reader:
+    def __init__(self, payload):
+        self.data = payload
+        self.at = 0
+
+    def take(self, n):
+        if n < 0 or self.at + n > len(self.data):
+            raise Short()
+        part = self.data[self.at:self.at + n]
+        self.at += n
+        return part
+
+    def byte(self):
+        return chr(self.take(1)[0])
+
+    def digit(self):
+        return self.take(1)[0] - 32
+
+    def number(self, digits):
+        return dec(self.take(digits))
+
+    def string(self):
+        return text_of(self.take(self.digit()))
+
+    def expect(self, raw):
+        if self.take(len(raw)) != raw:
+            raise Short()
+
+    def done(self):
+        return self.at == len(self.data)
+
+
+def text_of(data):
+    # The raw bytes are in the logged payload; an undecodable byte must not stop the log.
+    return data.decode("cp949", "replace")
+
+
+def _chat_text(r):
+    mode = r.byte()
+    if mode == "-":
+        return "chat_toggle", {"flag": r.digit()}
+    if mode not in CHAT_MODES:
+        raise Short()
+    return "chat_text", {"mode": mode, "mode_name": CHAT_MODES[mode], "text": r.string()}
+
+
+def _whisper(r):
+    mode = r.byte()
+    return "whisper", {"mode": mode, "name": r.string(), "digit": r.digit(), "text": r.string()}
+
+
+def _user_query(r):
+    mode = r.digit()
+    if mode == 2 and r.done():
+        return "guild_where", {}
+    if mode == 1:
+        return "user_query", {"mode": 1, "name": r.string()}
+    return "user_query", {"mode": mode, "first": r.number(4), "second": r.number(4)}
+
+
+def _guild(r):
+    mode = r.byte()
+    if mode in "+/":
+        return ("withdraw" if mode == "+" else "deposit"), {"amount": r.number(5)}
+    if mode == "-":
+        return "guild_notice", {"text": text_of(r.take(r.number(2)))}
+    rest = r.data[r.at:]
+    if mode == "%" and rest in (b'"', b"$"):
+        r.take(1)
+        return ("guild_info" if rest == b'"' else "guild_info_request"), {}
+    # 'A' mode S(name) [' '] (a guild command) or 'A' mode D(digit) S(name) [' '] (a member
+    # command): the one whose lengths meet the end of the frame.
+    for kind, prefix, fields_of, blank in GUILD_SHAPES.get(mode, []):
+        t = Reader(rest)
+        try:
+            t.expect(prefix)
+            fields = fields_of(t)
+            t.expect(blank)
+        except Short:
+            continue
+        if t.done():
+            r.take(len(rest))
+            fields["mode"] = mode
+            return kind, fields
+    raise Short()
+
+
+def _command_name(t):
+    return {"name": t.string()}
+
+
+def _member_name(t):
+    return {"digit": t.digit(), "name": t.string()}
+
+
+# Guild request mode -> the shapes it may take: (kind, bytes before the fields, the fields,
+# bytes after them).
+GUILD_SHAPES = {}
+for _mode in "\"$012345678":
+    GUILD_SHAPES[_mode] = [("guild_command", b"", _command_name, b" ")]
+for _mode in "!&,":
+    GUILD_SHAPES[_mode] = [("guild_command", b"", _command_name, b"")]
+GUILD_SHAPES["#"] = [("guild_command", b"", _command_name, b""), ("guild_member", b"", _member_name, b"")]
+GUILD_SHAPES["%"] = [("guild_command", b"#", _command_name, b" "), ("guild_member", b"", _member_name, b"")]
+GUILD_SHAPES["("] = [("guild_member", b"", _member_name, b" ")]
+
+
+def _transfer(r):
+    return "transfer", {"name": r.string(), "amount": r.number(5)}
+
+
+def _request_c(r):
+    return "request_c", {}
+
+
+def _user_menu(r):
+    which = r.byte()
+    if which == '"':
+        return "user_menu", {"choice": r.digit()}
+    if which == "!":
+        fields = {"name": r.string()}
+        r.expect(b" ")
+        return "user_menu_text", fields
+    raise Short()
+
+
+CHAT_REQUESTS = {
+    '"': _chat_text,
+    "#": _whisper,
+    "9": _user_query,
+    "A": _guild,
+    "<": _transfer,
+    "C": _request_c,
+    "E": _user_menu,
+}
+
+
+def decode_chat_request(payload):
+    """(kind, fields) of a chat or chat-command request, or None when the payload is none
+    of them or is cut short or garbled."""
+    decoder = CHAT_REQUESTS.get(chr(payload[0])) if payload else None
+    if decoder is None:
+        return None
+    r = Reader(payload)
+    r.take(1)
+    try:
+        kind, fields = decoder(r)
+    except Short:
+        return None
+    return (kind, fields) if r.done() else None

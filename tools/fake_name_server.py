@@ -21,7 +21,9 @@ Scenario (every member optional):
 
 With "accept_any_login" every well-formed login is accepted whatever its id and password
 (the demo's server, tools/demo_name_server.json); "password_ok" in the log still says
-whether they were the account's.
+whether they were the account's. The chat requests that go to the name server (whispers,
+all-channel and guild lines, most chat commands) are logged decoded as "chat" lines, as the
+game server logs them; every other unknown frame as a "frame" line with its bytes.
 """
 import select
 import sys
@@ -136,7 +138,14 @@ def handle(sock, cls, payload, scenario, account, key, log):
             sock.sendall(fp.frame(0x22, b"$" + payload[1:2]))
         log.write("ping", sequence=payload[1] - 32, answered=answer)
     else:
-        log.write("frame", cls=cls, payload=payload.hex())
+        # The chat's whispers, all-channel and guild lines and most chat commands go to the
+        # name server: logged decoded like the game server's.
+        decoded = fp.decode_chat_request(payload)
+        if decoded is None:
+            log.write("frame", cls=cls, payload=payload.hex())
+        else:
+            kind, fields = decoded
+            log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
 
 
 def main():

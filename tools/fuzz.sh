@@ -10,7 +10,7 @@ count=${1:?usage: fuzz.sh COUNT [DRIVER] [harness options...]}
 shift
 only=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then only=$1; shift; fi
-drivers=(Frames Json Strings Bmp Tga Tex Msk UpdateList ZipNames Zip)
+drivers=(Frames Json Strings Bmp Tga Tex Msk UpdateList ZipNames Zip WordFilter)
 if [ -n "$only" ]; then
 	match=""
 	for d in "${drivers[@]}"; do
@@ -31,8 +31,11 @@ zelt_start_display
 failed=()
 for d in "${drivers[@]}"; do
 	echo "== Fuzz$d: $count inputs, generator seed $seed"
+	# Drivers that make their inputs from nothing (WordFilter) have no seed folder.
+	seeds=()
+	[ -d "$ZELT_BUILD/tests/fuzz/seeds/${d,,}" ] && seeds=(--seeds "$ZELT_BUILD/tests/fuzz/seeds/${d,,}")
 	if ! wine "$ZELT_BUILD/tests/fuzz/Fuzz$d.exe" --runs "$count" --seed "$seed" \
-		--seeds "$ZELT_BUILD/tests/fuzz/seeds/${d,,}" --out "$ZELT_BUILD/fuzz-failures" "$@"; then
+		"${seeds[@]}" --out "$ZELT_BUILD/fuzz-failures" "$@"; then
 		failed+=("$d")
 	fi
 done

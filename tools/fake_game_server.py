@@ -82,15 +82,6 @@ def notice_plan(scenario):
     return ord(code), float(every)
 
 
-def log_request(log, cls, payload):
-    decoded = fp.decode_chat_request(payload)
-    if decoded is None:
-        log.write("frame", cls=cls, payload=payload.hex())
-    else:
-        kind, fields = decoded
-        log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
-
-
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
@@ -192,7 +183,7 @@ def serve(args, scenario, log):
                     if chat and sock not in chat_next:
                         chat_next[sock] = (time.monotonic(), 0)
                 else:
-                    log_request(log, cls, payload)
+                    fp.log_request(log, cls, payload)
     for sock in clients:
         sock.close()
     server.close()

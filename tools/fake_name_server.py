@@ -140,12 +140,7 @@ def handle(sock, cls, payload, scenario, account, key, log):
     else:
         # The chat's whispers, all-channel and guild lines and most chat commands go to the
         # name server: logged decoded like the game server's.
-        decoded = fp.decode_chat_request(payload)
-        if decoded is None:
-            log.write("frame", cls=cls, payload=payload.hex())
-        else:
-            kind, fields = decoded
-            log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
+        fp.log_request(log, cls, payload)
 
 
 def main():

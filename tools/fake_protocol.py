@@ -484,6 +484,17 @@ CHAT_REQUESTS = {
 }
 
 
+def log_request(log, cls, payload):
+    """Logs a frame the client sent that the fake has no answer for: a chat or chat-command
+    request decoded as a "chat" line, anything else as a "frame" line with its bytes."""
+    decoded = decode_chat_request(payload)
+    if decoded is None:
+        log.write("frame", cls=cls, payload=payload.hex())
+    else:
+        kind, fields = decoded
+        log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
+
+
 def decode_chat_request(payload):
     """(kind, fields) of a chat or chat-command request, or None when the payload is none
     of them or is cut short or garbled."""

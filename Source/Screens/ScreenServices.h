@@ -1,11 +1,9 @@
 #pragma once
-// What the other layers call of the menu screens: the screen state, the screens' window
-// input, the pending local screen switch, the channel-select screen, the part descriptions,
-// the screens' long-lived objects built when the game starts, and the record counts of the
-// shop lists that the join request reports. The screens themselves come with the lobby and
+// What the other layers call of the menu screens: the screen state, the pending local
+// screen switch, the channel-select screen, the part descriptions, the screens' long-lived
+// objects built when the game starts, and the record counts of the shop lists that the
+// join request reports. The screens themselves come with the lobby and
 // menu screens; until then these keep the state the callers set and read.
-#include <windows.h>
-
 #include <cstdint>
 
 // The current screen and its mode (the crash report names both).
@@ -36,9 +34,6 @@ extern std::int32_t RememberedChannelKind;
 extern std::int32_t LabShopBuyCounts[4];
 extern std::int32_t BaseItemCounts[2];
 
-// The third stage of the game window's chain: non-zero when a screen took the message
-// (Screens/ScreenRouting.cpp: Enter for the chat line, the rest to the widget list).
-int RouteScreenMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // Per drawn frame: carries out a screen switch requested locally.
 void RunPendingScreenRequest();
 // The channel-select screen: ScreenState := state, ScreenMode := 4.

@@ -29,20 +29,11 @@ constexpr std::int32_t BOX_ABOVE = 20;
 constexpr std::int32_t BOX_RIGHT = 10;
 constexpr std::int32_t BOX_BELOW = 9;
 
-// The renderer when it can draw text now.
-G3D* DrawingRenderer()
-{
-	G3D* renderer = RendererInstance;
-	if (renderer == nullptr || !renderer->HasDevice() || renderer->fonts.empty())
-		return nullptr;
-	return renderer;
-}
-
 }  // namespace
 
 bool cMessage::Measure()
 {
-	G3D* renderer = DrawingRenderer();
+	G3D* renderer = TextRenderer();
 	if (renderer == nullptr)
 		return false;
 	width = static_cast<std::int32_t>(renderer->fonts[0].MeasureText(text.data(), text.data() + text.size()));
@@ -84,7 +75,7 @@ void cMessage::Draw()
 {
 	if (!active || !visible)
 		return;
-	G3D* renderer = DrawingRenderer();
+	G3D* renderer = TextRenderer();
 	if (renderer == nullptr || (!measured && !Measure()))
 		return;
 	renderer->Begin2D();
@@ -137,7 +128,7 @@ void ScreenShot::DrawServerClock()
 	TraceShellStep("DrawServerClock");
 	if (requested == 0)
 		return;
-	G3D* renderer = DrawingRenderer();
+	G3D* renderer = TextRenderer();
 	if (renderer == nullptr)
 		return;
 	// The server's time now: its last clock plus the whole seconds since it arrived.

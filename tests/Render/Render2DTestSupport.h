@@ -31,6 +31,40 @@ protected:
 	{
 		return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
 	}
+	// The first and last column of row y that differ from the cleared frame; -1 when none.
+	std::int32_t FirstDrawn(std::int32_t y) const
+	{
+		for (std::int32_t x = 0; x < static_cast<std::int32_t>(width); ++x) {
+			if (At(x, y) != CLEAR_RGB)
+				return x;
+		}
+		return -1;
+	}
+	std::int32_t LastDrawn(std::int32_t y) const
+	{
+		for (std::int32_t x = static_cast<std::int32_t>(width) - 1; x >= 0; --x) {
+			if (At(x, y) != CLEAR_RGB)
+				return x;
+		}
+		return -1;
+	}
+	// The first and last row of column x that differ from the cleared frame; -1 when none.
+	std::int32_t FirstDrawnRow(std::int32_t x) const
+	{
+		for (std::int32_t y = 0; y < static_cast<std::int32_t>(pixels.size() / width); ++y) {
+			if (At(x, y) != CLEAR_RGB)
+				return y;
+		}
+		return -1;
+	}
+	std::int32_t LastDrawnRow(std::int32_t x) const
+	{
+		for (std::int32_t y = static_cast<std::int32_t>(pixels.size() / width) - 1; y >= 0; --y) {
+			if (At(x, y) != CLEAR_RGB)
+				return y;
+		}
+		return -1;
+	}
 	// A w x h 8888 texture (point sampled) filled with one ARGB colour.
 	G3DTexture* MakeSheet(const char* name, std::uint32_t w, std::uint32_t h, std::uint32_t colour)
 	{

@@ -17,6 +17,7 @@
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 #include "Render/Device/G3D.h"
+#include "Screens/ScreenRouting.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"

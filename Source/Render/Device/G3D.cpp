@@ -17,6 +17,18 @@
 #include "Render/Scene/G3DWeather.h"
 
 G3D* RendererInstance = nullptr;
+
+G3D* DrawingRenderer()
+{
+	G3D* renderer = RendererInstance;
+	return renderer != nullptr && renderer->HasDevice() ? renderer : nullptr;
+}
+
+G3D* TextRenderer()
+{
+	G3D* renderer = DrawingRenderer();
+	return renderer != nullptr && !renderer->fonts.empty() ? renderer : nullptr;
+}
 G3DFrame* SceneRootFrame = nullptr;
 G3DFrame* ObjectHeaderFrame = nullptr;
 G3DFrame* EffectHeaderFrame = nullptr;

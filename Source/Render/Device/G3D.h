@@ -356,6 +356,10 @@ private:
 // The renderer while it lives; null before construction and after shutdown. Every
 // release operation of the renderer tests it.
 extern G3D* RendererInstance;
+// The renderer when it can draw now (it has a device), else null.
+G3D* DrawingRenderer();
+// The same, and only while its fonts exist: for drawing text.
+G3D* TextRenderer();
 
 // Puts a saved viewport back however the drawing in between ends.
 class G3DViewportRestore {

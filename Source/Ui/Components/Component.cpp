@@ -21,13 +21,6 @@ constexpr std::int32_t TOOLTIP_MARGIN_X = 2;
 constexpr std::int32_t TOOLTIP_ABOVE = 11;
 constexpr std::int32_t TOOLTIP_BELOW = 3;
 
-// The renderer when it can draw now.
-G3D* DrawingRenderer()
-{
-	G3D* renderer = RendererInstance;
-	return renderer != nullptr && renderer->HasDevice() ? renderer : nullptr;
-}
-
 void MarkSubtree(Component* component, bool inTree)
 {
 	component->inTree = inTree;

@@ -31,8 +31,8 @@ constexpr std::uint32_t PRESSED_STATE = 2;
 
 void DialogFrame::Paint(std::uint32_t width, std::uint32_t height)
 {
-	G3D* renderer = RendererInstance;
-	if (renderer == nullptr || !renderer->HasDevice())
+	G3D* renderer = DrawingRenderer();
+	if (renderer == nullptr)
 		return;
 	const auto w = static_cast<std::int32_t>(width);
 	const auto h = static_cast<std::int32_t>(height);

@@ -15,7 +15,6 @@ constexpr std::uint32_t BACKGROUND = 0x75142854;
 constexpr std::uint32_t BLEND_BY_ALPHA = 2;
 constexpr std::int32_t FIRST_LINE_Y = 18;
 constexpr std::int32_t LINE_PITCH = 20;
-constexpr UINT IME_CHAR_MESSAGE = 0x286;
 
 }  // namespace
 
@@ -48,17 +47,7 @@ bool CBroadEditBox::KillFocus()
 
 int CBroadEditBox::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-	switch (message) {
-	case WM_KEYDOWN:
-	case WM_CHAR:
-	case WM_IME_STARTCOMPOSITION:
-	case WM_IME_ENDCOMPOSITION:
-	case WM_IME_COMPOSITION:
-	case IME_CHAR_MESSAGE:
-		return inner.OnMessage(window, message, wParam, lParam);
-	default:
-		return 0;
-	}
+	return IsTypingMessage(message) ? inner.OnMessage(window, message, wParam, lParam) : 0;
 }
 
 kr::RangeW CBroadEditBox::TakeEditText(std::uint32_t byteBudget)

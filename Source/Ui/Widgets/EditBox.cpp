@@ -21,7 +21,6 @@ constexpr LPARAM CHANGED_ATTRIBUTES = 0x0010;
 constexpr LPARAM CHANGED_CLAUSES = 0x0020;
 constexpr LPARAM CHANGED_CURSOR = 0x0080;
 constexpr LPARAM CHANGED_RESULT = 0x0800;
-constexpr UINT IME_CHAR_MESSAGE = 0x286;
 
 // A composition is a few units; anything the input method claims beyond this is not read.
 constexpr std::int32_t MAX_COMPOSITION_BYTES = 0x10000;
@@ -57,12 +56,6 @@ constexpr std::int32_t SCROLL_MARGIN = 20;
 bool IsMaskedId(std::int32_t id)
 {
 	return id == ROOM_PASSWORD_ID || id == SHORT_INPUT_ID;
-}
-
-G3D* DrawingRenderer()
-{
-	G3D* renderer = RendererInstance;
-	return renderer != nullptr && renderer->HasDevice() && !renderer->fonts.empty() ? renderer : nullptr;
 }
 
 // Reads a text part of the composition into a temporary; empty when there is none, when
@@ -309,17 +302,8 @@ void CEditBox::Init(std::int32_t widgetId, std::int32_t code)
 
 int CEditBox::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-	switch (message) {
-	case WM_KEYDOWN:
-	case WM_CHAR:
-	case WM_IME_STARTCOMPOSITION:
-	case WM_IME_ENDCOMPOSITION:
-	case WM_IME_COMPOSITION:
-	case IME_CHAR_MESSAGE:
-		break;
-	default:
+	if (!IsTypingMessage(message))
 		return 0;
-	}
 	if (CConsole::Focused() == this)
 		EditLine::Activate(&line);
 	return HandleEditMessage(window, message, wParam, lParam) ? 1 : 0;
@@ -374,7 +358,7 @@ void CEditBox::SetTextCp949(const char* text)
 
 void CEditBox::Draw()
 {
-	G3D* renderer = DrawingRenderer();
+	G3D* renderer = TextRenderer();
 	if (renderer == nullptr)
 		return;
 	const std::int64_t columns = line.limit == UNLIMITED_COLUMNS ? 0 : line.limit;
@@ -393,7 +377,7 @@ void CEditBox::Draw()
 
 void CEditBox::DrawEditText(const wchar_t* first, const wchar_t* last)
 {
-	G3D* renderer = DrawingRenderer();
+	G3D* renderer = TextRenderer();
 	if (renderer == nullptr || last < first)
 		return;
 	G3DFont& font = renderer->GetFont(0);

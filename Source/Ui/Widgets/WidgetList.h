@@ -144,6 +144,9 @@ void SweepAndDrawWidgets();
 // The widget routing of the old-UI router: the first open widget of the fixed priority
 // list gets the message, else the focused widget by the message kind.
 int RouteToModalWidget(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Key-down, character, the three composition messages and the input method's character:
+// what the edit boxes take and what goes to the open chat input line on the chat screens.
+bool IsTypingMessage(UINT message);
 // The settings of the waiting room changed: they go out 700 ms after the last change.
 void MarkRoomSettingsDirty();
 

@@ -23,8 +23,6 @@ constexpr std::int32_t CHAT_INPUT_LINE_ID = 32;
 // The screens on which typing goes to the open chat input line whatever has the focus.
 constexpr std::int32_t CHAT_TYPING_SCREEN_CODES[] = {'"', '#', '&', '\'', '(', ')', '*', '-', '.', '/'};
 
-constexpr UINT WM_IME_CHAR_MESSAGE = 0x286;
-
 bool Contains(const std::int32_t* begin, const std::int32_t* end, std::int32_t value)
 {
 	for (const std::int32_t* it = begin; it != end; ++it) {
@@ -50,13 +48,14 @@ bool IsPointerMessage(UINT message)
 		|| message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
 }
 
+}  // namespace
+
 bool IsTypingMessage(UINT message)
 {
+	constexpr UINT WM_IME_CHAR_MESSAGE = 0x286;
 	return message == WM_KEYDOWN || message == WM_CHAR || message == WM_IME_STARTCOMPOSITION
 		|| message == WM_IME_ENDCOMPOSITION || message == WM_IME_COMPOSITION || message == WM_IME_CHAR_MESSAGE;
 }
-
-}  // namespace
 
 int RouteToModalWidget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -247,6 +247,7 @@ TEST_F(ShellWindow, MessagesPassTheStagesInOrderAndAltIsSwallowed)
 
 #include "Core/Data/CLString.h"
 #include "Fs/ReplayRecorder.h"
+#include "Screens/ScreenRouting.h"
 #include "Screens/ScreenServices.h"
 
 namespace {

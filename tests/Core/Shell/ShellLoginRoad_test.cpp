@@ -76,6 +76,18 @@ std::wstring EditText(HWND edit)
 	return text;
 }
 
+// The login window of the client that the launcher started, and its edits: the id edit
+// comes first among the window's edits, the password edit second.
+void FindLoginEdits(Child& launcher, DialogPresser& presser, HWND& idEdit, HWND& passwordEdit)
+{
+	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
+	ASSERT_NE(window, nullptr) << presser.Describe();
+	idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+	ASSERT_NE(idEdit, nullptr);
+	passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
+	ASSERT_NE(passwordEdit, nullptr);
+}
+
 TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 {
 	testing_support::TempFolder folder;
@@ -111,13 +123,9 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	Child launcher(LauncherCommand(LauncherAck));
 	ASSERT_TRUE(launcher.Started());
 	presser.SetRoot(launcher.Id());
-	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
-	ASSERT_NE(window, nullptr);
-	// The id edit comes first among the window's edits, the password edit second.
-	HWND idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
-	ASSERT_NE(idEdit, nullptr);
-	HWND passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
-	ASSERT_NE(passwordEdit, nullptr);
+	HWND idEdit = nullptr;
+	HWND passwordEdit = nullptr;
+	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
 	Type(idEdit, L"roadtester");
 	Type(passwordEdit, L"pa55word");
 	ASSERT_EQ(EditText(idEdit), L"roadtester");
@@ -215,12 +223,9 @@ TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
 	Child launcher(LauncherCommand(LauncherAck));
 	ASSERT_TRUE(launcher.Started());
 	presser.SetRoot(launcher.Id());
-	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
-	ASSERT_NE(window, nullptr) << presser.Describe();
-	HWND idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
-	ASSERT_NE(idEdit, nullptr);
-	HWND passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
-	ASSERT_NE(passwordEdit, nullptr);
+	HWND idEdit = nullptr;
+	HWND passwordEdit = nullptr;
+	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
 
 	// Submitting without an id shows the login window's own text in Korean.
 	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
@@ -489,12 +494,9 @@ TEST(ShellLoginRoad, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots
 	Child launcher(LauncherCommand(LauncherAck));
 	ASSERT_TRUE(launcher.Started());
 	presser.SetRoot(launcher.Id());
-	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
-	ASSERT_NE(window, nullptr) << presser.Describe();
-	HWND idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
-	ASSERT_NE(idEdit, nullptr);
-	HWND passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
-	ASSERT_NE(passwordEdit, nullptr);
+	HWND idEdit = nullptr;
+	HWND passwordEdit = nullptr;
+	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
 	Type(idEdit, L"noticewatcher");
 	Type(passwordEdit, L"anything42");
 	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);

@@ -38,23 +38,6 @@ protected:
 		UiSpriteSet.Reset();
 		Render2DTest::TearDown();
 	}
-	// The first and last column of row y that differ from the cleared frame; -1 when none.
-	std::int32_t FirstDrawn(std::int32_t y) const
-	{
-		for (std::int32_t x = 0; x < static_cast<std::int32_t>(width); ++x) {
-			if (At(x, y) != CLEAR_RGB)
-				return x;
-		}
-		return -1;
-	}
-	std::int32_t LastDrawn(std::int32_t y) const
-	{
-		for (std::int32_t x = static_cast<std::int32_t>(width) - 1; x >= 0; --x) {
-			if (At(x, y) != CLEAR_RGB)
-				return x;
-		}
-		return -1;
-	}
 	WindowSize savedClient = {0, 0};
 };
 

@@ -59,13 +59,15 @@ function(zelt_library name folder)
 	endif()
 endfunction()
 
-# zelt_tests(<folder> LIBS libs... [SERIAL]): one test executable per *_test.cpp in the
-# folder, run through Wine by ctest. Files named *_support.cpp are shared helpers
-# linked into each test of the folder. SERIAL runs them one at a time (fixed ports).
+# zelt_tests(<folder> LIBS libs... [SUPPORT files...] [SERIAL]): one test executable per
+# *_test.cpp in the folder, run through Wine by ctest. Files named *_support.cpp are shared
+# helpers linked into each test of the folder, with the SUPPORT files of a parent folder.
+# SERIAL runs them one at a time (fixed ports).
 function(zelt_tests folder)
-	cmake_parse_arguments(ARG "SERIAL" "" "LIBS" ${ARGN})
+	cmake_parse_arguments(ARG "SERIAL" "" "LIBS;SUPPORT" ${ARGN})
 	file(GLOB tests CONFIGURE_DEPENDS "${folder}/*_test.cpp")
 	file(GLOB support CONFIGURE_DEPENDS "${folder}/*_support.cpp")
+	list(APPEND support ${ARG_SUPPORT})
 	file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${folder}")
 	string(REPLACE "/" "_" prefix "${rel}")
 	foreach(test IN LISTS tests)

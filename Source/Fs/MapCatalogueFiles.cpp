@@ -11,7 +11,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/KrFile.h"
 #include "Fs/MapCatalogue.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 namespace {
 

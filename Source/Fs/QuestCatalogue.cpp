@@ -8,7 +8,7 @@
 #include "Core/Util/JsonReader.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/KrFile.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 kr::Array<QuestStage> QuestStages;
 std::int32_t CurrentQuestStage = 0;

@@ -12,7 +12,7 @@
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 namespace {
 

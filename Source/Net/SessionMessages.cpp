@@ -19,7 +19,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
 #include "Net/Requests.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"

@@ -12,7 +12,7 @@
 #include "Core/TempFolder.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/MapCatalogue.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 using testing_support::TempFolder;
 using testing_support::WriteBytes;

@@ -9,7 +9,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/KrFile.h"
 #include "Fs/QuestCatalogue.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 namespace {
 

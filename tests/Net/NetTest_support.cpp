@@ -22,7 +22,7 @@
 #include "Screens/ScreenServices.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {

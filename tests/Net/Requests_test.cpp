@@ -9,7 +9,7 @@
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 namespace {
 

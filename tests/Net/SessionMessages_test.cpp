@@ -16,7 +16,7 @@
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Scenes/SceneRegistry.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzHarness.h"
-#include "Net/WordFilter.h"
+#include "Net/Chat/WordFilter.h"
 
 namespace {
 

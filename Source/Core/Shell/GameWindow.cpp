@@ -21,7 +21,7 @@
 #include "Screens/ScreenServices.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"
 #include "World/EffectServices.h"
@@ -232,7 +232,8 @@ void EnterGame()
 void ShutdownGame()
 {
 	TraceShellStep("ShutdownGame");
-	// The chat window goes with the other scenes; a later entry makes a new one.
+	// The chat window lives for the whole run (its list and its log stay): it only leaves.
+	DetachChatView();
 	DestroyAllScenes();
 	DeleteDisplayResult();
 	CConsole::Clear();

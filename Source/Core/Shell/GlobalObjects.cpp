@@ -28,7 +28,7 @@
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Notice.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 float FrameSeconds = 0;
 FrameIdleTimeValue FrameIdleTime;

@@ -14,7 +14,7 @@
 #include "Fs/BattleHud.h"
 #include "Fs/BattleServices.h"
 #include "Net/Requests.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenDraws.h"

@@ -16,7 +16,8 @@ void CloseScene(SceneBase* scene)
 {
 	scene->OnUnregistered();
 	scene->Detach();
-	delete scene;
+	if (scene->OwnedByRegistry())
+		delete scene;
 }
 
 }  // namespace

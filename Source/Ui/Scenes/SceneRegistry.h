@@ -31,6 +31,8 @@ public:
 	// same). A scene may read bytes from the reader, or throw kr::ThrowAbort to end the
 	// handling of the message altogether.
 	virtual bool HandlePacket(std::uint8_t /*type*/, kr::PacketReader& /*reader*/) { return false; }
+	// False for a scene that lives for the whole run: closing it only takes it out.
+	virtual bool OwnedByRegistry() const { return true; }
 	virtual void OnRegistered() {}
 	virtual void OnUnregistered() {}
 

@@ -1,7 +1,8 @@
 #include "Ui/Widgets/ChatField.h"
 
 #include "Core/Shell/GameWindow.h"
-#include "Net/ChatModel.h"
+#include "Net/Chat/ChatInput.h"
+#include "Net/Chat/ChatUser.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenServices.h"

@@ -16,7 +16,7 @@
 #include "Fs/BattleServices.h"
 #include "Net/NetTestSupport.h"
 #include "Net/Requests.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenServices.h"

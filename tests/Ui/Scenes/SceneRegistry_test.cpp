@@ -8,7 +8,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/BattleServices.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Ui/Scenes/SceneRegistry.h"
 
 namespace {

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "Core/Shell/GameWindow.h"
-#include "Net/ChatModel.h"
+#include "Net/Chat/ChatInput.h"
+#include "Net/Chat/ChatUser.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/LoggedInGame.h"
 #include "Ui/Notice.h"

@@ -6,7 +6,8 @@
 
 #include "Core/Shell/GameWindow.h"
 #include "FakeTick.h"
-#include "Net/ChatModel.h"
+#include "Net/Chat/ChatInput.h"
+#include "Net/Chat/ChatUser.h"
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Widgets/ChatField.h"
@@ -29,13 +30,13 @@ protected:
 		ScreenState = SCREEN_LOBBY;
 		CConsole::ScreenCode = '"';
 		ClientSize = {1024, 768};
-		SetCurrentWhisperPartner(nullptr);
+		ClearChatUserLists();
 	}
 	void TearDown() override
 	{
 		CConsole::DetachChatField();
 		field.SetWhisper(nullptr);
-		SetCurrentWhisperPartner(nullptr);
+		ClearChatUserLists();
 		ScreenState = 0;
 		WidgetListTest::TearDown();
 	}
@@ -148,9 +149,8 @@ TEST_F(ChatFieldTest, ClearingTheListOnlyDetachesIt)
 
 TEST_F(ChatFieldTest, WhisperPartnersAfterAQuote)
 {
-	ChatUser* partner = ChatUser::Create(kr::RangeW(L"Kim"));
-	SetCurrentWhisperPartner(partner);
-	partner->Release();  // the chat model holds it now
+	ChatUser* partner = FindOrAddChatUser(kr::RangeW(L"Kim"));
+	PushWhisperPartner(partner);  // the chat model holds it now
 	ASSERT_TRUE(field.Open());
 	Type(L"\"");
 	EXPECT_EQ(field.OnMessage(nullptr, WM_KEYDOWN, VK_SPACE, 0), 1);
@@ -158,20 +158,20 @@ TEST_F(ChatFieldTest, WhisperPartnersAfterAQuote)
 	EXPECT_EQ(field.Whisper(), partner);
 	EXPECT_EQ(partner->References(), 2u);
 	Type(L" hello");
-	// Up and Down browse the partners: none yet, so the text stays.
+	// Up and Down browse the partners: the only one fills its name in again.
 	EXPECT_EQ(field.OnMessage(nullptr, WM_KEYDOWN, VK_UP, 0), 1);
-	EXPECT_EQ(field.OnMessage(nullptr, WM_KEYDOWN, VK_DOWN, 0), 1);
-	EXPECT_EQ(Text(field), L"\"Kim hello");
+	EXPECT_EQ(Text(field), L"\"Kim");
+	Type(L" hello");
 	// Space elsewhere fills nothing.
 	EXPECT_EQ(field.OnMessage(nullptr, WM_KEYDOWN, VK_SPACE, 0), 1);
 	EXPECT_EQ(Text(field), L"\"Kim hello");
 	CConsole::DetachChatField();
 
 	// A whisper opened from the chat window.
-	ChatUser* other = ChatUser::Create(kr::RangeW(L"Lee"));
-	ASSERT_TRUE(field.OpenWhisper(other));
+	ChatUserRef other = FindOrAddChatUser(kr::RangeW(L"Lee"));
+	ASSERT_TRUE(field.OpenWhisper(other.Get()));
 	EXPECT_EQ(Text(field), L"\"Lee ");
-	EXPECT_EQ(field.Whisper(), other);
+	EXPECT_EQ(field.Whisper(), other.Get());
 	EXPECT_EQ(partner->References(), 1u);
 	EXPECT_TRUE(field.CaretAfterSpace());
 	// Enter's toggle opens without a partner.
@@ -179,7 +179,6 @@ TEST_F(ChatFieldTest, WhisperPartnersAfterAQuote)
 	field.Toggle(0, 0, 10, 10);
 	EXPECT_EQ(field.Whisper(), nullptr);
 	EXPECT_EQ(other->References(), 1u);
-	other->Release();
 }
 
 TEST_F(ChatFieldTest, MayOpenOnlyWhereTheScreenAllows)

@@ -12,7 +12,7 @@
 #include "Net/ChannelPlayerList.h"
 #include "Net/LocalGuildRank.h"
 #include "Net/RoomState.h"
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Components/InputRouting.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Net/WordFilter.h"
+#include "Net/Chat/WordFilter.h"
 
 void PrintTo(const WordMatch& match, std::ostream* out)
 {

@@ -1,7 +1,7 @@
 // The words the chat's filter masks, in list order. Inserted unchanged: the matcher folds
 // the text to lower case, so Latin words are written in lower case. A lone jamo is passed
 // over inside a word, so words typed in jamo begin with the jamo and go on in syllables.
-#include "Net/WordFilter.h"
+#include "Net/Chat/WordFilter.h"
 
 namespace {
 

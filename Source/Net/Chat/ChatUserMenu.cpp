@@ -1,7 +1,8 @@
 // The chat user menu's calls on the chat model's users and on the chat input line.
-#include "Net/ChatUserMenu.h"
+#include "Net/Chat/ChatUserMenu.h"
 
-#include "Net/ChatModel.h"
+#include "Net/Chat/ChatInput.h"
+#include "Net/Chat/ChatUser.h"
 #include "Screens/ScreenRouting.h"
 #include "Ui/Widgets/ChatField.h"
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "Net/SceneChatView.h"
+#include "Net/Chat/SceneChatView.h"
 
 TEST(SceneChatView, KeepsTheNewest256LinesWithKindSenderAndText)
 {
 	SceneChatView::ClearMessages();
 	SceneChatView::AddMessage('$', nullptr, L"first");
-	SceneChatView::AddMessage('#', L"bob", L"hi");
+	SceneChatView::AddMessage('#', FindOrAddChatUser(L"bob"), L"hi");
 	ASSERT_EQ(SceneChatView::Messages().size(), 2u);
 	EXPECT_EQ(SceneChatView::Messages()[0].kind, '$');
 	EXPECT_EQ(SceneChatView::Messages()[0].sender, L"");

@@ -1,4 +1,4 @@
-#include "Net/WordFilter.h"
+#include "Net/Chat/WordFilter.h"
 
 #include <cassert>
 #include <utility>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -717,3 +718,207 @@ TEST_F(ShellLoginRefusal, ALoginTooLongForTheScramblerIsRefusedBeforeConnecting)
 }
 
 }  // namespace
+
+namespace {
+
+// A chat line of the demo's text colour (0xFFD6E5FE, the room chat's) or the whisper's
+// yellow, after the JPEG's loss, over the window's dark blue backdrop.
+bool IsChatText(const RgbPixel& p)
+{
+	const bool roomChat = p.r >= 130 && p.g >= 150 && p.b >= 180;
+	const bool whisper = p.r >= 160 && p.g >= 160 && p.b <= 90;
+	return roomChat || whisper;
+}
+
+// How many of the lines the fake logged as "event" contain the text.
+int CountLogLines(const std::string& log, const std::string& event, const std::string& text)
+{
+	int count = 0;
+	std::size_t start = 0;
+	while (start < log.size()) {
+		std::size_t end = log.find('\n', start);
+		if (end == std::string::npos)
+			end = log.size();
+		const std::string line = log.substr(start, end - start);
+		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
+			++count;
+		start = end + 1;
+	}
+	return count;
+}
+
+std::string Hex(const std::string& bytes)
+{
+	static const char digits[] = "0123456789abcdef";
+	std::string hex;
+	for (unsigned char c : bytes) {
+		hex += digits[c >> 4];
+		hex += digits[c & 15];
+	}
+	return hex;
+}
+
+// A text field on the wire: its length plus 32, then its bytes.
+std::string Field(const std::string& text)
+{
+	return std::string(1, static_cast<char>(text.size() + 32)) + text;
+}
+
+void TypeIntoGame(HWND main, const std::wstring& text)
+{
+	for (wchar_t c : text)
+		PostMessageW(main, WM_CHAR, c, 1);
+}
+
+bool WaitForLogCount(const std::string& log, const std::string& event, const std::string& text, int count,
+	DWORD waitMs = LOG_WAIT_MS)
+{
+	const DWORD until = GetTickCount() + waitMs;
+	while (CountLogLines(ReadUnixFile(log), event, text) < count) {
+		if (static_cast<std::int32_t>(until - GetTickCount()) <= 0)
+			return false;
+		Sleep(100);
+	}
+	return true;
+}
+
+}  // namespace
+
+// What a player of the demo sees of the chat: the demo's game server talks in the room,
+// whispers and posts a note; F1 opens the chat window, whose list shows the lines in the
+// client's screenshots, and the day's chat log has the room lines and the whisper with
+// their tags. A line typed after Enter and a whisper go to the name server byte for byte,
+// and a seventh ordinary line typed fast is held back by the flood control.
+TEST(ShellLoginRoad, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheServer)
+{
+	testing_support::TempFolder folder;
+	const DWORD pid = GetCurrentProcessId();
+	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
+	DemoServers demo;
+	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-chat", namePort, 60, demo));
+
+	DialogPresser presser;
+	Child launcher(LauncherCommand(LauncherAck));
+	ASSERT_TRUE(launcher.Started());
+	presser.SetRoot(launcher.Id());
+	HWND idEdit = nullptr;
+	HWND passwordEdit = nullptr;
+	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
+	Type(idEdit, L"chatter");
+	Type(passwordEdit, L"anything42");
+	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
+	HWND main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
+	ASSERT_NE(main, nullptr);
+	// Every chat line of the demo has gone out (the last one 8.5 s after the clock).
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "chat_sent", "", 6, 20000)) << ReadUnixFile(demo.gameLog);
+
+	// Engage the window with a click away from the chat, then F1 opens the chat window.
+	const LPARAM corner = MAKELPARAM(1000, 700);
+	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, corner);
+	PostMessageW(main, WM_LBUTTONUP, 0, corner);
+	Sleep(200);
+	PostMessageW(main, WM_KEYDOWN, VK_F1, 1 | (0x3B << 16));
+	PostMessageW(main, WM_KEYUP, VK_F1, 1 | (0x3B << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31));
+	Sleep(500);
+
+	// The list lies from (16, 36) to (282, 247) with the window at its first place.
+	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
+	constexpr int LIST_LEFT = 16, LIST_RIGHT = 282, LIST_TOP = 36, LIST_BOTTOM = 247;
+	constexpr int TEXT_PIXELS = 150;  // a few short lines of text at least
+	int best = 0;
+	std::string seen;
+	for (int attempt = 0; attempt < 4 && best < TEXT_PIXELS; ++attempt) {
+		const std::size_t before = Screenshots(folder.Path()).size();
+		PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
+		const DWORD until = GetTickCount() + 10000;
+		while (Screenshots(folder.Path()).size() <= before && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+			Sleep(100);
+		Sleep(500);  // the picture's file may still be being written
+		const std::vector<std::filesystem::path> shots = Screenshots(folder.Path());
+		if (shots.size() <= before)
+			continue;
+		RgbImage image;
+		if (!testing_support::ReadJpeg(shots.back().wstring(), image) || image.width != 1024 || image.height != 768) {
+			seen += "unreadable; ";
+			continue;
+		}
+		int inside = 0;
+		int outside = 0;
+		for (int y = 0; y < 768; ++y) {
+			for (int x = 0; x < 1024; ++x) {
+				if (!IsChatText(image.At(x, y)))
+					continue;
+				const bool inList = x >= LIST_LEFT && x <= LIST_RIGHT && y >= LIST_TOP && y <= LIST_BOTTOM;
+				(inList ? inside : outside) += 1;
+			}
+		}
+		seen += std::to_string(inside) + " chat pixels in the list, " + std::to_string(outside) + " elsewhere; ";
+		best = std::max(best, inside);
+	}
+	EXPECT_GE(best, TEXT_PIXELS) << seen << presser.Describe();
+
+	// The day's chat log: the three room lines and the whisper, each with its tag, the date
+	// and the time before the text, in CP949.
+	std::string chatLog;
+	std::error_code error;
+	for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / L"log", error))
+		chatLog += ReadUnixFile(unix_tools::UnixPathOf(entry.path().wstring()));
+	int logged = 0;
+	for (std::size_t start = 0; start < chatLog.size();) {
+		const std::size_t end = chatLog.find('\n', start);
+		const std::string line = chatLog.substr(start, end - start);
+		bool tagged = line.size() > 52 && line[32] == '\t' && line[41] == '\t' && line[50] == '\t';
+		for (int i = 0; i < 32 && tagged; ++i)
+			tagged = std::isxdigit(static_cast<unsigned char>(line[i])) && !std::isupper(static_cast<unsigned char>(line[i]));
+		EXPECT_TRUE(tagged) << line;
+		++logged;
+		if (end == std::string::npos)
+			break;
+		start = end + 1;
+	}
+	EXPECT_EQ(logged, 4) << chatLog;
+	// "Mira:hi all, anyone up for a 2v2?" and the whisper "Mira->..." are ASCII up to the text.
+	EXPECT_NE(chatLog.find("\tMira:hi all, anyone up for a 2v2?\n"), std::string::npos) << chatLog;
+	EXPECT_NE(chatLog.find("\tMira->"), std::string::npos) << chatLog;
+
+	// Enter opens the chat line, Enter again sends it: an ordinary line goes to the name
+	// server outside the exchange shops, a whisper always does.
+	PostMessageW(main, WM_CHAR, 13, 1);
+	TypeIntoGame(main, L"hello from the demo");
+	PostMessageW(main, WM_CHAR, 13, 1);
+	const std::string line = std::string("\" ") + Field("hello from the demo");
+	EXPECT_TRUE(WaitForLogCount(demo.nameLog, "chat", "\"payload\": \"" + Hex(line) + "\"", 1))
+		<< ReadUnixFile(demo.nameLog);
+	PostMessageW(main, WM_CHAR, 13, 1);
+	TypeIntoGame(main, L"\"Mira thanks!");
+	PostMessageW(main, WM_CHAR, 13, 1);
+	const std::string whisper = std::string("#\"") + Field("Mira") + " " + Field("thanks!");
+	EXPECT_TRUE(WaitForLogCount(demo.nameLog, "chat", "\"payload\": \"" + Hex(whisper) + "\"", 1))
+		<< ReadUnixFile(demo.nameLog);
+	EXPECT_EQ(CountLogLines(ReadUnixFile(demo.nameLog), "chat", "\"cls\": 35"), 1) << ReadUnixFile(demo.nameLog);
+
+	// Six more ordinary lines at once: with the first line they make seven within three
+	// seconds, and the seventh is held back.
+	for (int i = 2; i <= 7; ++i) {
+		PostMessageW(main, WM_CHAR, 13, 1);
+		TypeIntoGame(main, L"line " + std::to_wstring(i));
+		PostMessageW(main, WM_CHAR, 13, 1);
+	}
+	EXPECT_TRUE(WaitForLogCount(demo.nameLog, "chat", "\"text\": \"line 6\"", 1)) << ReadUnixFile(demo.nameLog);
+	Sleep(1500);
+	const std::string names = ReadUnixFile(demo.nameLog);
+	for (int i = 2; i <= 6; ++i)
+		EXPECT_EQ(CountLogLines(names, "chat", "\"text\": \"line " + std::to_string(i) + "\""), 1) << names;
+	EXPECT_EQ(CountLogLines(names, "chat", "\"text\": \"line 7\""), 0) << names;
+	EXPECT_EQ(CountLogLines(ReadUnixFile(demo.gameLog), "chat", ""), 0) << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
+	EXPECT_TRUE(launcher.Running());
+
+	PostMessageW(main, WM_CLOSE, 0, 0);
+	EXPECT_EQ(launcher.Wait(10000), 0u);
+	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
+	std::error_code ignored;
+	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+}

@@ -5,6 +5,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/KrSync.h"
 #include "Core/Util/WorldCalls.h"
+#include "Fs/BattleRoster.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
 
@@ -96,6 +97,7 @@ void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 {
 	TraceShellStep("StartBattleField");
 	DestroyAllObjects();
+	BattleRoster.count = 0;
 	CurrentFieldName.assign(mapName.from, mapName.to);
 	ScreenState = SCREEN_BATTLE;
 	ScreenMode = mode;

@@ -45,7 +45,7 @@ std::uint32_t ObjectCount();
 // The field entered last (UTF-16 map name); empty before the first.
 extern std::wstring CurrentFieldName;
 // Enters the field of the map as ScreenState 1 (battle) with ScreenMode := mode: objects
-// destroyed, the battle timer restarted.
+// destroyed, the roster emptied, the battle timer restarted.
 void StartBattleField(kr::RangeW mapName, std::int32_t mode);
 
 // Set by the battle start (read by the battle input).

@@ -17,9 +17,12 @@ void OnNoticeCode(int index);                   // '-', byte 1 minus '\''
 void OnServerChallenge(const Payload& payload); // 'S'
 void OnServerClock(const Payload& payload);     // 'U' with byte 1 ' '
 
-// Entry points of the room, battle, item, user, chat and guild messages; they do nothing
-// until those messages are built.
+// The chat lines (Net/Chat/ChatMessages) and the friend list (Net/Chat/FriendListMessage).
 void OnChatMessage(const Payload& payload);        // '#'
+void OnFriendList(const Payload& payload);         // 'J'
+
+// Entry points of the room, battle, item, user and guild messages; they do nothing until
+// those messages are built.
 void OnSpawnObject(const Payload& payload);        // '%'
 void OnMoveObject(const Payload& payload);         // '&'
 void OnRemoveObject(const Payload& payload);       // '\''
@@ -47,7 +50,6 @@ void OnMapPing(const Payload& payload);            // 'D'
 void OnRemodelResult(const Payload& payload);      // 'E'
 void OnTeamScore(const Payload& payload);          // 'F'
 void OnReplayStream(const Payload& payload);       // 'G'
-void OnFriendList(const Payload& payload);         // 'J'
 void OnListPage(const Payload& payload);           // 'K'
 void OnBaseDeck(const Payload& payload);           // 'L'
 void OnBaseItemListA(const Payload& payload);      // 'M'

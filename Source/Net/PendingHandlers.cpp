@@ -1,7 +1,6 @@
 #include "Net/MessageHandlers.h"
 
 // Each stays empty until its message group is built.
-void OnChatMessage(const Payload&) {}
 void OnSpawnObject(const Payload&) {}
 void OnMoveObject(const Payload&) {}
 void OnRemoveObject(const Payload&) {}
@@ -28,7 +27,6 @@ void OnMapPing(const Payload&) {}
 void OnRemodelResult(const Payload&) {}
 void OnTeamScore(const Payload&) {}
 void OnReplayStream(const Payload&) {}
-void OnFriendList(const Payload&) {}
 void OnListPage(const Payload&) {}
 void OnBaseDeck(const Payload&) {}
 void OnBaseItemListA(const Payload&) {}

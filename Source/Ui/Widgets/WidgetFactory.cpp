@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Screens/NoticeBoard.h"
 #include "Ui/Widgets/Buttons.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
@@ -46,7 +47,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CPopUpBox", nullptr},        // 55 '7'
 	{"CDlgBox", nullptr},          // 56 '8'
 	{"CPartsListPanel", nullptr},  // 57 '9'
-	{"CGongziWnd", nullptr},       // 58 ':'
+	{"CGongziWnd", MakeWidget<CGongziWnd>},  // 58 ':'
 	{"CScrollDlgBox", nullptr},    // 59 ';'
 	{"CPopupNoticeDlg", MakeWidget<CPopupNoticeDlg>},  // 60 '<'
 };

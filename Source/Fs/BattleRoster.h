@@ -1,0 +1,43 @@
+#pragma once
+// The battle roster: one PLAYERINFO per player of the current battle (at most 13) with
+// the lookups the chat uses to show a player's chat balloon. The roster message and the
+// name tags that draw it come with the battle screens.
+#include <cstdint>
+
+#include "Core/Util/KrRange.h"
+
+struct PLAYERINFO {
+	static constexpr std::uint32_t NAME_BYTES = 24;     // at most 20 and a NUL
+	static constexpr std::uint32_t TITLE_BYTES = 24;    // at most 20 and a NUL
+	static constexpr std::uint32_t COUNTERS = 17;       // sub-codes '9' to 'I'
+	static constexpr std::uint32_t BALLOON_BYTES = 128; // at most 127 and a NUL
+
+	std::int32_t id = 0;
+	std::int32_t team = 0;  // 1..8; 0 none
+	char name[NAME_BYTES] = {};  // CP949, NUL-terminated
+	std::int32_t colourIndex = 0;
+	char title[TITLE_BYTES] = {};  // CP949, NUL-terminated; may hold colour codes
+	std::int32_t counters[COUNTERS] = {};
+	std::int32_t grade = 0;      // icon 0..25; a larger value means none
+	std::int32_t guildMark = 0;  // 0 none
+	std::uint32_t balloonTick = 0;   // when the chat balloon started
+	std::int32_t balloonShown = 0;   // 1 while the balloon is shown
+	char balloonText[BALLOON_BYTES] = {};  // CP949, NUL-terminated
+	std::int32_t level = 0;
+};
+
+struct BattleRosterState {
+	static constexpr std::uint32_t MAX_PLAYERS = 13;
+	PLAYERINFO players[MAX_PLAYERS];
+	std::uint32_t count = 0;  // never above MAX_PLAYERS
+};
+// Entering a battle field empties it.
+extern BattleRosterState BattleRoster;
+
+// The id of the first player whose name equals the CP949 name byte for byte; -1 when none.
+std::int32_t FindBattlePlayerIdByName(kr::RangeA name);
+// The first player with the id, or null.
+PLAYERINFO* FindBattlePlayer(std::int32_t id);
+// The first player with the id shows its chat balloon from now (flag 1, tick now);
+// nothing when the id is not in the roster.
+void MarkBattlePlayerLeft(std::int32_t id);

@@ -1,7 +1,6 @@
 #include "Net/Chat/ChatInput.h"
 
 #include <array>
-#include <iterator>
 
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"

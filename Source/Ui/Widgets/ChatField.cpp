@@ -110,9 +110,12 @@ bool CUIChatField::OpenWhisper(ChatUser* user)
 void CUIChatField::Toggle(std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t h)
 {
 	if (IsOpen()) {
-		SubmitChatLine(GetText());
+		// The line closes before its text is handled, so that a dialog that a command opens
+		// can take the focus the line gives up.
+		const kr::WString submitted = kr::WString::FromRange(GetText());
 		SetText(nullptr, nullptr);
 		CConsole::DetachChatField();
+		SubmitChatLine(submitted.Range());
 		return;
 	}
 	x = px;

@@ -1,9 +1,9 @@
 // The chat input line in the logged-in client, through the real game window: after a
 // login against the scripted fake servers, Enter opens the line with the focus, typed
 // characters and a Korean composition fill it, Ctrl+C puts it on the real clipboard and
-// Enter again hands it to the chat submission and closes the line. The input method is
-// the one thing fed by the test (Wine under Xvfb has none); its messages still come
-// through the window.
+// Enter again closes the line and sends it to the fake name server, which logs it. The
+// input method is the one thing fed by the test (Wine under Xvfb has none); its messages
+// still come through the window.
 #include "Net/NetTest_support.cpp"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,7 @@ protected:
 	{
 		LoggedInGame::SetUp();
 		SetWidgetLogSink(&IgnoreWidgetLine);
+		ResetChatInputState();
 	}
 	void TearDown() override
 	{
@@ -162,10 +163,12 @@ TEST_F(ChatEndToEnd, EnterOpensTheLineTypingFillsItCtrlCCopiesItAndEnterSubmitsI
 	CtrlKey('C', 0x2E);
 	EXPECT_EQ(ClipboardText(), L"ab 가나");
 
-	const std::uint32_t before = SubmittedChatLineCount();
 	Enter();
-	EXPECT_EQ(SubmittedChatLineCount(), before + 1);
-	EXPECT_EQ(std::wstring(LastSubmittedChatLine().from, LastSubmittedChatLine().to), L"ab 가나");
+	// The line reaches the name server as a room line in CP949: type 0x22, mode ' ', the
+	// 7 bytes "ab " 0xB0A1 0xB3AA.
+	EXPECT_TRUE(unix_tools::WaitForText(fakes + "/name.log",
+		"\"cls\": 36, \"kind\": \"chat_text\", \"payload\": \"222027616220b0a1b3aa\"", 5000))
+		<< unix_tools::ReadFile(fakes + "/name.log") << unix_tools::ReadFile(fakes + "/game.log");
 	EXPECT_EQ(CConsole::Find(32), nullptr);
 	EXPECT_EQ(CConsole::Focused(), nullptr);
 	EXPECT_EQ(std::wstring(field.GetText().from, field.GetText().to), L"");

@@ -1,5 +1,8 @@
 // The chat input line: opening, placement, the focus it keeps, whisper partners, Enter
-// through the menu screens' router, and the detach that never deletes it.
+// through the menu screens' router, and the detach that never deletes it. A submitted
+// line must reach the name-server connection, here a listening socket of the test.
+#include "Net/NetTest_support.cpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +11,7 @@
 #include "FakeTick.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
+#include "Net/XSocket.h"
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Widgets/ChatField.h"
@@ -22,6 +26,13 @@ std::wstring Text(const CEditBox& box)
 	return std::wstring(box.GetText().from, box.GetText().to);
 }
 
+// The frame of an ordinary chat line in the lobby (class '$', type 0x22, mode ' ') with
+// its trailing NUL.
+std::string LobbyLineFrame(const std::string& text)
+{
+	return Frame('$', "\" " + std::string(1, static_cast<char>(text.size() + 32)) + text) + std::string(1, '\0');
+}
+
 class ChatFieldTest : public WidgetListTest {
 protected:
 	void SetUp() override
@@ -31,9 +42,14 @@ protected:
 		CConsole::ScreenCode = '"';
 		ClientSize = {1024, 768};
 		ClearChatUserLists();
+		ResetChatInputState();
+		ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.Port()));
+		ASSERT_TRUE(server.Accept());
 	}
 	void TearDown() override
 	{
+		NameServerConnection.Close();
+		ResetChatInputState();
 		CConsole::DetachChatField();
 		field.SetWhisper(nullptr);
 		ClearChatUserLists();
@@ -48,6 +64,7 @@ protected:
 	int Route(UINT message, WPARAM wParam) { return RouteScreenMessage(message, wParam, 0); }
 
 	CUIChatField& field = CUIChatField::Instance();
+	LoopbackServer server;
 	FakeTick tick;
 	FakeEditPlatform platform;
 };
@@ -128,10 +145,10 @@ TEST_F(ChatFieldTest, ToggleSubmitsEvenAnEmptyLineAndCloses)
 		EXPECT_EQ(field.x, 10);
 		EXPECT_EQ(CConsole::Focused(), &field);
 		Type(typed);
-		const std::uint32_t before = SubmittedChatLineCount();
 		field.Toggle(0, 0, 0, 0);
-		EXPECT_EQ(SubmittedChatLineCount(), before + 1);
-		EXPECT_EQ(std::wstring(LastSubmittedChatLine().from, LastSubmittedChatLine().to), typed);
+		// An empty line sends nothing.
+		const std::string sent = typed.empty() ? std::string() : LobbyLineFrame(Narrow(typed));
+		EXPECT_EQ(Hex(server.Receive(sent.empty() ? 1 : sent.size(), sent.empty() ? 200 : 2000)), Hex(sent));
 		EXPECT_FALSE(field.IsOpen());
 		EXPECT_EQ(Text(field), L"");
 	}
@@ -239,7 +256,7 @@ TEST_F(ChatFieldTest, EnterOpensAndSubmitsThroughTheRouterBeforeAnyWidget)
 		EXPECT_EQ(Text(field), L"go");
 		EXPECT_EQ(Route(WM_CHAR, 13), 1);
 		EXPECT_FALSE(field.IsOpen());
-		EXPECT_EQ(std::wstring(LastSubmittedChatLine().from, LastSubmittedChatLine().to), L"go");
+		EXPECT_EQ(Hex(server.Receive(LobbyLineFrame("go").size())), Hex(LobbyLineFrame("go")));
 	}
 }
 

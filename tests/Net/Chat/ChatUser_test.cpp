@@ -2,6 +2,10 @@
 // their notices, the whisper partners and the user-information list.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,28 @@
 #include "Ui/Notice.h"
 
 namespace {
+
+constexpr const wchar_t* EXIT_CHILD_VARIABLE = L"ZELT_CHAT_EXIT_MARKER";
+
+// A holder of a user in a static of this file. It is made before the registry (on the
+// registry's first use, during the test), so it is destroyed after it: its release then
+// finds the registry gone. Writes the marker file once it has let the user go.
+struct ExitHolder {
+	ChatUserRef user;
+	~ExitHolder()
+	{
+		if (!user)
+			return;
+		user = nullptr;
+		wchar_t marker[MAX_PATH] = {};
+		if (GetEnvironmentVariableW(EXIT_CHILD_VARIABLE, marker, MAX_PATH) != 0) {
+			if (FILE* file = _wfopen(marker, L"w")) {
+				std::fputs("released", file);
+				std::fclose(file);
+			}
+		}
+	}
+} exitHolder;
 
 // The notice texts of group 0 hold the name's placeholder (U+0011 U+0001).
 void WriteNoticeStrings()
@@ -237,4 +263,60 @@ TEST_F(ChatUserTest, TheEleventhUserInformationEntryEmptiesTheListAndBecomesTheO
 	ReleaseUserInfoEntries();
 	EXPECT_EQ(UserInfoCount(), 0u);
 	EXPECT_EQ(FindChatUser(L"eleventh"), nullptr);
+}
+
+// Run only as the child of the test below: leaves users in every list, in the static holder
+// and in the registry without any holder, and lets the program end with them.
+TEST(ChatUserExit, LeavesUsersInEveryListAtExit)
+{
+	if (GetEnvironmentVariableW(EXIT_CHILD_VARIABLE, nullptr, 0) == 0)
+		GTEST_SKIP() << "only as the child of ExitsCleanlyWithUsersStillHeld";
+	ChatUser* kim = FindOrAddChatUser(L"ExitKim");
+	kim->AddFriendQuietly();
+	kim->Ignore();
+	PushWhisperPartner(kim);
+	AddUserInfoEntry(kim);
+	exitHolder.user = kim;
+	exitHolder.user = FindOrAddChatUser(L"ExitLee");
+	PushWhisperPartner(FindOrAddChatUser(L"ExitPark"));
+	FindOrAddChatUser(L"ExitNobody");
+	EXPECT_EQ(kim->References(), 4u);
+}
+
+TEST(ChatUserExit, ExitsCleanlyWithUsersStillHeld)
+{
+	if (GetEnvironmentVariableW(EXIT_CHILD_VARIABLE, nullptr, 0) != 0)
+		GTEST_SKIP() << "the child runs the other test only";
+	wchar_t temp[MAX_PATH];
+	GetTempPathW(MAX_PATH, temp);
+	const std::wstring marker = std::wstring(temp) + L"zelt_chat_exit_marker.txt";
+	DeleteFileW(marker.c_str());
+	wchar_t self[MAX_PATH];
+	ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+	std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=ChatUserExit.LeavesUsersInEveryListAtExit";
+	ASSERT_TRUE(SetEnvironmentVariableW(EXIT_CHILD_VARIABLE, marker.c_str()));
+	STARTUPINFOW startup{};
+	startup.cb = sizeof startup;
+	PROCESS_INFORMATION process{};
+	const BOOL started =
+		CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+	SetEnvironmentVariableW(EXIT_CHILD_VARIABLE, nullptr);
+	ASSERT_TRUE(started);
+	const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+	DWORD code = 1;
+	GetExitCodeProcess(process.hProcess, &code);
+	if (waited != WAIT_OBJECT_0)
+		TerminateProcess(process.hProcess, 1);
+	CloseHandle(process.hThread);
+	CloseHandle(process.hProcess);
+	ASSERT_EQ(waited, WAIT_OBJECT_0);
+	EXPECT_EQ(code, 0u);
+	std::string written;
+	if (FILE* file = _wfopen(marker.c_str(), L"r")) {
+		char buffer[32] = {};
+		written.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+		std::fclose(file);
+	}
+	EXPECT_EQ(written, "released");
+	DeleteFileW(marker.c_str());
 }

@@ -266,3 +266,32 @@ TEST_F(ChatDevice, TheNameTagDrawsMarkGradeBlockAndNameAndAGuildLineItsMark)
 	EXPECT_EQ(Count(MARK, 32, 300, 48, 316), 16 * 16);
 	EXPECT_EQ(Count(MARK, 0, 300, 32, 316), 0);
 }
+
+TEST_F(ChatDevice, TheBracketAndUserInformationLayoutsDrawTheirPrefixFirst)
+{
+	const std::int32_t y = 100;
+	// '2' beginning with '[': the two characters, then the block 3 px lower, then the rest.
+	ChatMessage bracket('2', nullptr, L"[x]yz");
+	EXPECT_EQ(bracket.Draw(266, 0, y), 16);
+	const std::int32_t blockX = 8 + Width(L"[x");
+	// '*': the two characters, the sender's name tag (no mark, no grade sheet), the rest.
+	ChatUserRef kim(FindOrAddChatUser(L"InfoTagKim"));
+	kim->guildMark = 0;
+	const std::wstring text = L"<>" L" rest";
+	ChatMessage info('*', kim.Get(), R(text));
+	const std::int32_t infoY = 200;
+	EXPECT_EQ(info.Draw(266, 0, infoY), 16);
+	const std::int32_t tagX = 8 + Width(L"<>");
+	const std::int32_t restX = tagX + 26 + Width(L"InfoTagKim");
+	Finish();
+	EXPECT_EQ(Count(CHAT_BLOCK_COLOUR, blockX, y + 5, blockX + 6, y + 17), 6 * 12);
+	EXPECT_EQ(Count(CHAT_BLOCK_COLOUR, blockX, y, blockX + 6, y + 5), 0);
+	EXPECT_EQ(Count(CHAT_BLOCK_COLOUR, 0, y, blockX, y + 16), 0);
+	EXPECT_GT(Count(0x45A2FE, 8, y, blockX, y + 16), 3);
+	EXPECT_GT(Count(0x45A2FE, blockX + 8, y, blockX + 8 + Width(L"]yz"), y + 16), 3);
+	EXPECT_EQ(Count(CHAT_BLOCK_COLOUR, tagX + 18, infoY + 2, tagX + 24, infoY + 14), 6 * 12);
+	EXPECT_GT(Count(0x45A2FE, 8, infoY, tagX, infoY + 16), 3);
+	EXPECT_GT(Count(0x45A2FE, tagX + 26, infoY, restX, infoY + 16), 10);
+	EXPECT_GT(Count(0x45A2FE, restX, infoY, restX + Width(L" rest"), infoY + 16), 5);
+	EXPECT_EQ(Count(0x45A2FE, restX + Width(L" rest") + 2, infoY, 266, infoY + 16), 0);
+}

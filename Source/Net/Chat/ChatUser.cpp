@@ -1,26 +1,87 @@
 #include "Net/Chat/ChatUser.h"
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 #include <unordered_map>
+
+#include "Core/Data/StringTable.h"
+#include "Core/Util/Formatter.h"
+#include "Fs/GuildMarks.h"
+#include "Render/Device/G3D.h"
+#include "Ui/Notice.h"
+
+std::int32_t SelectedUserInfoEntry = 0;
 
 namespace {
 
-std::unordered_map<std::wstring, ChatUser*>& Registry()
+constexpr std::uint32_t NOTICE_MS = 1500;
+// String-table texts of group 0; each takes the user's name.
+constexpr std::uint32_t NOTICE_GROUP = 0;
+constexpr std::uint32_t IGNORED_TEXT = 81;
+constexpr std::uint32_t UNIGNORED_TEXT = 82;
+constexpr std::uint32_t FRIEND_ADDED_TEXT = 83;
+constexpr std::uint32_t FRIEND_REMOVED_TEXT = 84;
+
+constexpr std::int32_t USER_INFO_ROW = 18;
+constexpr std::uint32_t BLOCK_COLOUR = 0xFF367BA5;
+constexpr std::uint32_t BLEND_BY_ALPHA = 2;
+constexpr std::uint32_t CHAT_FONT = 0;
+constexpr std::uint32_t FULL_ALPHA = 255;
+
+// Set once the registry has been destroyed at exit. A plain flag, so that it can still be
+// read while the statics of other files that hold users are destroyed after it.
+bool registryGone = false;
+
+// The users by name. The key is a view of the user's own name, so an entry must leave
+// before the name is freed. The map holds no reference.
+struct UserRegistry {
+	std::unordered_map<std::wstring_view, ChatUser*> users;
+
+	// At exit: users that nobody holds are freed here; those still held elsewhere (by
+	// statics destroyed later) are forgotten and free themselves without the registry.
+	~UserRegistry()
+	{
+		registryGone = true;
+		std::vector<ChatUser*> unheld;
+		for (const auto& entry : users) {
+			if (entry.second->References() == 0)
+				unheld.push_back(entry.second);
+		}
+		users.clear();
+		for (ChatUser* user : unheld)
+			user->Destroy();
+	}
+};
+
+UserRegistry& Registry()
 {
-	static std::unordered_map<std::wstring, ChatUser*> users;
-	return users;
+	static UserRegistry registry;
+	return registry;
+}
+
+std::wstring_view Key(kr::RangeW name)
+{
+	return std::wstring_view(name.begin(), name.Size());
 }
 
 std::vector<ChatUserRef> friends;
-std::vector<ChatUserRef> ignored;
+std::vector<ChatUserRef> ignoredUsers;
 std::vector<ChatUserRef> partners;
 std::size_t partnerCursor = 0;
 std::vector<ChatUserRef> userInfo;
 
-std::wstring Key(kr::RangeW name)
+void RemoveUser(std::vector<ChatUserRef>& list, const ChatUser* user)
 {
-	return std::wstring(name.begin(), name.end());
+	list.erase(std::remove_if(list.begin(), list.end(), [user](const ChatUserRef& r) { return r.Get() == user; }),
+		list.end());
+}
+
+// The string-table text with the name in its placeholder, shown for 1500 ms.
+void ShowNameNotice(std::uint32_t text, kr::RangeW name)
+{
+	kr::TempWString line = kr::TempWString::InitReserved();
+	kr::Formatter(GameStringTable.Text(NOTICE_GROUP, text), line).PutText(name).Finish();
+	ShowNotice(NOTICE_MS, line.CStr());
 }
 
 }  // namespace
@@ -38,7 +99,10 @@ bool ChatUser::IsGameMaster() const
 
 bool ChatUser::AddFriend()
 {
-	return AddFriendQuietly();
+	if (!AddFriendQuietly())
+		return false;
+	ShowNameNotice(FRIEND_ADDED_TEXT, Name());
+	return true;
 }
 
 bool ChatUser::AddFriendQuietly()
@@ -55,7 +119,8 @@ void ChatUser::Ignore()
 	if (ignored)
 		return;
 	ignored = true;
-	::ignored.emplace_back(this);
+	ignoredUsers.emplace_back(this);
+	ShowNameNotice(IGNORED_TEXT, Name());
 }
 
 void ChatUser::Unignore()
@@ -63,44 +128,65 @@ void ChatUser::Unignore()
 	if (!ignored)
 		return;
 	ignored = false;
-	auto& list = ::ignored;
-	list.erase(std::remove_if(list.begin(), list.end(), [this](const ChatUserRef& r) { return r.Get() == this; }), list.end());
+	// The list's reference may be the last one: keep the user for the notice.
+	const ChatUserRef keep(this);
+	RemoveUser(ignoredUsers, this);
+	ShowNameNotice(UNIGNORED_TEXT, Name());
 }
 
-std::int32_t ChatUser::DrawNameTag(std::int32_t, std::int32_t)
+std::int32_t ChatUser::DrawNameTag(std::int32_t x, std::int32_t y)
 {
-	return 0;
+	G3D* renderer = TextRenderer();
+	if (renderer == nullptr)
+		return 0;
+	const std::int32_t start = x;
+	if (guildMark != 0) {
+		DrawGuildMark(guildMark, x, y, FULL_ALPHA);
+		x += 19;
+	}
+	DrawGradeIcon(grade, level, x, y, FULL_ALPHA);
+	renderer->DrawRectI(x + 18, y + 2, x + 24, y + 14, BLOCK_COLOUR, true, false, BLEND_BY_ALPHA);
+	G3DFont& font = renderer->GetFont(CHAT_FONT);
+	font.SetBlendState();
+	const kr::RangeW text = Name();
+	const std::int32_t nameX = x + 26;
+	return nameX + font.DrawTextI(nameX, y + 13, text.begin(), text.end()) - start;
 }
 
 void ChatUser::Destroy()
 {
-	auto& users = Registry();
-	if (!users.empty())
-		users.erase(Key(Name()));
+	// The entry first: its key is the name.
+	if (!registryGone) {
+		auto& users = Registry().users;
+		if (!users.empty())
+			users.erase(Key(Name()));
+	}
 	delete this;
 }
 
 ChatUser* FindOrAddChatUser(kr::RangeW name)
 {
-	auto& users = Registry();
-	auto found = users.find(Key(name));
+	auto& users = Registry().users;
+	const auto found = users.find(Key(name));
 	if (found != users.end())
 		return found->second;
 	ChatUser* user = new ChatUser(name);
-	users.emplace(Key(name), user);
+	users.emplace(Key(user->Name()), user);
 	return user;
 }
 
 ChatUser* FindChatUser(kr::RangeW name)
 {
-	auto& users = Registry();
-	auto found = users.find(Key(name));
+	if (registryGone)
+		return nullptr;
+	auto& users = Registry().users;
+	const auto found = users.find(Key(name));
 	return found != users.end() ? found->second : nullptr;
 }
 
 std::uint32_t ChatUserCount()
 {
-	return static_cast<std::uint32_t>(Registry().size());
+	return registryGone ? 0 : static_cast<std::uint32_t>(Registry().users.size());
 }
 
 ChatUserRef::~ChatUserRef()
@@ -121,22 +207,25 @@ ChatUserRef& ChatUserRef::Assign(ChatUser* newUser)
 
 const std::vector<ChatUserRef>& FriendList() { return friends; }
 
-void RemoveFriendAt(std::uint32_t position)
+void RemoveFriendAt(std::int32_t position)
 {
-	if (position >= friends.size())
+	if (position < 0 || static_cast<std::size_t>(position) >= friends.size())
 		return;
-	ChatUserRef user = friends[position];
+	const ChatUserRef user = friends[static_cast<std::size_t>(position)];
 	friends.erase(friends.begin() + position);
+	ShowNameNotice(FRIEND_REMOVED_TEXT, user->Name());
 	user->listIndex = -1;
 }
 
-const std::vector<ChatUserRef>& IgnoreList() { return ignored; }
+const std::vector<ChatUserRef>& IgnoreList() { return ignoredUsers; }
 
 void PushWhisperPartner(ChatUser* user)
 {
-	ChatUserRef keep(user);
-	partners.erase(std::remove_if(partners.begin(), partners.end(), [user](const ChatUserRef& r) { return r.Get() == user; }), partners.end());
-	if (partners.size() >= 10)
+	if (user == nullptr)
+		return;
+	const ChatUserRef keep(user);
+	RemoveUser(partners, user);
+	if (partners.size() >= MAX_WHISPER_PARTNERS)
 		partners.erase(partners.begin());
 	partners.emplace_back(user);
 	partnerCursor = partners.size() - 1;
@@ -154,7 +243,7 @@ ChatUser* PrevWhisperPartner()
 {
 	if (partners.empty())
 		return nullptr;
-	partnerCursor = (partnerCursor + partners.size() - 1) % partners.size();
+	partnerCursor = (std::min(partnerCursor, partners.size() - 1) + partners.size() - 1) % partners.size();
 	return partners[partnerCursor].Get();
 }
 
@@ -167,17 +256,28 @@ const std::vector<ChatUserRef>& WhisperPartners() { return partners; }
 
 void AddUserInfoEntry(ChatUser* user)
 {
-	if (userInfo.size() >= 10)
+	if (user == nullptr)
+		return;
+	if (userInfo.size() >= MAX_USER_INFO_ENTRIES)
 		userInfo.clear();
 	userInfo.emplace_back(user);
 }
 
 kr::RangeW GetUserInfoName(std::uint32_t index)
 {
-	return index < userInfo.size() ? userInfo[index]->Name() : kr::RangeW();
+	return index < userInfo.size() && userInfo[index] ? userInfo[index]->Name() : kr::RangeW();
 }
 
 std::uint32_t UserInfoCount() { return static_cast<std::uint32_t>(userInfo.size()); }
+
+void DrawUserInfoEntries(std::int32_t x, std::int32_t y)
+{
+	for (const ChatUserRef& user : userInfo) {
+		if (user)
+			user->DrawNameTag(x, y);
+		y += USER_INFO_ROW;
+	}
+}
 
 void ReleaseUserInfoEntries() { userInfo.clear(); }
 
@@ -185,11 +285,12 @@ void ClearChatUserLists()
 {
 	for (const ChatUserRef& user : friends)
 		user->listIndex = -1;
-	for (const ChatUserRef& user : ignored)
+	for (const ChatUserRef& user : ignoredUsers)
 		user->ignored = false;
 	friends.clear();
-	ignored.clear();
+	ignoredUsers.clear();
 	partners.clear();
 	partnerCursor = 0;
 	userInfo.clear();
+	SelectedUserInfoEntry = 0;
 }

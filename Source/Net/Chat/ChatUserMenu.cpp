@@ -36,13 +36,13 @@ bool ChatUserIgnored(const ChatUser* user)
 void ChatUserIgnore(ChatUser* user)
 {
 	if (user != nullptr)
-		user->ignored = true;
+		user->Ignore();
 }
 
 void ChatUserUnignore(ChatUser* user)
 {
 	if (user != nullptr)
-		user->ignored = false;
+		user->Unignore();
 }
 
 bool WhisperInputAllowed()

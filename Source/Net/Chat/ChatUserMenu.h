@@ -14,7 +14,7 @@ void ChatUserAddRef(ChatUser* user);
 void ChatUserRelease(ChatUser* user);
 // The user's UTF-16 name (empty for null).
 kr::RangeW ChatUserName(const ChatUser* user);
-// The user's index in the channel's user list, -1 when it has none.
+// The user's friend position, -1 when the user is not a friend.
 std::int32_t ChatUserListIndex(const ChatUser* user);
 bool ChatUserIgnored(const ChatUser* user);
 // Sets or clears the ignored mark, updating the ignore list and showing a notice.

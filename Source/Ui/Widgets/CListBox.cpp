@@ -7,8 +7,8 @@
 #include "Core/Util/TextConv.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/AddDialog.h"
-#include "Net/ChannelPlayerList.h"
 #include "Net/Chat/ChatPanelFrame.h"
+#include "Net/Chat/ChatUser.h"
 #include "Net/Chat/ChatUserMenu.h"
 #include "Net/LocalGuildRank.h"
 #include "Net/Requests.h"
@@ -318,8 +318,8 @@ int CListBox::LeftRelease(std::int32_t previous, std::int32_t px, std::int32_t p
 void CListBox::DoubleClick()
 {
 	if (id == PLAYER_LIST) {
-		if (const kr::RangeW* name = GetUserInfoName(selected)) {
-			const kr::TempString cp949 = ToCp949(*name);
+		if (selected >= 0 && static_cast<std::uint32_t>(selected) < UserInfoCount()) {
+			const kr::TempString cp949 = ToCp949(GetUserInfoName(static_cast<std::uint32_t>(selected)));
 			SendInvite(std::string_view(cp949.Data(), cp949.Count()), false);
 			CConsole::Destroy(PLAYER_LIST);
 			CConsole::Destroy(INVITE_NAME_BOX);

@@ -181,8 +181,8 @@ TEST_F(ListBox, TheReplayRoomPutsTheFirstFileInTheNameBox)
 
 TEST_F(ListBox, ThePlayerListSelectsAndADoubleClickInvitesOnlyAListedPlayer)
 {
-	AddUserInfoEntry(L"one");
-	AddUserInfoEntry(L"two");
+	AddUserInfoEntry(FindOrAddChatUser(L"one"));
+	AddUserInfoEntry(FindOrAddChatUser(L"two"));
 	Add("invite dialog", 20055);
 	Add("name box", 41);
 	CListBox* list = OpenList(CListBox::PLAYER_LIST);

@@ -9,9 +9,9 @@
 
 #include "Fs/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
-#include "Net/ChannelPlayerList.h"
 #include "Net/LocalGuildRank.h"
 #include "Net/RoomState.h"
+#include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
@@ -44,7 +44,7 @@ protected:
 		RestrictedRoomFlag = 0;
 		LabSwallowNextRelease = 0;
 		SelectedUserInfoEntry = 0;
-		ClearUserInfoEntries();
+		ReleaseUserInfoEntries();
 		ClearQuestCatalogue();
 		CurrentQuestStage = 0;
 		SelectedQuest = 0;

@@ -8,11 +8,13 @@
 
 #include "Core/Shell/GameWindow.h"
 #include "Core/Util/WorldCalls.h"
+#include "Net/Chat/ChatPanelFrame.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Sprites/UiSprites.h"
 #include "Ui/Scenes/SceneRegistry.h"
 
 namespace {
@@ -54,6 +56,7 @@ protected:
 		SceneRegistry.count = 0;
 		ScreenState = 0;
 		ScreenMode = 0;
+		UiSpriteSet.Reset();  // the test sheets go with the renderer
 		Render2DTest::TearDown();
 	}
 	// Bright pixels (text) in the rectangle [x1, x2) x [y1, y2).
@@ -154,4 +157,25 @@ TEST_F(ChatWindowDevice, TheOverlayPassDrawsTheRegisteredWindowOutsideTheLobbies
 		NextFrame();
 		EXPECT_EQ(At(X - 10, Y - 40) != CLEAR_RGB, c.byBackground);
 	}
+}
+
+TEST_F(ChatWindowDevice, ThePanelBarSpansItsLengthBrightOrDim)
+{
+	G3DTexture* sheet = MakeSheet("waitingroom-bt.BMP", 256, 256, 0xFFFFFFFF);
+	struct FrameRect frames[25] = {};
+	frames[22] = {208, 128, 23, 4};  // top
+	frames[23] = {208, 144, 23, 3};  // bottom
+	frames[24] = {233, 128, 23, 1};  // the stretched middle row
+	sheet->SetFrames(25, frames);
+	UiSpriteSet.sheets[static_cast<std::uint32_t>(UiSheet::WaitingRoomBt)] = sheet;
+	DrawChatPanelFrame(300, 100, 50, true);
+	DrawChatPanelFrame(400, 100, 30, false);
+	Finish();
+	EXPECT_EQ(FirstDrawnRow(305), 100);
+	EXPECT_EQ(LastDrawnRow(305), 149);
+	EXPECT_EQ(FirstDrawn(120), 299);
+	EXPECT_EQ(LastDrawnRow(405), 129);
+	EXPECT_EQ(At(305, 120), 0xFFFFFFu);
+	EXPECT_NE(At(405, 120), 0xFFFFFFu);  // 0x96FFFFFF over the cleared frame
+	EXPECT_NE(At(405, 120), CLEAR_RGB);
 }

@@ -105,8 +105,8 @@ public:
 	// Drops every message of the one window.
 	static void ClearMessages();
 	// The window back at its start: placed, minimised at (22, 54) remembering (24, 56),
-	// list height 194, width 266, flags and drags cleared, ChatMode 0 (for tests and a new
-	// login); the messages and the log stay.
+	// list height 194, width 266, flags and drags cleared, ChatMode 0 (the state a test
+	// starts from); the messages and the log stay.
 	static void ResetWindowState();
 
 	// The hit region under a point (0 none, 1..15), by the window's current placement.

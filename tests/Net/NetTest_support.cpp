@@ -291,8 +291,9 @@ void ResetNetworkState()
 		count = 0;
 	for (std::int32_t& count : BaseItemCounts)
 		count = 0;
-	ChatMode = 0;
 	SceneChatView::ClearMessages();
+	SceneChatView::ResetWindowState();  // ChatMode 0 too
+	CloseChatLog();  // the next logged line opens it in the next test's folder
 	NoticeObject.Clear();
 	UserProfile = UserProfileWords{};
 	KillScoreOwn = 0;

@@ -92,6 +92,8 @@ RegisterConfigKeys::RegisterConfigKeys()
 	Bind("skillMinBox", c.skillMinBox, 1);
 	Bind("skillMinBoxX", c.skillMinBoxX, 470);
 	Bind("skillMinBoxY", c.skillMinBoxY, 31);
+	registry.Register(kr::RangeA("chatLogSalt"), c.chatLogSalt);
+	SetText(c.chatLogSalt, DEFAULT_CHAT_LOG_SALT);
 }
 
 // Volumes are DirectSound attenuations in hundredths of a decibel.

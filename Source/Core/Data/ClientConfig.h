@@ -1,5 +1,5 @@
 #pragma once
-// The client's settings: the variables bound to the 43 keys of "kvaro/config.json" (with
+// The client's settings: the variables bound to the 44 keys of "kvaro/config.json" (with
 // their defaults, registered before start-up), the start-up load with its corrections, the
 // save after login, at exit and on a fatal stop, and the server list read beside them.
 #include <cstdint>
@@ -11,7 +11,7 @@
 // The settings, read and written directly by the code that uses them. The members are named
 // after their keys and declared in registration order (which is the order of the saved file).
 struct ClientConfig {
-	static constexpr std::uint32_t KEY_COUNT = 43;
+	static constexpr std::uint32_t KEY_COUNT = 44;
 
 	kr::String language;  // UTF-8 language code, also the language folder's name
 	float zoom;
@@ -56,6 +56,8 @@ struct ClientConfig {
 	std::int32_t skillMinBox;
 	std::int32_t skillMinBoxX;
 	std::int32_t skillMinBoxY;
+	// Appended to every daily chat log line before its tag is computed (CP949 bytes).
+	kr::String chatLogSalt;
 
 	// Not settings: the password typed in the login window (never saved) and the servers and
 	// ports of "kvaro/netconfig.json".
@@ -72,6 +74,7 @@ kr::JsonConfig& ConfigRegistry();
 constexpr const char* DEFAULT_LANGUAGE = "kr";
 constexpr const wchar_t* DEFAULT_FONT = L"굴림체";
 constexpr const wchar_t* DEFAULT_LOGIN_ID = L"ID";
+constexpr const char* DEFAULT_CHAT_LOG_SALT = "zt2207log";
 
 // Puts every setting back to its default (the registration values); the password and the
 // server list are left alone.

@@ -1,6 +1,7 @@
 #include "Core/Shell/FrameDrawSteps.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Net/Chat/SceneChatView.h"
 
 HitTester PickResult;
 std::int32_t CursorKind = 0;
@@ -18,6 +19,7 @@ void DrawScreenHud()
 void DrawOverlays()
 {
 	TraceShellStep("DrawOverlays");
+	DrawChatWindowOverlay();
 }
 
 void DrawAnimatedCursor()

@@ -464,6 +464,23 @@ TEST(NoticeScreenshots, TheReaderTellsTheNoticeColoursInAPictureTheClientSaved)
 	EXPECT_FALSE(testing_support::ReadJpeg(L"missing.jpg", image));
 }
 
+// In through the demo's login window with an id of the test's and any password, up to the
+// game window, which main then is.
+void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id, HWND& main)
+{
+	ASSERT_TRUE(launcher.Started());
+	presser.SetRoot(launcher.Id());
+	HWND idEdit = nullptr;
+	HWND passwordEdit = nullptr;
+	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
+	Type(idEdit, id);
+	Type(passwordEdit, L"anything42");
+	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
+	main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
+	ASSERT_NE(main, nullptr);
+}
+
 // The numbered screenshots in "shots/" of the game folder, in name order.
 std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& gameFolder)
 {
@@ -489,22 +506,11 @@ TEST(ShellLoginRoad, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots
 	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
 	DemoServers demo;
 	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-notice", namePort, 60, demo));
-
-	// In through the login window with any id.
 	DialogPresser presser;
 	Child launcher(LauncherCommand(LauncherAck));
-	ASSERT_TRUE(launcher.Started());
-	presser.SetRoot(launcher.Id());
-	HWND idEdit = nullptr;
-	HWND passwordEdit = nullptr;
-	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
-	Type(idEdit, L"noticewatcher");
-	Type(passwordEdit, L"anything42");
-	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
-	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
+	HWND main = nullptr;
+	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"noticewatcher", main));
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"notice\"")) << ReadUnixFile(demo.gameLog);
-	HWND main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
-	ASSERT_NE(main, nullptr);
 
 	// A click engages the window (keys are taken without effect before); it lands in a
 	// corner, away from the notice, since the cursor is drawn where the pointer was pressed.
@@ -796,20 +802,10 @@ TEST(ShellLoginRoad, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheSe
 	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
 	DemoServers demo;
 	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-chat", namePort, 60, demo));
-
 	DialogPresser presser;
 	Child launcher(LauncherCommand(LauncherAck));
-	ASSERT_TRUE(launcher.Started());
-	presser.SetRoot(launcher.Id());
-	HWND idEdit = nullptr;
-	HWND passwordEdit = nullptr;
-	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
-	Type(idEdit, L"chatter");
-	Type(passwordEdit, L"anything42");
-	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
-	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
-	HWND main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
-	ASSERT_NE(main, nullptr);
+	HWND main = nullptr;
+	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"chatter", main));
 	// Every chat line of the demo has gone out (the last one 8.5 s after the clock).
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "chat_sent", "", 6, 20000)) << ReadUnixFile(demo.gameLog);
 

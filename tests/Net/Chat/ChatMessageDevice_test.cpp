@@ -11,24 +11,11 @@
 #include "Render/Render2DTestSupport.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "Net/Chat/ShippedWord.h"
 
 namespace {
 
 constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
-
-// A word of the shipped list in lower-case Latin letters, so that it matches as typed.
-std::wstring Word()
-{
-	for (const wchar_t* candidate : ShippedWordList()) {
-		std::wstring w(candidate);
-		bool latin = !w.empty();
-		for (wchar_t c : w)
-			latin = latin && c >= L'a' && c <= L'z';
-		if (latin)
-			return w;
-	}
-	return std::wstring();
-}
 
 kr::RangeW R(const std::wstring& text) { return kr::RangeW(text.data(), text.size()); }
 
@@ -161,7 +148,7 @@ TEST_F(ChatDevice, LinesAreCountedAtTheChatListWidthAfterEachKindsIndent)
 
 TEST_F(ChatDevice, ARoomLineDrawsItsBlockItsTextAndItsFilteredWordInTheWarningColour)
 {
-	const std::wstring w = Word();
+	const std::wstring w = ShippedLatinWord();
 	ASSERT_FALSE(w.empty());
 	ChatUserRef kim(FindOrAddChatUser(L"DrawKim"));
 	const std::wstring text = L"Kim:" + w + L" hi";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Net/Chat/ChatMessage.h"
+#include "Net/Chat/ShippedWord.h"
 
 void PrintTo(const WordMatch& match, std::ostream* out)
 {
@@ -14,23 +15,6 @@ void PrintTo(const WordMatch& match, std::ostream* out)
 }
 
 namespace {
-
-// A word of the shipped list in lower-case Latin letters, so that it matches as typed.
-const std::wstring& Word()
-{
-	static const std::wstring word = [] {
-		for (const wchar_t* candidate : ShippedWordList()) {
-			std::wstring w(candidate);
-			bool latin = !w.empty();
-			for (wchar_t c : w)
-				latin = latin && c >= L'a' && c <= L'z';
-			if (latin)
-				return w;
-		}
-		return std::wstring();
-	}();
-	return word;
-}
 
 std::wstring Masked(std::size_t n)
 {
@@ -51,8 +35,8 @@ ChatUser* FreshUser(const std::wstring& name)
 
 TEST(ChatMessage, TheWordFilterStartsWhereEachKindSays)
 {
-	ASSERT_FALSE(Word().empty());
-	const std::wstring w = Word();
+	ASSERT_FALSE(ShippedLatinWord().empty());
+	const std::wstring w = ShippedLatinWord();
 	const auto n = static_cast<std::uint32_t>(w.size());
 	struct Case {
 		const char* what;
@@ -94,7 +78,7 @@ TEST(ChatMessage, TheWordFilterStartsWhereEachKindSays)
 
 TEST(ChatMessage, AnInformationNoteToAPartnerIsFilteredForThatPartnerFromItsSeparator)
 {
-	const std::wstring w = Word();
+	const std::wstring w = ShippedLatinWord();
 	const auto n = static_cast<std::uint32_t>(w.size());
 	const std::wstring text = L"[INFO] TO InfoLee : " + w;
 	const ChatMessage message('&', FreshUser(L"InfoSomeone"), R(text));
@@ -109,7 +93,7 @@ TEST(ChatMessage, AnInformationNoteToAPartnerIsFilteredForThatPartnerFromItsSepa
 
 TEST(ChatMessage, AWordSplitOverTwoLinesOfOneSenderIsFoundInTheSecond)
 {
-	const std::wstring w = Word();
+	const std::wstring w = ShippedLatinWord();
 	ASSERT_GE(w.size(), 2u);
 	const std::size_t half = w.size() / 2;
 	ChatUserRef kim(FreshUser(L"SplitKim"));

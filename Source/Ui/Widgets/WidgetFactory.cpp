@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Screens/NoticeBoard.h"
+#include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Widgets/Buttons.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
@@ -27,14 +28,14 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'
 	{"CNumBox", MakeWidget<CNumBox>},  // 37 '%'
-	{"CDlgBox", nullptr},          // 38 '&'
-	{"CDlgBox", nullptr},          // 39 '''
-	{"CDlgBox", nullptr},          // 40 '('
-	{"CDlgBox", nullptr},          // 41 ')'
-	{"CDlgBox", nullptr},          // 42 '*'
-	{"CDlgBox", nullptr},          // 43 '+'
-	{"CDlgBox", nullptr},          // 44 ','
-	{"CDlgBox", nullptr},          // 45 '-'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 38 '&'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 39 '''
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 40 '('
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 41 ')'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 42 '*'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 43 '+'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 44 ','
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 45 '-'
 	{nullptr, nullptr},            // 46 '.'
 	{"CQuestSel", MakeWidget<CQuestSel>},  // 47 '/'
 	{nullptr, nullptr},            // 48 '0'
@@ -42,10 +43,10 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CWRoomMode", MakeWidget<CWRoomMode>},  // 50 '2'
 	{"CListBox", MakeWidget<CListBox>},  // 51 '3'
 	{nullptr, nullptr},            // 52 '4'
-	{"CDlgBox", nullptr},          // 53 '5'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 53 '5'
 	{"CPopUpBox", nullptr},        // 54 '6'
 	{"CPopUpBox", nullptr},        // 55 '7'
-	{"CDlgBox", nullptr},          // 56 '8'
+	{"CDlgBox", MakeWidget<CDlgBox>},  // 56 '8'
 	{"CPartsListPanel", nullptr},  // 57 '9'
 	{"CGongziWnd", MakeWidget<CGongziWnd>},  // 58 ':'
 	{"CScrollDlgBox", nullptr},    // 59 ';'

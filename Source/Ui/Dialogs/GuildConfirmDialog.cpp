@@ -1,0 +1,6 @@
+// Stand-in until the kinds of this file are built: they draw nothing and take no message.
+#include "Ui/Dialogs/CDlgBox.h"
+#include "Ui/Dialogs/DialogKinds.h"
+
+void DrawGuildConfirm(CDlgBox&) {}
+int OnGuildConfirmMessage(CDlgBox&, HWND, UINT, WPARAM, LPARAM) { return 0; }

@@ -918,3 +918,128 @@ TEST(ShellLoginRoad, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheSe
 	std::error_code ignored;
 	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
 }
+
+namespace {
+
+// The dialog frame's fill, 0xF0141E27, over the black screen after the JPEG's loss.
+bool IsDialogFill(const RgbPixel& p)
+{
+	return p.r >= 8 && p.r <= 36 && p.g >= 18 && p.g <= 44 && p.b >= 26 && p.b <= 54 && p.b > p.r;
+}
+
+// The fill pixels of the latest screenshot in a rectangle, after asking for a new one.
+int DialogFillIn(HWND main, const testing_support::TempFolder& folder, int left, int top, int right, int bottom,
+	std::string& seen)
+{
+	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
+	const std::size_t before = Screenshots(folder.Path()).size();
+	PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
+	const DWORD until = GetTickCount() + 10000;
+	while (Screenshots(folder.Path()).size() <= before && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+		Sleep(100);
+	Sleep(500);  // the picture's file may still be being written
+	const std::vector<std::filesystem::path> shots = Screenshots(folder.Path());
+	RgbImage image;
+	if (shots.size() <= before || !testing_support::ReadJpeg(shots.back().wstring(), image) || image.width != 1024) {
+		seen += "no screenshot; ";
+		return -1;
+	}
+	int count = 0;
+	for (int y = top; y <= bottom; ++y) {
+		for (int x = left; x <= right; ++x)
+			count += IsDialogFill(image.At(x, y)) ? 1 : 0;
+	}
+	seen += std::to_string(count) + " fill pixels; ";
+	return count;
+}
+
+void Click(HWND main, int x, int y)
+{
+	PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+	PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+	Sleep(150);
+}
+
+// The number written for a key in the settings file, as text ("" when the key is absent).
+std::string SettingText(const std::string& json, const std::string& key)
+{
+	const std::size_t at = json.find("\"" + key + "\":");
+	if (at == std::string::npos)
+		return "";
+	std::size_t from = at + key.size() + 3;
+	while (from < json.size() && json[from] == ' ')
+		++from;
+	std::size_t to = from;
+	while (to < json.size() && json[to] != ',' && json[to] != '\n' && json[to] != '\r')
+		++to;
+	return json.substr(from, to - from);
+}
+
+}  // namespace
+
+// The system menu and its pages in the demo: Esc opens the menu in the middle of the
+// screen; its second entry opens the graphics page, where the dynamic map is switched off,
+// and the sound page, where the effect volume is dragged to half; Esc goes back to the
+// menu, whose last entry asks whether to quit, and Yes ends Zelt.exe normally with both
+// changes in "kvaro/config.json".
+TEST(ShellLoginRoad, TheDemoSystemMenuChangesTheOptionsAndQuitsThroughTheConfirmation)
+{
+	testing_support::TempFolder folder;
+	const DWORD pid = GetCurrentProcessId();
+	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
+	DemoServers demo;
+	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-menu", namePort, 60, demo));
+	DialogPresser presser;
+	Child launcher(LauncherCommand(LauncherAck));
+	HWND main = nullptr;
+	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"menuuser", main));
+	const std::string settingsPath = unix_tools::UnixPathOf((folder.Path() / L"kvaro" / L"config.json").wstring());
+	// Entering the game saves the settings once.
+	const DWORD saved = GetTickCount() + 5000;
+	while (SettingText(ReadUnixFile(settingsPath), "mapDynamic").empty() && static_cast<std::int32_t>(saved - GetTickCount()) > 0)
+		Sleep(100);
+	ASSERT_EQ(SettingText(ReadUnixFile(settingsPath), "mapDynamic"), "true") << ReadUnixFile(settingsPath);
+	ASSERT_EQ(SettingText(ReadUnixFile(settingsPath), "effectVolume"), "0") << ReadUnixFile(settingsPath);
+
+	// The menu is 182 x 142 at the centre: (421, 313); its frame from (391, 279), 210 x 178.
+	constexpr int X = (1024 - 182) / 2;
+	constexpr int Y = (768 - 142) / 2;
+	constexpr int FRAME_PIXELS = 8000;  // most of the frame's 204 x 172 fill
+	Click(main, 1000, 700);  // engages the window, away from everything
+	std::string seen;
+	EXPECT_LT(DialogFillIn(main, folder, X - 24, Y - 28, X + 174, Y + 138, seen), FRAME_PIXELS / 4) << seen;
+	PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1 | (0x01 << 16));
+	PostMessageW(main, WM_KEYUP, VK_ESCAPE, 1 | (0x01 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31));
+	Sleep(300);
+	EXPECT_GE(DialogFillIn(main, folder, X - 24, Y - 28, X + 174, Y + 138, seen), FRAME_PIXELS) << seen;
+
+	// Entry 1: the graphics page; its "mapDynamic" box is left, row 1.
+	Click(main, X + 75, Y + 40);
+	Click(main, X - 32, Y + 20);
+	// The sound page's tab, then the effect-volume thumb (at the right end for 0) dragged to
+	// x + 78: ((78 + 22) / 4 - 50) x 100 = -2500.
+	Click(main, X + 33, Y - 46);
+	PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(X + 183, Y + 20));
+	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X + 183, Y + 20));
+	for (int px = X + 180; px >= X + 78; px -= 17)
+		PostMessageW(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(px, Y + 20));
+	PostMessageW(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X + 78, Y + 20));
+	PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(X + 78, Y + 20));
+	Sleep(200);
+	// Back to the menu, then its last entry and Yes.
+	PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1 | (0x01 << 16));
+	PostMessageW(main, WM_KEYUP, VK_ESCAPE, 1 | (0x01 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31));
+	Sleep(200);
+	Click(main, X + 75, Y + 100);
+	Click(main, X + 30, Y + 70);
+	EXPECT_EQ(launcher.Wait(15000), 0u) << presser.Describe();
+	const std::string settings = ReadUnixFile(settingsPath);
+	EXPECT_EQ(SettingText(settings, "mapDynamic"), "false") << settings;
+	EXPECT_EQ(SettingText(settings, "effectVolume"), "-2500") << settings;
+	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
+	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
+	std::error_code ignored;
+	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+}

@@ -67,9 +67,9 @@ std::vector<std::string>& ModalLog()
 	return shown;
 }
 
-int CaptureDialog(DialogKind kind, const wchar_t* text)
+int CaptureDialog(CapturedDialog kind, const wchar_t* text)
 {
-	ModalLog().push_back((kind == DialogKind::Error ? "Error " : "Notice ") + Narrow(text));
+	ModalLog().push_back((kind == CapturedDialog::Error ? "Error " : "Notice ") + Narrow(text));
 	return ERROR_DIALOG_CLOSE;
 }
 

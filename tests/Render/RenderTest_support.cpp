@@ -9,7 +9,7 @@
 
 namespace {
 
-int CaptureDialog(DialogKind, const wchar_t* text)
+int CaptureDialog(CapturedDialog, const wchar_t* text)
 {
 	DialogCapture::Texts().emplace_back(text);
 	return ERROR_DIALOG_CLOSE;

@@ -33,7 +33,7 @@ SOCKET WSAAPI RefuseSocket(int, int, int)
 // The fatal stop ends the handling of the input, as it would end the program.
 struct FatalStop {};
 
-int AnswerDialog(DialogKind, const wchar_t*)
+int AnswerDialog(CapturedDialog, const wchar_t*)
 {
 	return ERROR_DIALOG_CLOSE;
 }

@@ -41,7 +41,7 @@ std::uint32_t Refill(void* context, char* buffer, std::uint32_t capacity)
 }
 
 int dialogs = 0;
-int CaptureDialog(DialogKind, const wchar_t*)
+int CaptureDialog(CapturedDialog, const wchar_t*)
 {
 	++dialogs;
 	return ERROR_DIALOG_CLOSE;

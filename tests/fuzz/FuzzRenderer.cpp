@@ -20,7 +20,7 @@ struct DeviceModes {
 DeviceModes reported = {};
 int dialogs = 0;
 
-int CaptureDialog(DialogKind, const wchar_t*)
+int CaptureDialog(CapturedDialog, const wchar_t*)
 {
 	++dialogs;
 	return ERROR_DIALOG_CLOSE;

@@ -33,17 +33,17 @@ bool HasPrefixNoCase(const wchar_t* text, const wchar_t* prefix)
 	return true;
 }
 
-int ShowDialog(DialogKind kind, const wchar_t* text)
+int ShowDialog(CapturedDialog kind, const wchar_t* text)
 {
 	if (text == nullptr)
 		text = L"";
 	if (captureHook != nullptr)
 		return captureHook(kind, text);
-	const int resource = kind == DialogKind::Error ? ERROR_DIALOG_ID : NOTICE_DIALOG_ID;
+	const int resource = kind == CapturedDialog::Error ? ERROR_DIALOG_ID : NOTICE_DIALOG_ID;
 	HINSTANCE instance = GetModuleHandleW(nullptr);
 	if (FindResourceW(instance, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(5)) == nullptr) {
 		// A program built without the client's resources (a tool or a test) still tells.
-		const wchar_t* caption = kind == DialogKind::Error ? ERROR_CAPTION : NOTICE_CAPTION;
+		const wchar_t* caption = kind == CapturedDialog::Error ? ERROR_CAPTION : NOTICE_CAPTION;
 		MessageBoxW(MainWindow, text, caption, MB_OK | MB_ICONERROR);
 		return ERROR_DIALOG_CLOSE;
 	}
@@ -130,14 +130,14 @@ int ShowErrorDialog(const wchar_t* text)
 	// The music waits while the player reads, also when a screen started it while the
 	// window was not engaged; the next engage resumes it where it stopped.
 	PauseMusic();
-	return ShowDialog(DialogKind::Error, text);
+	return ShowDialog(CapturedDialog::Error, text);
 }
 
 void ShowNoticeDialog(const wchar_t* text)
 {
 	DisengageWindow();
 	PauseMusic();
-	ShowDialog(DialogKind::Notice, text);
+	ShowDialog(CapturedDialog::Notice, text);
 }
 
 int ShowErrorDialogA(const char* text)
@@ -153,5 +153,5 @@ int ShowErrorDialogA(const char* text)
 	}
 	// The edit control breaks lines only at CR LF; the texts write a break as backslash, n.
 	const std::wstring shown = L"\r\n" + ExpandLineBreaks(wide.data(), wide.data() + wide.size());
-	return ShowDialog(DialogKind::Error, shown.c_str());
+	return ShowDialog(CapturedDialog::Error, shown.c_str());
 }

@@ -29,11 +29,11 @@ void ShowNoticeDialog(const wchar_t* text);
 int ShowErrorDialogA(const char* text);
 
 // Which dialog a captured call would have shown.
-enum class DialogKind { Error, Notice };
+enum class CapturedDialog { Error, Notice };
 
 // Receives every dialog instead of showing it, with the final UTF-16 text, and returns
 // the button id the dialog would have answered. Null shows the real dialogs again.
-using DialogCaptureHook = int (*)(DialogKind kind, const wchar_t* text);
+using DialogCaptureHook = int (*)(CapturedDialog kind, const wchar_t* text);
 void SetDialogCaptureHook(DialogCaptureHook hook);
 
 // Shows a message box (MessageBoxW with the main window as owner, or null before it exists)

@@ -28,7 +28,7 @@ private:
 		static std::vector<std::wstring> texts;
 		return texts;
 	}
-	static int Capture(DialogKind, const wchar_t* text)
+	static int Capture(CapturedDialog, const wchar_t* text)
 	{
 		Shown().push_back(text);
 		return ERROR_DIALOG_CLOSE;

@@ -79,7 +79,7 @@ TEST(ShellDialog, NoticeDialogClosesOnItsButtons)
 }
 
 std::wstring captured;
-int Capture(DialogKind, const wchar_t* text)
+int Capture(CapturedDialog, const wchar_t* text)
 {
 	captured = text;
 	return ERROR_DIALOG_CLOSE;

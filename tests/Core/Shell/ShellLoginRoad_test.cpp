@@ -173,7 +173,9 @@ bool HasHangul(const std::wstring& text)
 
 // The demo as tools/demo.sh lays it out: the demo's own data (tools/make_demo_data.py) in
 // the test's folder, and the demo's name and game servers (tools/demo_name_server.json,
-// tools/demo_game_server.json) on namePort and the port after it for lifetime seconds.
+// tools/demo_game_server.json) on namePort and the port after it for lifetime seconds;
+// the demo's room invitation only where the test asks for it, since its dialog would cover
+// what the others look at.
 struct DemoServers {
 	std::string fakes;  // the folder of their scenario settings and logs
 	std::string nameLog;
@@ -181,7 +183,7 @@ struct DemoServers {
 };
 
 void StartDemo(const testing_support::TempFolder& folder, const std::string& tag, std::uint16_t namePort,
-	int lifetime, DemoServers& demo)
+	int lifetime, DemoServers& demo, bool invitations = false)
 {
 	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
 	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
@@ -199,7 +201,8 @@ void StartDemo(const testing_support::TempFolder& folder, const std::string& tag
 	const std::string tools = std::string(ZELT_SOURCE_DIR) + "/tools/";
 	const std::string life = " --set lifetime=" + std::to_string(lifetime);
 	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
-		+ " --scenario " + tools + "demo_game_server.json" + life + " --log " + demo.gameLog)));
+		+ " --scenario " + tools + "demo_game_server.json" + life + (invitations ? "" : " --set invitations=[]")
+		+ " --log " + demo.gameLog)));
 	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
 		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort) + life
 		+ " --log " + demo.nameLog)));

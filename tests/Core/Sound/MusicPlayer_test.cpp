@@ -220,7 +220,7 @@ protected:
 			nullptr, nullptr);
 		ASSERT_NE(MainWindow, nullptr);
 		WindowEngaged = 0;
-		SetDialogCaptureHook([](DialogKind, const wchar_t*) { return ERROR_DIALOG_CLOSE; });
+		SetDialogCaptureHook([](CapturedDialog, const wchar_t*) { return ERROR_DIALOG_CLOSE; });
 		ASSERT_TRUE(OpenMusicDevice(tracks, 0.6f));
 	}
 	void TearDown() override

@@ -15,9 +15,9 @@ namespace {
 
 std::wstring shownText;
 int shownCount = 0;
-int CaptureDialog(DialogKind kind, const wchar_t* text)
+int CaptureDialog(CapturedDialog kind, const wchar_t* text)
 {
-	EXPECT_EQ(kind, DialogKind::Error);
+	EXPECT_EQ(kind, CapturedDialog::Error);
 	shownText = text;
 	++shownCount;
 	return ERROR_DIALOG_CLOSE;

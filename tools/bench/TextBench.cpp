@@ -54,7 +54,7 @@ struct Sprite {
 // A dialog would wait for a click that never comes. The renderer reports the data files
 // of a game folder that the benchmark does not have; they are only counted.
 int dialogsAnswered = 0;
-int AnswerDialog(DialogKind, const wchar_t*)
+int AnswerDialog(CapturedDialog, const wchar_t*)
 {
 	++dialogsAnswered;
 	return ERROR_DIALOG_CLOSE;

@@ -314,6 +314,28 @@ TEST_F(InvitationDialogsTest, YesJoinsTheRoomWithTheInvitationsPasswordOnce)
 	EXPECT_EQ(Received(bare.size()), Hex(bare));
 }
 
+TEST_F(InvitationDialogsTest, JoinTakesAnInvitationPasswordOfAtMostFortyEightBytes)
+{
+	// Longer ones are not sent at all: cut, the server would only refuse them.
+	for (const std::size_t length : {std::size_t{48}, std::size_t{49}, std::size_t{127}}) {
+		SCOPED_TRACE(length);
+		CConsole::Clear();
+		Invitation in;
+		in.password = std::string(length, 'p');
+		CDlgBox& dialog = OpenInvitation(in);
+		EXPECT_EQ(dialog.OnMessage(nullptr, WM_LBUTTONUP, 0, Point(dialog.x + 10, dialog.y + 60)), 1);
+		EXPECT_TRUE(dialog.closeRequested);
+		if (length <= 48) {
+			const std::string join = JoinFrame(3456, 12, in.password);
+			EXPECT_EQ(Received(join.size()), Hex(join));
+		} else {
+			ExpectNothingSent();
+		}
+		EXPECT_EQ(PendingInvitation.passwordPending, 0);
+		EXPECT_EQ(PendingInvitation.Password(), "");
+	}
+}
+
 TEST_F(InvitationDialogsTest, NoDeclinesAndForgetsThePassword)
 {
 	CDlgBox& dialog = OpenInvitation();

@@ -11,7 +11,8 @@ Scenario (every member optional):
     {"challenge": 1234, "s_value": 123456, "clock": 1700000000, "lifetime": 20,
      "close_after_clock": false, "stop_when_idle": false,
      "notices": {"code": "'", "every": 2.0},
-     "chat": [{"after": 0.5, "kind": "room", "sender": "Bob", "text": "hello"}, ...]}
+     "chat": [{"after": 0.5, "kind": "room", "sender": "Bob", "text": "hello"}, ...],
+     "invitations": [{"after": 2.0, "room": 12, "inviter": "Mira", "title": "..."}, ...]}
 A "clock" of "now" sends the current time (the demo's server, tools/demo_game_server.json).
 "notices" (off when missing): from the moment the clock was sent to a client, the
 notice-code message ('-' followed by the code character, which the client shows as the
@@ -29,7 +30,14 @@ hex. "kind" is a name or the kind character:
         "value" (4 digits), "level" (2 digits)
 Texts are written in CP949, at most 94 bytes each; "cut": N drops the last N bytes of the
 payload, to try the client's length checks. tools/chat_game_server.json has every kind.
-Received chat and chat-command requests are logged as "chat" lines with "kind", the
+"invitations" (none when missing): room invitations ('B' '@') sent like the chat lines,
+"after" seconds from the clock, each logged as an "invitation_sent" line with its number,
+room, inviter and payload in hex. Members: "inviter" (required), "title", "password"
+(texts, "" when missing), "room", "key" (4 digits), "grade", "level" (3 digits), "players",
+"slots", "mark" (2 digits), 0 when missing.
+Received chat and chat-command requests, invitations and their answers ("invite",
+"invite_answer" with "answer" decline or busy), request answers, room joins (the password
+only by its length) and the quick start are logged as "chat" lines with "kind", the
 decoded fields and the payload in hex; every other frame as a "frame" line.
 """
 import json
@@ -82,13 +90,26 @@ def notice_plan(scenario):
     return ord(code), float(every)
 
 
+def timed_plan(scenario):
+    """The chat lines and the invitations in one list of (seconds after the clock, payload,
+    log event, its fields), in time order (chat lines first among equal times); raises
+    ValueError when either member is malformed."""
+    timed = [(after, payload, "chat_sent", {"number": number, "kind": fp.chat_kind(line)[0]})
+             for after, payload, line, number in fp.chat_plan(scenario)]
+    timed += [(after, payload, "invitation_sent",
+               {"number": number, "room": entry.get("room", 0), "inviter": entry["inviter"]})
+              for after, payload, entry, number in fp.invitation_plan(scenario)]
+    timed.sort(key=lambda entry: entry[0])
+    return timed
+
+
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
     s_value = scenario.get("s_value", 123456)
     try:
         notices = notice_plan(scenario)
-        chat = fp.chat_plan(scenario)
+        timed = timed_plan(scenario)
     except ValueError as error:
         # The standard handles may lead nowhere: the log says why the fake did not start.
         log.write("bad_scenario", error=str(error))
@@ -99,34 +120,34 @@ def serve(args, scenario, log):
     # The clients that get notices: when the next one is due and how many were sent.
     notice_due = {}
     notices_sent = {}
-    # The clients that get chat lines: (when the clock went, index of the next line).
-    chat_next = {}
+    # The clients that get the timed messages: (when the clock went, index of the next one).
+    timed_next = {}
     served = False
 
     def drop(sock):
         log.write("closed")
         del clients[sock]
         notice_due.pop(sock, None)
-        chat_next.pop(sock, None)
+        timed_next.pop(sock, None)
         sock.close()
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
         now = time.monotonic()
-        for sock in [s for s, (start, i) in chat_next.items() if start + chat[i][0] <= now]:
-            start, i = chat_next[sock]
+        for sock in [s for s, (start, i) in timed_next.items() if start + timed[i][0] <= now]:
+            start, i = timed_next[sock]
             try:
-                while i < len(chat) and start + chat[i][0] <= now:
-                    after, payload, line, number = chat[i]
+                while i < len(timed) and start + timed[i][0] <= now:
+                    after, payload, event, fields = timed[i]
                     sock.sendall(fp.frame(ord("$"), payload))
                     i += 1
-                    log.write("chat_sent", number=number, kind=fp.chat_kind(line)[0], after=after, payload=payload.hex())
+                    log.write(event, after=after, payload=payload.hex(), **fields)
             except OSError:
                 drop(sock)
                 continue
-            if i < len(chat):
-                chat_next[sock] = (start, i)
+            if i < len(timed):
+                timed_next[sock] = (start, i)
             else:
-                del chat_next[sock]
+                del timed_next[sock]
         for sock in [s for s, due in notice_due.items() if due <= now]:
             try:
                 sock.sendall(fp.frame(ord("$"), b"-" + bytes([notices[0]])))
@@ -138,7 +159,7 @@ def serve(args, scenario, log):
             log.write("notice", code=chr(notices[0]), number=notices_sent[sock])
             notice_due[sock] = now + notices[1]
         wait = min(0.2, deadline.left())
-        due = list(notice_due.values()) + [start + chat[i][0] for start, i in chat_next.values()]
+        due = list(notice_due.values()) + [start + timed[i][0] for start, i in timed_next.values()]
         if due:
             wait = max(0.0, min(wait, min(due) - time.monotonic()))
         ready, _, _ = select.select([server] + list(clients), [], [], wait)
@@ -180,8 +201,8 @@ def serve(args, scenario, log):
                     if notices is not None and sock not in notice_due:
                         notice_due[sock] = time.monotonic()
                         notices_sent[sock] = 0
-                    if chat and sock not in chat_next:
-                        chat_next[sock] = (time.monotonic(), 0)
+                    if timed and sock not in timed_next:
+                        timed_next[sock] = (time.monotonic(), 0)
                 else:
                     fp.log_request(log, cls, payload)
     for sock in clients:
@@ -208,6 +229,11 @@ CHAT_WIRE = [
     b"#3" b"*\xb1\xe6\xb5\xe5: meet",
     b"#*" b"+[Bob] lobby" b"  #" b"  ," b"!" b"  " b" !*8" b" J",
 ]
+
+# An invitation as the client must receive it, written out by hand from its layout.
+INVITATION = {"after": 0, "room": 12, "key": 3456, "inviter": "Mira", "grade": 7, "level": 104, "password": "pw",
+              "title": "Fri", "players": 2, "slots": 8, "mark": 40}
+INVITATION_WIRE = (b"B@" b"   ," b"  DD" b"$Mira" b"  '" b" !)" b" " b'"pw' b"#Fri" b' "' b" (" b" " b" H")
 
 # Requests a client sends, built by hand: (class, payload, kind or None, fields).
 REQUESTS = [
@@ -237,7 +263,18 @@ REQUESTS = [
     (0x23, b"C", "request_c", {}),
     (0x24, b'E"$', "user_menu", {"choice": 4}),
     (0x24, b"E!" b"#Bob" b" ", "user_menu_text", {"name": "Bob"}),
+    (0x24, b"@@" b"$Mira" b" ", "invite", {"name": "Mira"}),
+    (0x24, b"@A" b"$Mira" b" ", "invite_answer", {"name": "Mira", "answer": "decline"}),
+    (0x24, b"@C" b"$Mira" b" ", "invite_answer", {"name": "Mira", "answer": "busy"}),
+    (0x24, b":\"" b"  !!", "request_answer", {"answer": 2, "request_id": 96}),
+    (0x24, b"5 !" b"  DD" b"   ," b'"pw', "join_room", {"key": 3456, "room": 12, "password_length": 2}),
+    (0x24, b"5 !" b"    " b"   ," b" ", "join_room", {"key": 0, "room": 12, "password_length": 0}),
+    (0x24, b"5 !", "quick_start", {}),
     # Cut short, garbled or trailing bytes: logged as plain frames.
+    (0x24, b"@A" b"$Mira", None, None),
+    (0x24, b"@B" b"$Mira" b" ", None, None),
+    (0x24, b"5 !" b"  DD" b"   ," b'"p', None, None),
+    (0x24, b'5 "', None, None),
     (0x24, b'" ' b'"h', None, None),
     (0x24, b'" ' b'"hi!', None, None),
     (0x24, b'"x' b'"hi', None, None),
@@ -260,6 +297,11 @@ BAD_SCENARIOS = [
     ({"chat": [{"kind": "plain", "text": "x" * 95}]}, "94"),
     ({"chat": [{"kind": "user_info", "text": "[a]", "level": 9025}]}, "level"),
     ({"chat": {"kind": "plain"}}, "list"),
+    ({"invitations": [{"room": 12}]}, "inviter"),
+    ({"invitations": [{"inviter": "Mira", "room": 95 ** 4}]}, "room"),
+    ({"invitations": [{"inviter": "Mira", "after": "soon"}]}, "after"),
+    ({"invitations": [{"inviter": "x" * 224}]}, "223"),
+    ({"invitations": {"inviter": "Mira"}}, "list"),
 ]
 
 
@@ -289,6 +331,10 @@ def check_frames():
     check(sorted(fp.chat_kind(entry[2])[0] for entry in plan) == sorted(fp.CHAT_KINDS), "a chat kind is missing")
     # The kind character names the kind too; "cut" shortens the payload.
     check(fp.chat_payload({"kind": "1", "sender": "Bob", "text": "gg", "cut": 2}) == b"#1#Bob \"", "cut")
+    check(fp.invitation_payload(INVITATION) == INVITATION_WIRE, "invitation differs from the hand-written bytes")
+    # Missing members are empty texts and zeros.
+    check(fp.invitation_payload({"inviter": "A"}) == b"B@" + b" " * 8 + b"!A" + b" " * 7 + b"  " + b" " * 7,
+          "invitation defaults")
     for cls, payload, kind, fields in REQUESTS:
         got = fp.decode_chat_request(payload)
         check(got == (None if kind is None else (kind, fields)), "request %r gives %r" % (payload, got))
@@ -308,7 +354,7 @@ def check_bad_scenarios(folder):
 
 
 def check_round_trip(folder):
-    """A client over a real socket: joins, gets the chat lines after the clock, sends
+    """A client over a real socket: joins, gets the chat lines and the invitation after the clock, sends
     chat requests (each frame with the NUL the client writes after it) and leaves."""
     probe = socket.socket()
     probe.bind(("127.0.0.1", 0))
@@ -317,7 +363,8 @@ def check_round_trip(folder):
     path = os.path.join(folder, "round.jsonl")
     scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True,
                 "chat": [{"after": 0.3, "kind": "plain", "text": "later"},
-                         {"after": 0, "kind": "room", "sender": "Bob", "text": "hi"}]}
+                         {"after": 0, "kind": "room", "sender": "Bob", "text": "hi"}],
+                "invitations": [dict(INVITATION, after=0.2)]}
     server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
     server.start()
     conn = None
@@ -346,6 +393,8 @@ def check_round_trip(folder):
         check(next_payload()[:1] == b"U", "clock")
         check(next_payload() == b'# #Bob "hi', "first chat line")
         got = next_payload()
+        check(got == INVITATION_WIRE, "invitation %r" % got)
+        got = next_payload()
         check(got == b"#(%later", "second chat line %r" % got)
         for cls, payload, _, _ in REQUESTS:
             conn.sendall(fp.frame(cls, payload) + b"\0")
@@ -357,6 +406,9 @@ def check_round_trip(folder):
     sent = [line for line in lines if line["event"] == "chat_sent"]
     check([(line["number"], line["kind"], line["payload"]) for line in sent]
           == [(2, "room", b'# #Bob "hi'.hex()), (1, "plain", b"#(%later".hex())], "chat_sent lines %r" % sent)
+    invited = [line for line in lines if line["event"] == "invitation_sent"]
+    check([(line["number"], line["room"], line["inviter"], line["payload"]) for line in invited]
+          == [(1, 12, "Mira", INVITATION_WIRE.hex())], "invitation_sent lines %r" % invited)
     received = [line for line in lines if line["event"] in ("chat", "frame")]
     check(len(received) == len(REQUESTS), "%d requests logged" % len(received))
     for line, (cls, payload, kind, fields) in zip(received, REQUESTS):
@@ -369,7 +421,7 @@ def check_round_trip(folder):
 
 
 def self_test(log_path=None):
-    """Checks the chat lines against hand-written bytes, the request decoder on
+    """Checks the chat lines and the invitation against hand-written bytes, the request decoder on
     hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
     log = fp.Log(log_path) if log_path else None
     with tempfile.TemporaryDirectory() as folder:
@@ -382,9 +434,9 @@ def self_test(log_path=None):
                 log.write("self_test", ok=False, error=str(error))
             sys.exit("self-test: %s" % error)
     if log:
-        log.write("self_test", ok=True, kinds=len(CHAT_WIRE), requests=len(REQUESTS))
+        log.write("self_test", ok=True, kinds=len(CHAT_WIRE), invitations=1, requests=len(REQUESTS))
     else:
-        print("self-test: %d chat kinds, %d requests pass" % (len(CHAT_WIRE), len(REQUESTS)))
+        print("self-test: %d chat kinds, the invitation, %d requests pass" % (len(CHAT_WIRE), len(REQUESTS)))
 
 
 def main():

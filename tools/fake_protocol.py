@@ -339,6 +339,68 @@ def chat_plan(scenario):
     return plan
 
 
+# --- Room invitations ---------------------------------------------------------------------
+# The invitation another player sends ('B' '@'): room N4, key N4, the inviter's name behind
+# a length byte, the grade and level N3 each, one unread byte, the room password and the
+# room title behind length bytes, the two room counts N2 each, one unread byte, the
+# inviter's guild mark N2. Length bytes here are raw (length + 32) and may pass '~'.
+INVITATION_FILLER = b" "
+MAX_RAW_LENGTH = 255 - 32
+INVITATION_NUMBERS = [("room", 4), ("key", 4), ("grade", 3), ("level", 3), ("players", 2), ("slots", 2), ("mark", 2)]
+
+
+def raw_string(member, text):
+    """A length byte and the CP949 bytes of text, up to what one raw byte can announce."""
+    if not isinstance(text, str):
+        raise ValueError("%s %r: write a text" % (member, text))
+    try:
+        data = text.encode("cp949")
+    except UnicodeEncodeError:
+        raise ValueError("%s %r: not writable in CP949" % (member, text)) from None
+    if len(data) > MAX_RAW_LENGTH:
+        raise ValueError("%s %r: %d bytes in CP949, at most %d" % (member, text, len(data), MAX_RAW_LENGTH))
+    return bytes([len(data) + 32]) + data
+
+
+def invitation_payload(entry):
+    """The 'B' '@' payload of one scenario invitation; ValueError when a member is wrong."""
+    numbers = {}
+    for member, digits in INVITATION_NUMBERS:
+        value = entry.get(member, 0)
+        if isinstance(value, bool) or not isinstance(value, int) or not 0 <= value < 95 ** digits:
+            raise ValueError("%s %r: a whole number 0..%d" % (member, value, 95 ** digits - 1))
+        numbers[member] = enc(value, digits)
+    if "inviter" not in entry:
+        raise ValueError("inviter: the inviting player's name is missing")
+    return (b"B@" + numbers["room"] + numbers["key"] + raw_string("inviter", entry["inviter"])
+            + numbers["grade"] + numbers["level"] + INVITATION_FILLER
+            + raw_string("password", entry.get("password", "")) + raw_string("title", entry.get("title", ""))
+            + numbers["players"] + numbers["slots"] + INVITATION_FILLER + numbers["mark"])
+
+
+def invitation_plan(scenario):
+    """The "invitations" member as a list of (seconds after the clock, payload, entry, its
+    number from 1), sorted by time; [] when it is missing; ValueError when malformed."""
+    entries = scenario.get("invitations")
+    if entries is None:
+        return []
+    if not isinstance(entries, list):
+        raise ValueError("invitations: write a list such as [{\"after\": 2.0, \"room\": 12, \"inviter\": \"Mira\"}]")
+    plan = []
+    for number, entry in enumerate(entries, 1):
+        if not isinstance(entry, dict):
+            raise ValueError("invitation %d: write an object" % number)
+        after = entry.get("after", 0)
+        if isinstance(after, bool) or not isinstance(after, (int, float)) or not 0 <= after < 3600:
+            raise ValueError("invitation %d: after %r: seconds, 0 up to 3600" % (number, after))
+        try:
+            plan.append((float(after), invitation_payload(entry), entry, number))
+        except ValueError as error:
+            raise ValueError("invitation %d: %s" % (number, error)) from None
+    plan.sort(key=lambda item: item[0])
+    return plan
+
+
 # The chat requests a client sends and the command requests of the chat input.
 CHAT_MODES = {" ": "room", "#": "team", "'": "all_channels", ")": "guild", '"': "whisper"}
 
@@ -473,6 +535,37 @@ def _user_menu(r):
     raise Short()
 
 
+INVITE_ANSWERS = {"A": "decline", "C": "busy"}
+
+
+def _invite(r):
+    # '@' mode S(name) ' ': an invitation of the player ('@') or the answer to one.
+    mode = r.byte()
+    fields = {"name": r.string()}
+    r.expect(b" ")
+    if mode == "@":
+        return "invite", fields
+    if mode not in INVITE_ANSWERS:
+        raise Short()
+    fields["answer"] = INVITE_ANSWERS[mode]
+    return "invite_answer", fields
+
+
+def _request_answer(r):
+    return "request_answer", {"answer": r.digit(), "request_id": r.number(4)}
+
+
+def _room(r):
+    # '5' ' ' '!': the quick start alone, or a join with key, room and password. The
+    # password's bytes are in the logged payload; the decoded line names only its length.
+    r.expect(b" !")
+    if r.done():
+        return "quick_start", {}
+    key = r.number(4)
+    room = r.number(4)
+    return "join_room", {"key": key, "room": room, "password_length": len(r.take(r.digit()))}
+
+
 CHAT_REQUESTS = {
     '"': _chat_text,
     "#": _whisper,
@@ -481,12 +574,16 @@ CHAT_REQUESTS = {
     "<": _transfer,
     "C": _request_c,
     "E": _user_menu,
+    "@": _invite,
+    ":": _request_answer,
+    "5": _room,
 }
 
 
 def log_request(log, cls, payload):
-    """Logs a frame the client sent that the fake has no answer for: a chat or chat-command
-    request decoded as a "chat" line, anything else as a "frame" line with its bytes."""
+    """Logs a frame the client sent that the fake has no answer for: a chat, chat-command,
+    invitation, answer or room-join request decoded as a "chat" line, anything else as a
+    "frame" line with its bytes."""
     decoded = decode_chat_request(payload)
     if decoded is None:
         log.write("frame", cls=cls, payload=payload.hex())
@@ -496,8 +593,8 @@ def log_request(log, cls, payload):
 
 
 def decode_chat_request(payload):
-    """(kind, fields) of a chat or chat-command request, or None when the payload is none
-    of them or is cut short or garbled."""
+    """(kind, fields) of a chat, chat-command, invitation, answer or room-join request, or
+    None when the payload is none of them or is cut short or garbled."""
     decoder = CHAT_REQUESTS.get(chr(payload[0])) if payload else None
     if decoder is None:
         return None

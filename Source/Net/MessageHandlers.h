@@ -21,6 +21,10 @@ void OnServerClock(const Payload& payload);     // 'U' with byte 1 ' '
 void OnChatMessage(const Payload& payload);        // '#'
 void OnFriendList(const Payload& payload);         // 'J'
 
+// The room invitation and the room countdown (Net/InvitationMessages).
+void OnInvitation(const Payload& payload);         // 'B'
+void OnCountdown(const Payload& payload);          // 'C'
+
 // Entry points of the room, battle, item, user and guild messages; they do nothing until
 // those messages are built.
 void OnSpawnObject(const Payload& payload);        // '%'
@@ -44,8 +48,6 @@ void OnBattleResult(const Payload& payload);       // '>'
 void OnRobotUpgrade(const Payload& payload);       // '?'
 void OnExchangeMessage(const Payload& payload);    // '@'
 void OnRequestPrompt(const Payload& payload);      // 'A'
-void OnInvitation(const Payload& payload);         // 'B'
-void OnCountdown(const Payload& payload);          // 'C'
 void OnMapPing(const Payload& payload);            // 'D'
 void OnRemodelResult(const Payload& payload);      // 'E'
 void OnTeamScore(const Payload& payload);          // 'F'

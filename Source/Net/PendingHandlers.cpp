@@ -21,8 +21,6 @@ void OnBattleResult(const Payload&) {}
 void OnRobotUpgrade(const Payload&) {}
 void OnExchangeMessage(const Payload&) {}
 void OnRequestPrompt(const Payload&) {}
-void OnInvitation(const Payload&) {}
-void OnCountdown(const Payload&) {}
 void OnMapPing(const Payload&) {}
 void OnRemodelResult(const Payload&) {}
 void OnTeamScore(const Payload&) {}

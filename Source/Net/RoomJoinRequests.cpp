@@ -1,0 +1,86 @@
+// Joining a room (with its password, typed or from an invitation) and the quick-start
+// request of the room buttons.
+#include <cstring>
+
+#include "Core/Util/TextConv.h"
+#include "Net/InvitationMessages.h"
+#include "Net/PacketWriter.h"
+#include "Net/Requests.h"
+#include "Ui/Widgets/EditBox.h"
+#include "Ui/Widgets/WidgetList.h"
+
+namespace {
+
+constexpr std::size_t FRAME_BUFFER = 128;
+constexpr std::size_t PASSWORD_MAX = 48;  // the most a room password may have
+constexpr std::int32_t PASSWORD_BOX_ID = 38;
+constexpr std::int32_t PASSWORD_DIALOG_ID = 20063;
+constexpr std::int32_t ROOM_OPTIONS_DIALOG_ID = 20055;
+constexpr std::int32_t QUICK_START_BUTTON = 20000;
+
+void SendWriterFrame(const kr::PacketWriter& writer)
+{
+	SendGameFirst(writer.Frame(), writer.FrameSize());
+}
+
+}  // namespace
+
+void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key)
+{
+	char password[InvitationRecord::PASSWORD_BYTES] = {};
+	std::size_t length = 0;
+	bool tooLong = false;
+	// A typed password first: the prompt that asked for it closes.
+	if (CEditBox* box = FindEditBox(PASSWORD_BOX_ID)) {
+		const kr::CP949View typed(box->GetText());
+		tooLong = typed.Length() > PASSWORD_MAX;
+		if (!tooLong)
+			length = typed.CopyTo(password);
+		CConsole::Destroy(PASSWORD_BOX_ID);
+		CConsole::Destroy(PASSWORD_DIALOG_ID);
+		RoomPasswordPending = 0;
+	} else if (ask) {
+		OpenShortInputDialog();
+		RoomPasswordPending = 1;
+		return;
+	}
+	// An invitation's password stands in for it, once.
+	if (PendingInvitation.passwordPending != 0) {
+		const std::string_view stored = PendingInvitation.Password();
+		tooLong = stored.size() > PASSWORD_MAX;
+		length = tooLong ? 0 : stored.size();
+		std::memcpy(password, stored.data(), length);
+		PendingInvitation.ClearPassword();
+	}
+	// A password the server cannot take is not sent, and not cut either: a cut one would
+	// only be refused.
+	if (tooLong) {
+		std::memset(password, 0, sizeof password);
+		return;
+	}
+	std::uint8_t buffer[FRAME_BUFFER];
+	kr::PacketWriter writer(buffer, sizeof buffer);
+	writer.Begin('$', '5');
+	writer.PutByte(' ');
+	writer.PutByte('!');
+	writer.PutNumber4(key);
+	writer.PutNumber4(room);
+	writer.PutString(std::string_view(password, length));
+	writer.End();
+	std::memset(password, 0, sizeof password);
+	SendWriterFrame(writer);
+	std::memset(buffer, 0, sizeof buffer);
+}
+
+void SendRoomRequest(std::int32_t button, std::int32_t /*value*/, std::int32_t /*a*/, std::int32_t /*b*/)
+{
+	if (button != QUICK_START_BUTTON || CConsole::Find(ROOM_OPTIONS_DIALOG_ID) != nullptr)
+		return;
+	std::uint8_t buffer[FRAME_BUFFER];
+	kr::PacketWriter writer(buffer, sizeof buffer);
+	writer.Begin('$', '5');
+	writer.PutByte(' ');
+	writer.PutByte('!');
+	writer.End();
+	SendWriterFrame(writer);
+}

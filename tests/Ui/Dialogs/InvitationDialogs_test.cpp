@@ -5,11 +5,7 @@
 // the tick count's wraps.
 #include "Net/NetTest_support.cpp"
 
-// The shell's error dialog names its own capture kinds DialogKind too, and the network
-// fixture brings that header in: here the dialog class's kinds go by another name.
-#define DialogKind DlgBoxKind
 #include "Ui/Dialogs/CDlgBox.h"
-#undef DialogKind
 
 #include <gtest/gtest.h>
 
@@ -143,7 +139,7 @@ TEST_F(InvitationDialogsTest, InvitationOpensTheDialogWithItsRecord)
 	Dispatch(InvitationPayload({}));
 	CDlgBox* dialog = Dialog(INVITATION_DIALOG_ID);
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->kind, DlgBoxKind::Invitation);
+	EXPECT_EQ(dialog->kind, DialogKind::Invitation);
 	EXPECT_EQ(dialog->typeCode, INVITATION_DIALOG_CODE);
 	EXPECT_EQ((std::vector<std::int32_t>{dialog->x, dialog->y, dialog->width, dialog->height}),
 		(std::vector<std::int32_t>{445, 334, 64, 32}));
@@ -419,7 +415,7 @@ TEST_F(InvitationDialogsTest, CountdownOpensOnceAndRewritesItsDeadline)
 	Dispatch("C" + N(4, 2));  // 4: 3 * 4 / 2 + 1 = 7 seconds
 	CDlgBox* dialog = Dialog(COUNTDOWN_DIALOG_ID);
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->kind, DlgBoxKind::RoomCountdown);
+	EXPECT_EQ(dialog->kind, DialogKind::RoomCountdown);
 	EXPECT_EQ((std::vector<std::int32_t>{dialog->x, dialog->y, dialog->width, dialog->height}),
 		(std::vector<std::int32_t>{445, 334, 64, 32}));
 	EXPECT_EQ(Narrow(std::wstring(dialog->text.Data(), dialog->text.Count())), "207000");

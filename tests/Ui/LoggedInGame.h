@@ -59,8 +59,9 @@ protected:
 		renderer.reset();
 		NetTest::TearDown();
 	}
-	// Logs in and waits for the first welcome notice.
-	void LogIn()
+	// Logs in and waits for the first welcome notice. gameMembers: more members of the game
+	// server's scenario, each followed by a comma.
+	void LogIn(const std::string& gameMembers = "")
 	{
 		Config.loginId = kr::WString::FromRangeZ(kr::RangeW(L"tester"));
 		Config.password = kr::WString::FromRangeZ(kr::RangeW(L"secret"));
@@ -69,7 +70,7 @@ protected:
 			" \"redirect\": {\"host\": \"127.0.0.1\", \"port\": " + std::to_string(gamePort) + "},"
 			" \"lifetime\": 15, \"stop_when_idle\": true}");
 		unix_tools::WriteFile(fakes + "/game.json", "{\"challenge\": 4321, \"s_value\": 987654, \"clock\": "
-			+ std::to_string(CLOCK) + ", \"notices\": {\"code\": \"'\", \"every\": 0.5}, \"lifetime\": 15,"
+			+ std::to_string(CLOCK) + ", \"notices\": {\"code\": \"'\", \"every\": 0.5}, " + gameMembers + " \"lifetime\": 15,"
 			" \"stop_when_idle\": true}");
 		const std::string nameLog = fakes + "/name.log";
 		const std::string gameLog = fakes + "/game.log";

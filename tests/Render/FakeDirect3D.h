@@ -40,6 +40,8 @@ public:
 	void STDMETHODCALLTYPE SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override
 	{
 		++gammaRamps;
+		if (ramp != nullptr)
+			lastGammaRamp = *ramp;
 		inner->SetGammaRamp(swapChain, flags, ramp);
 	}
 	HRESULT STDMETHODCALLTYPE SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override
@@ -79,6 +81,7 @@ public:
 	HRESULT lastReset = S_OK;
 	int beginScenes = 0;
 	int gammaRamps = 0;
+	D3DGAMMARAMP lastGammaRamp = {};  // the ramp of the last SetGammaRamp (Wine keeps none when windowed)
 	int setTextures = 0;
 	DWORD extraTextureCaps = 0;       // added to the real device's texture caps
 	bool refuseRenderTargets = false;

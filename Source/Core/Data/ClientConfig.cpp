@@ -100,9 +100,6 @@ RegisterConfigKeys::RegisterConfigKeys()
 constexpr std::int32_t VOLUME_MIN = -5000;
 constexpr std::int32_t VOLUME_MAX = 0;
 constexpr std::int32_t DECK_COUNT = 3;
-constexpr std::int32_t GAMMA_MIN = 70;
-constexpr std::int32_t GAMMA_MAX = 200;
-constexpr std::int32_t GAMMA_DEFAULT = 100;
 
 void ClampVolume(std::int32_t& volume)
 {

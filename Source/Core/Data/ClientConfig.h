@@ -70,6 +70,12 @@ struct ClientConfig {
 extern ClientConfig Config;
 kr::JsonConfig& ConfigRegistry();
 
+// The "gamma" values the start-up load keeps; any other becomes GAMMA_DEFAULT. Whatever
+// offers the player a gamma keeps to this range, so that a chosen value survives a restart.
+constexpr std::int32_t GAMMA_MIN = 70;
+constexpr std::int32_t GAMMA_MAX = 200;
+constexpr std::int32_t GAMMA_DEFAULT = 100;
+
 // The defaults, as a fresh start has them.
 constexpr const char* DEFAULT_LANGUAGE = "kr";
 constexpr const wchar_t* DEFAULT_FONT = L"굴림체";

@@ -468,3 +468,25 @@ TEST_F(ActionConfirm, NoticesHaveOneOkButtonOnTheCancelHover)
 	EXPECT_EQ(lines[0].x, 512);
 	EXPECT_EQ(lines[0].y, 339);
 }
+
+// Every question, the unknown one included, draws without a device and without its screen's
+// objects, and a question this kind does not know still closes.
+TEST_F(ActionConfirm, EveryQuestionDrawsWithoutADeviceAndAnUnknownOneStillCloses)
+{
+	TheExchangeShop = nullptr;
+	TheMultiExchangeShop = nullptr;
+	for (const std::int32_t id : {20059, 20060, 20065, 20069, 20070, 20071, 20072, 20073, 20074, 20077, 20082, 20083,
+			 20111, 20117, 20118, 20119, 20121, 20122, 20999}) {
+		SCOPED_TRACE(id);
+		CDlgBox* dialog = OpenQuestion(id);
+		ASSERT_NE(dialog, nullptr);
+		dialog->Draw();
+		CConsole::Clear();
+	}
+	CDlgBox* unknown = OpenQuestion(20999);
+	ASSERT_NE(unknown, nullptr);
+	EXPECT_TRUE(ActionConfirmLines(*unknown).empty());
+	EXPECT_EQ(Apply(*unknown, Input::Yes), 1);
+	EXPECT_TRUE(unknown->closeRequested);
+	EXPECT_EQ(Hex(Sent()), "");
+}

@@ -3,6 +3,7 @@
 // own drawing, the screen objects that may not exist, the skill decks and the kind of the
 // joined channel.
 #include <cstdint>
+#include <string>
 
 // The kind of the joined channel: 19 the special lobby, 11 the battle lobby.
 extern std::int32_t CurrentChannelKind;
@@ -38,7 +39,27 @@ SkillDeck& CurrentSkillDeck();
 // The screen objects that exist only while their screen is built (null otherwise).
 class MultiExchangeShop {
 public:
+	static constexpr std::int32_t ITEM_SLOTS = 3;
+	static constexpr std::int32_t PARTNER_SIDE = 0;
+	static constexpr std::int32_t OWN_SIDE = 1;
 	void Draw();
+	// The CP949 names of the items on offer (slot 0 to 2); null for an empty slot.
+	const char* PartnerItemNameText(std::int32_t slot) const;
+	const char* ItemNameText(std::int32_t slot) const;
+	// The GOLD offer of a side as text (null when it offers none); its colour goes to
+	// goldColour.
+	const char* FormatPartnerGold(std::int32_t side);
+	// A trade side was reset: the trade confirmation (20069) goes at once.
+	void OnTradeReset();
+
+	std::string partnerItems[ITEM_SLOTS];
+	std::string ownItems[ITEM_SLOTS];
+	std::int32_t partnerGold = 0;
+	std::int32_t ownGold = 0;
+	std::uint32_t goldColour = 0xFFFFFFFF;
+
+private:
+	char goldText[100] = {};
 };
 class RemodelScreen {
 public:
@@ -48,9 +69,41 @@ class ResourceShopScreen {
 public:
 	void Draw();
 };
+// One record of the exchange shop as its confirmations name it.
+struct ExchangeItemChoice {
+	bool present = false;
+	std::int32_t category = 0;  // 0 to 3
+	std::int32_t id = 0;        // record id
+	std::string name;           // CP949 item name
+	std::int32_t level = 0;
+	std::int32_t price = 0;     // GOLD
+};
 class ExchangeShop {
 public:
 	void Draw();
+	// Texts for the confirmation dialogs, in a shared 100-byte CP949 buffer; null when there
+	// is nothing to show. The selected entry's name is for a visitor only.
+	const char* SelectedItemNameText();
+	const char* OwnItemNameText();
+	// The selected entry's price and the offer amount as GOLD texts; their colours go to
+	// selectedPriceColour and offerColour.
+	const char* FormatSelectedPrice();
+	const char* FormatOfferGold();
+	// The exchange requests the confirmations send (class '$', type '?').
+	void SendRegisterItem();
+	void SendStarRequest();
+	void SendPlusRequest();
+	void SendCommaRequest();
+
+	bool owner = false;
+	ExchangeItemChoice own;       // the selected own record
+	ExchangeItemChoice selected;  // the selected entry of the stall
+	std::int32_t offerAmount = 0;
+	std::uint32_t selectedPriceColour = 0xFFFFFFFF;
+	std::uint32_t offerColour = 0xFFFFFFFF;
+
+private:
+	char text[100] = {};
 };
 extern MultiExchangeShop* TheMultiExchangeShop;
 extern RemodelScreen* TheRemodelScreen;

@@ -1,0 +1,3 @@
+#include "Net/GuildInvitation.h"
+
+char PendingGuildInvitationName[GUILD_INVITATION_NAME_SIZE] = {};

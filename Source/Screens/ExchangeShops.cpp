@@ -1,0 +1,201 @@
+// The exchange shops' texts and requests for their confirmation dialogs.
+#include <cstring>
+#include <string>
+
+#include "Core/Data/TextTable.h"
+#include "Core/Util/TextConv.h"
+#include "Net/Requests.h"
+#include "Screens/ScreenDraws.h"
+#include "Ui/Dialogs/DialogText.h"
+#include "Ui/Widgets/WidgetList.h"
+
+namespace {
+
+constexpr std::size_t TEXT_SIZE = 100;  // the shared buffers of the texts, NUL included
+constexpr std::uint8_t CLASS_GENERAL = '$';
+constexpr std::uint8_t EXCHANGE_TYPE = '?';
+constexpr std::int32_t TRADE_CONFIRMATION = 20069;
+
+// Colours of a GOLD amount by its size.
+constexpr std::uint32_t WHITE = 0xFFFFFFFF;
+constexpr std::uint32_t BLUE = 0xFF7391DF;
+constexpr std::uint32_t GREEN = 0xFF20EE87;
+constexpr std::uint32_t YELLOW = 0xFFE4F85A;
+constexpr std::uint32_t BROWN = 0xFFD59C5E;
+constexpr std::uint32_t RED = 0xFFFF0000;
+
+std::uint32_t GoldColour(std::int32_t amount)
+{
+	if (amount <= 9999)
+		return WHITE;
+	if (amount <= 99999)
+		return BLUE;
+	if (amount <= 999999)
+		return GREEN;
+	if (amount <= 9999999)
+		return YELLOW;
+	if (amount <= 99999999)
+		return BROWN;
+	return RED;
+}
+
+// Copies a text into a buffer of TEXT_SIZE bytes, cut at a whole CP949 character.
+const char* Store(char (&buffer)[TEXT_SIZE], const std::string& text)
+{
+	std::size_t length = 0;
+	while (length < text.size()) {
+		const std::size_t width = kr::isCP949LeadByte(text[length]) ? 2 : 1;
+		if (length + width > TEXT_SIZE - 1 || length + width > text.size())
+			break;
+		length += width;
+	}
+	std::memcpy(buffer, text.data(), length);
+	buffer[length] = '\0';
+	return buffer;
+}
+
+// An item's name followed by its level as a percentage: "name (level%)".
+const char* NameWithLevel(char (&buffer)[TEXT_SIZE], const ExchangeItemChoice& item)
+{
+	if (!item.present)
+		return nullptr;
+	return Store(buffer, item.name + " (" + std::to_string(item.level) + "%)");
+}
+
+// The amount in groups of three digits and "GOLD": 1,234,567 GOLD.
+std::string GroupedGold(std::int32_t amount)
+{
+	std::string digits = std::to_string(amount);
+	for (std::size_t at = digits.size(); at > 3; at -= 3)
+		digits.insert(at - 3, ",");
+	return digits + " GOLD";
+}
+
+std::string SlotTemplate(std::uint32_t slot)
+{
+	const kr::RangeW text = GameTextTable.Text(slot);
+	std::string out(kr::textconv::MeasureCP949FromWide(text), '\0');
+	out.resize(kr::textconv::ConvertCP949FromWide(text, out.data(), static_cast<std::uint32_t>(out.size())));
+	return out;
+}
+
+// The offer rule: a plain "%d GOLD" below 10000, grouped digits above.
+const char* OfferGold(char (&buffer)[TEXT_SIZE], std::int32_t amount, std::uint32_t& colour)
+{
+	if (amount <= 0)
+		return nullptr;
+	colour = GoldColour(amount);
+	if (amount <= 9999)
+		return Store(buffer, std::to_string(amount) + " GOLD");
+	return Store(buffer, GroupedGold(amount));
+}
+
+void SendExchange(HandBuiltFrame& frame)
+{
+	if (frame.Close())
+		SendGameFirst(frame.Data(), frame.Size());
+}
+
+void SendEntryRequest(std::uint8_t mode, const ExchangeItemChoice& entry)
+{
+	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
+	frame.Byte(mode).Digit(static_cast<std::uint32_t>(entry.category)).Number(static_cast<std::uint32_t>(entry.id), 2);
+	SendExchange(frame);
+}
+
+}  // namespace
+
+const char* ExchangeShop::SelectedItemNameText()
+{
+	return owner ? nullptr : NameWithLevel(text, selected);
+}
+
+const char* ExchangeShop::OwnItemNameText()
+{
+	return NameWithLevel(text, own);
+}
+
+const char* ExchangeShop::FormatSelectedPrice()
+{
+	const std::int32_t amount = selected.present ? selected.price : 0;
+	if (amount <= 0)
+		return nullptr;
+	selectedPriceColour = GoldColour(amount);
+	if (amount <= 9999)
+		return Store(text, std::to_string(amount) + " GOLD");
+	// Large prices are written in the text table's units of ten thousand and of a hundred
+	// million.
+	if (amount <= 99999999) {
+		const std::int32_t q = amount / 10000;
+		const std::int32_t r = amount % 10000;
+		if (r == 0)
+			return Store(text, FormatTemplateCP949(SlotTemplate(864), {q}, TEXT_SIZE));
+		return Store(text, FormatTemplateCP949(SlotTemplate(865), {q, r}, TEXT_SIZE));
+	}
+	const std::int32_t e = amount / 100000000;
+	const std::int32_t m = (amount % 100000000) / 10000;
+	const std::int32_t r = amount % 10000;
+	if (m > 0 && r > 0)
+		return Store(text, FormatTemplateCP949(SlotTemplate(866), {e, m, r}, TEXT_SIZE));
+	if (r > 0)
+		return Store(text, FormatTemplateCP949(SlotTemplate(867), {e, r}, TEXT_SIZE));
+	if (m > 0)
+		return Store(text, FormatTemplateCP949(SlotTemplate(868), {e, m}, TEXT_SIZE));
+	return Store(text, FormatTemplateCP949(SlotTemplate(869), {e}, TEXT_SIZE));
+}
+
+const char* ExchangeShop::FormatOfferGold()
+{
+	return OfferGold(text, offerAmount, offerColour);
+}
+
+void ExchangeShop::SendRegisterItem()
+{
+	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
+	frame.Byte(')')
+		.Digit(static_cast<std::uint32_t>(own.category))
+		.Number(static_cast<std::uint32_t>(own.id), 2)
+		.Number(static_cast<std::uint32_t>(offerAmount), 5);
+	SendExchange(frame);
+}
+
+void ExchangeShop::SendStarRequest()
+{
+	SendEntryRequest('*', selected);
+}
+
+void ExchangeShop::SendPlusRequest()
+{
+	SendEntryRequest('+', selected);
+}
+
+void ExchangeShop::SendCommaRequest()
+{
+	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
+	frame.Byte(',');
+	SendExchange(frame);
+}
+
+const char* MultiExchangeShop::PartnerItemNameText(std::int32_t slot) const
+{
+	if (slot < 0 || slot >= ITEM_SLOTS || partnerItems[slot].empty())
+		return nullptr;
+	return partnerItems[slot].c_str();
+}
+
+const char* MultiExchangeShop::ItemNameText(std::int32_t slot) const
+{
+	if (slot < 0 || slot >= ITEM_SLOTS || ownItems[slot].empty())
+		return nullptr;
+	return ownItems[slot].c_str();
+}
+
+const char* MultiExchangeShop::FormatPartnerGold(std::int32_t side)
+{
+	return OfferGold(goldText, side == PARTNER_SIDE ? partnerGold : ownGold, goldColour);
+}
+
+void MultiExchangeShop::OnTradeReset()
+{
+	CConsole::Destroy(TRADE_CONFIRMATION);
+}

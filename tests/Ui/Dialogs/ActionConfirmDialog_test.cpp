@@ -187,7 +187,7 @@ TEST_F(ActionConfirm, AnswersByIdScreenAndInput)
 		PendingGuildName = "Ravens";
 		CDlgBox* dialog = OpenQuestion(c.id);
 		ASSERT_NE(dialog, nullptr);
-		ASSERT_EQ(dialog->kind, DlgBoxKind::ActionConfirm);
+		ASSERT_EQ(dialog->kind, DialogKind::ActionConfirm);
 		EXPECT_EQ(Apply(*dialog, c.input), c.result);
 		EXPECT_EQ(Hex(Sent()), Hex(c.sent));
 		EXPECT_EQ(dialog->closeRequested, c.closes);

@@ -12,12 +12,8 @@
 #include "Net/NetTestSupport.h"
 #include "Net/Requests.h"
 #include "Net/XSocket.h"
-// The shell's error dialog names its own capture kinds DialogKind too, and the network
-// fixture brings that header in: here the dialog class's kinds go by another name.
-#define DialogKind DlgBoxKind
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/ConfirmLines.h"
-#undef DialogKind
 #include "Ui/Widgets/WidgetList.h"
 
 class ConfirmDialogTest : public NetTest {

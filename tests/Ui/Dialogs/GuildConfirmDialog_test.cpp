@@ -101,7 +101,7 @@ TEST_F(GuildConfirm, AnswersByIdAndInput)
 		SCOPED_TRACE(::testing::Message() << c.id << " input " << static_cast<int>(c.input));
 		CDlgBox* dialog = OpenQuestion(c.id);
 		ASSERT_NE(dialog, nullptr);
-		ASSERT_EQ(dialog->kind, DlgBoxKind::GuildConfirm);
+		ASSERT_EQ(dialog->kind, DialogKind::GuildConfirm);
 		EXPECT_EQ(Apply(*dialog, c.input), c.result);
 		EXPECT_EQ(Hex(Sent()), Hex(c.sent.empty() ? "" : Expected('#', c.sent)));
 		EXPECT_EQ(dialog->closeRequested, c.closes);

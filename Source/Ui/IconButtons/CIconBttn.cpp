@@ -29,3 +29,13 @@ void CIconBttn::Draw()
 {
 	DrawIconButton(*this, DeviceIconPainter());
 }
+
+void CIconBttn::DrawNormal(std::int32_t px, std::int32_t py, std::uint32_t alpha) const
+{
+	DrawNormalLook(*this, DeviceIconPainter(), px, py, alpha);
+}
+
+void CIconBttn::DrawPressed(std::int32_t px, std::int32_t py, std::uint32_t alpha) const
+{
+	DrawPressedLook(*this, DeviceIconPainter(), px, py, alpha);
+}

@@ -25,6 +25,9 @@ public:
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 	// The look of the id for this frame (IconButtonDrawing.h).
 	void Draw() override;
+	// The normal and the pressed look of the id at (x, y) with an alpha (0 to 255).
+	void DrawNormal(std::int32_t px, std::int32_t py, std::uint32_t alpha) const;
+	void DrawPressed(std::int32_t px, std::int32_t py, std::uint32_t alpha) const;
 
 	// 1 from a left press on the button until the next left release it receives.
 	std::int32_t pressed = 0;

@@ -100,6 +100,16 @@ TEST_F(IconButtonDevice, ABattleButtonIsDimmedWhenIdleAndPressedWhileHeldOverIt)
 	EXPECT_EQ(At(113, 112), 0xFF0000u);
 	EXPECT_EQ(At(114, 113), CLEAR_RGB);
 	EXPECT_EQ(At(93, 93), CLEAR_RGB);
+	// The two looks drawn on their own, elsewhere.
+	renderer->ClearFrame();
+	ASSERT_TRUE(renderer->BeginFrame());
+	renderer->Begin2D();
+	button->DrawPressed(300, 300, 255);
+	button->DrawNormal(500, 300, 255);
+	Finish();
+	EXPECT_EQ(At(294, 293), 0xFF0000u);
+	EXPECT_EQ(At(500, 300), 0x00FF00u);
+	EXPECT_EQ(At(110, 110), CLEAR_RGB);
 }
 
 TEST_F(IconButtonDevice, TheCommandTooltipBoxesAndLabelSitOverTheConsole)

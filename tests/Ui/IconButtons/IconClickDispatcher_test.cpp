@@ -15,6 +15,7 @@
 #include "Fs/BattleCommands.h"
 #include "Fs/LocalForces.h"
 #include "Fs/PlayerLevel.h"
+#include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/LocalGuildRank.h"
@@ -432,6 +433,7 @@ TEST_F(IconClickTest, TheRoomButtonClosesTheChatLineAndOpensThePopupOfTheRoomKin
 TEST_F(IconClickTest, TheInvitationButtonOpensOneDialogForTheMasterAndAsksForThePlayers)
 {
 	ScreenState = SCREEN_WAITING_ROOM;
+	ResetChatInputState();  // the user query starts from the first page
 	CIconBttn* guest = Button(20007);
 	Release(*guest);
 	EXPECT_EQ(Created(guest), std::vector<Placed>{});
@@ -446,10 +448,9 @@ TEST_F(IconClickTest, TheInvitationButtonOpensOneDialogForTheMasterAndAsksForThe
 	EXPECT_EQ(FindEditBox(41)->line.limit, 12u);
 	EXPECT_EQ(CConsole::Focused(), nullptr);  // the box does not take the focus
 	EXPECT_EQ(UserInfoCount(), 0u);
-	// The channel's players are asked for again: a user query on the name server.
-	const std::string query = nameServer.Receive(8);
-	ASSERT_GE(query.size(), 5u);
-	EXPECT_EQ(query[2], '$');
+	// The channel's players are asked for again: the first page of the user query, mode 2,
+	// on the name server.
+	ExpectSent(Sent('$', "9\"   !   *"), "");
 	// A second press opens nothing more and asks for nothing.
 	InviteByName = 1;
 	Release(*guest);

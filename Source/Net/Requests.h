@@ -92,5 +92,8 @@ void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key);
 void SendRoomRequest(std::int32_t button, std::int32_t value, std::int32_t a, std::int32_t b);
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
+// A lobby or place action: type '5', a blank and the caller's action byte ('"' leaves the
+// guild square); name server only.
+void SendLobbyAction(char action);
 // The waiting room's current settings.
 void SendRoomSettings();

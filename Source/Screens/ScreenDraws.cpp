@@ -32,6 +32,17 @@ std::int32_t SkillDeck::SkillPointsAt(std::int32_t slot) const
 	return slot >= 0 && slot < SLOTS ? slotPoints[slot] : 0;
 }
 
+std::int32_t SkillDeck::SkillWattAt(std::int32_t slot) const
+{
+	return slot >= 0 && slot < SLOTS ? slotWatts[slot] : 0;
+}
+
+void SkillDeck::UseSkill(std::int32_t slot)
+{
+	TraceShellStep("SkillDeck::UseSkill");
+	usedSlot = slot;
+}
+
 SkillDeck& CurrentSkillDeck()
 {
 	const std::int32_t deck = Config.curSkillDeck;

@@ -28,8 +28,18 @@ public:
 	// The skill-point cost of the skill equipped in a slot (0 to 11); 0 for an empty slot
 	// or a slot outside the deck.
 	std::int32_t SkillPointsAt(std::int32_t slot) const;
+	// The watt cost of the skill equipped in a slot; 0 for an empty slot or a slot outside.
+	std::int32_t SkillWattAt(std::int32_t slot) const;
+	// Uses the skill of a slot (0 to 11) in the battle. The skills' battle use comes with the
+	// battle; until then the deck remembers the slot asked for.
+	void UseSkill(std::int32_t slot);
 
 	std::int32_t slotPoints[SLOTS] = {};
+	std::int32_t slotWatts[SLOTS] = {};
+	// The equipped skill of each slot: its tree (1 to 5) and its position in the skill list.
+	std::int32_t slotTrees[SLOTS] = {};
+	std::int32_t slotSkills[SLOTS] = {};
+	std::int32_t usedSlot = -1;  // the slot of the last UseSkill
 };
 constexpr std::int32_t SKILL_DECK_COUNT = 3;
 extern SkillDeck SkillDecks[SKILL_DECK_COUNT];

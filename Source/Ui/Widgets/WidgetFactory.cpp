@@ -9,6 +9,7 @@
 
 #include "Screens/NoticeBoard.h"
 #include "Ui/Dialogs/CDlgBox.h"
+#include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Widgets/Buttons.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CButton", MakeWidget<CButton>},    // 32 ' '
 	{"CEditBox", MakeWidget<CEditBox>},  // 33 '!'
-	{"CIconBttn", nullptr},        // 34 '"'
+	{"CIconBttn", MakeWidget<CIconBttn>},  // 34 '"'
 	{"CWRUserMngr", nullptr},      // 35 '#'
 	{"CIndexMngr", nullptr},       // 36 '$'
 	{"CNumBox", MakeWidget<CNumBox>},  // 37 '%'

@@ -1,0 +1,3 @@
+#include "Net/OwnMarkedObject.h"
+
+std::uint8_t OwnMarkedObjectFlag = 0;

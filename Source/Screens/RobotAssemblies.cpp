@@ -1,0 +1,30 @@
+#include "Screens/RobotAssemblies.h"
+
+RobotAssembly RobotAssemblies[ROBOT_ASSEMBLY_COUNT];
+std::int32_t CurrentRobotSet = 0;
+
+namespace {
+constexpr std::int32_t SPECIAL_LOBBY_KIND = 19;
+constexpr std::int32_t TENTH_ROBOT = 9;
+}  // namespace
+
+const RobotAssembly* DeckRobot(std::int32_t k)
+{
+	if (k < 0 || k >= ROBOTS_PER_SET)
+		return nullptr;
+	const std::int32_t n = CurrentRobotSet * ROBOTS_PER_SET + k;
+	return n >= 0 && n < ROBOT_ASSEMBLY_COUNT ? &RobotAssemblies[n] : nullptr;
+}
+
+std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alternativeCost,
+	std::int32_t channelKind, bool ownMarkedObject)
+{
+	if (alternativeCost)
+		return robot.baseCost + robot.alternativeSurcharge;
+	if (channelKind == SPECIAL_LOBBY_KIND) {
+		if (k == TENTH_ROBOT && !ownMarkedObject)
+			return robot.baseCost + robot.alternativeSurcharge;
+		return robot.baseCost * 3 / 4 + robot.alternativeSurcharge;
+	}
+	return robot.baseCost + robot.regularSurcharge;
+}

@@ -1,0 +1,3 @@
+#include "Ui/IconButtons/InviteByName.h"
+
+std::int32_t InviteByName = 0;

@@ -87,9 +87,6 @@ extern std::uint8_t RoomPasswordPending;
 // a pending invitation's password then stands in, once. key is 0 except for a join through
 // an invitation. A password of more than 48 bytes is not sent. Game-first.
 void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key);
-// The waiting-room request of a button or popup id: 20000 asks for a quick start (not
-// while the room options dialog 20055 is open); the other ids send nothing here.
-void SendRoomRequest(std::int32_t button, std::int32_t value, std::int32_t a, std::int32_t b);
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
 // A lobby or place action: type '5', a blank and the caller's action byte ('"' leaves the

@@ -1,5 +1,4 @@
-// Joining a room (with its password, typed or from an invitation) and the quick-start
-// request of the room buttons.
+// Joining a room with its password, typed or from an invitation.
 #include <cstring>
 
 #include "Core/Util/TextConv.h"
@@ -15,8 +14,6 @@ constexpr std::size_t FRAME_BUFFER = 128;
 constexpr std::size_t PASSWORD_MAX = 48;  // the most a room password may have
 constexpr std::int32_t PASSWORD_BOX_ID = 38;
 constexpr std::int32_t PASSWORD_DIALOG_ID = 20063;
-constexpr std::int32_t ROOM_OPTIONS_DIALOG_ID = 20055;
-constexpr std::int32_t QUICK_START_BUTTON = 20000;
 
 void SendWriterFrame(const kr::PacketWriter& writer)
 {
@@ -70,17 +67,4 @@ void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key)
 	std::memset(password, 0, sizeof password);
 	SendWriterFrame(writer);
 	std::memset(buffer, 0, sizeof buffer);
-}
-
-void SendRoomRequest(std::int32_t button, std::int32_t /*value*/, std::int32_t /*a*/, std::int32_t /*b*/)
-{
-	if (button != QUICK_START_BUTTON || CConsole::Find(ROOM_OPTIONS_DIALOG_ID) != nullptr)
-		return;
-	std::uint8_t buffer[FRAME_BUFFER];
-	kr::PacketWriter writer(buffer, sizeof buffer);
-	writer.Begin('$', '5');
-	writer.PutByte(' ');
-	writer.PutByte('!');
-	writer.End();
-	SendWriterFrame(writer);
 }

@@ -374,3 +374,10 @@ void SendLeaveRequest()
 	HandBuiltFrame frame(CLASS_GENERAL, '6');
 	SendFrameGameFirst(frame);
 }
+
+void SendLobbyAction(char action)
+{
+	HandBuiltFrame frame(CLASS_GENERAL, '5');
+	frame.Byte(' ').Byte(static_cast<std::uint8_t>(action));
+	SendFrameNameOnly(frame);
+}

@@ -84,5 +84,8 @@ void SendRequestC();
 extern std::uint8_t RoomPasswordPending;
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
+// A lobby or place action: type '5', a blank and the caller's action byte ('"' leaves the
+// guild square); name server only.
+void SendLobbyAction(char action);
 // The waiting room's current settings.
 void SendRoomSettings();

@@ -206,7 +206,13 @@ int OnQuestionMessage(CDlgBox& dialog, HWND window, UINT message, WPARAM wParam,
 	case WM_LBUTTONUP: {
 		const std::int32_t px = PointerX(lParam);
 		const std::int32_t py = PointerY(lParam);
-		if (OnYes(dialog, px, py)) {
+		const bool yes = OnYes(dialog, px, py);
+		const bool no = !yes && OnNo(dialog, px, py);
+		dialog.okPressed = 0;
+		dialog.cancelPressed = 0;
+		if (yes) {
+			// The window's close runs the window procedure again before it returns: nothing
+			// of the dialog is touched after it.
 			if (exitQuestion) {
 				ConfirmExit(window);
 			} else if (standAlone) {
@@ -215,15 +221,13 @@ int OnQuestionMessage(CDlgBox& dialog, HWND window, UINT message, WPARAM wParam,
 				LeaveAction();
 				dialog.closeRequested = true;
 			}
-		} else if (OnNo(dialog, px, py)) {
+		} else if (no) {
 			if (standAlone)
 				NoStandAlone(dialog);
 			else
 				dialog.kind = DialogKind::SystemMenu;
 			EndExitRequest(dialog);
 		}
-		dialog.okPressed = 0;
-		dialog.cancelPressed = 0;
 		return 1;
 	}
 	case WM_RBUTTONDOWN:

@@ -485,7 +485,9 @@ TEST_F(ChatInputTest, CommandsOpenTheirDialogs)
 	}
 	// The withdraw dialog returns what it opened.
 	ResetState();
-	EXPECT_EQ(OpenWithdrawDialog(), CConsole::Find(20058));
+	const CIS* withdraw = OpenWithdrawDialog();
+	ASSERT_NE(withdraw, nullptr);
+	EXPECT_EQ(withdraw, CConsole::Find(20058));
 	// The guild name waits, in CP949, for the confirmation.
 	ResetState();
 	RunChatCommand(L"guild \uc548 Foo");

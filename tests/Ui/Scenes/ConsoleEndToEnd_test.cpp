@@ -85,13 +85,16 @@ TEST_F(ConsoleEndToEnd, AfterLoginTheTreeDrawsTheConsoleEscAsksForTheSystemMenuA
 	EXPECT_FALSE(NoticeObject.Active());
 
 	// Esc through the game window, with its real scan code: nothing was open, so the system
-	// menu is asked for, which has no class yet.
+	// menu opens, centred.
 	WindowEngaged = 1;
 	widgetLog.clear();
 	SendMessageW(MainWindow, WM_KEYDOWN, VK_ESCAPE, 1 | 0x01 << 16);
-	ASSERT_EQ(widgetLog.size(), 1u);
-	EXPECT_NE(widgetLog[0].find("type code 39"), std::string::npos) << widgetLog[0];
-	EXPECT_EQ(CConsole::Find(20054), nullptr);
+	EXPECT_TRUE(widgetLog.empty()) << widgetLog.front();
+	const CIS* menu = CConsole::Find(20054);
+	ASSERT_NE(menu, nullptr);
+	EXPECT_EQ(menu->typeCode, 39);
+	EXPECT_EQ(menu->x, (ClientSize.width - 182) / 2);
+	EXPECT_EQ(menu->y, (ClientSize.height - 142) / 2);
 	// F1, scan code 0x3B, toggles the chat window.
 	steps.clear();
 	SendMessageW(MainWindow, WM_KEYDOWN, VK_F1, 1 | 0x3B << 16);

@@ -4,7 +4,9 @@
 
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
+#include "Net/NetworkPump.h"
 #include "Screens/ScreenServices.h"
+#include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -18,6 +20,8 @@ constexpr std::int32_t LOBBY_CODE = 0x22;
 constexpr std::int32_t FIRST_ROOM_POPUP = 20107;
 constexpr std::int32_t LAST_ROOM_POPUP = 20111;
 constexpr WPARAM ENTER = 13;
+constexpr std::int32_t SYSTEM_MENU_WIDTH = 182;
+constexpr std::int32_t SYSTEM_MENU_HEIGHT = 142;
 
 // The dialogs that keep Enter from opening the chat line on the other screens.
 constexpr std::int32_t ENTER_BLOCKING_IDS[] = {20115, 20124, 20126, 20125, 20055, 20067, 20066, 20061, 20060,
@@ -99,6 +103,13 @@ int RouteScreenMessage(UINT message, WPARAM wParam, LPARAM lParam)
 	// Enter is the screens' own, before any widget sees it.
 	if (message == WM_CHAR && wParam == ENTER) {
 		SubmitFocusedInput();
+		return 1;
+	}
+	// The window's close command asks first while logged in: the system menu opens as the
+	// exit question, whose Yes closes the window for good (WM_CLOSE, which is not asked).
+	if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && LoginState == LoggedIn) {
+		ExitRequested = 1;
+		OpenSystemMenu((ClientSize.width - SYSTEM_MENU_WIDTH) / 2, (ClientSize.height - SYSTEM_MENU_HEIGHT) / 2);
 		return 1;
 	}
 	if (CConsole::Head() == nullptr)

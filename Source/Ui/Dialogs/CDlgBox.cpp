@@ -21,10 +21,17 @@ DialogKind CDlgBox::KindOfTypeCode(std::int32_t code)
 	}
 }
 
+bool CDlgBox::IsServerOpenedCode(std::int32_t code)
+{
+	return code == INVITATION_CODE || code == COUNTDOWN_CODE;
+}
+
 void CDlgBox::Init(std::int32_t widgetId, std::int32_t code)
 {
 	kind = KindOfTypeCode(code);
-	if (ExitRequested != 0)
+	// The exit question takes over what the player opens while it is pending. A dialog the
+	// server opened keeps its kind: it must still send its own decline or time-out.
+	if (ExitRequested != 0 && !IsServerOpenedCode(code))
 		kind = DialogKind::ExitConfirm;
 	selection = -1;
 	okPressed = 0;

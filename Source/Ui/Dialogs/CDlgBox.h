@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "Core/Util/KrArray.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -46,8 +47,9 @@ public:
 	void OnAttach() override {}
 	bool SetFocus() override { return true; }
 	bool KillFocus() override { return true; }
-	// The kind from the type code (the exit confirmation while ExitRequested is set), the
-	// press, hover and selection state reset, the id and type code stored.
+	// The kind from the type code (the exit confirmation while ExitRequested is set, except
+	// for the server-opened codes), the press, hover and selection state reset, the id and
+	// type code stored.
 	void Init(std::int32_t widgetId, std::int32_t code) override;
 	// The kind's message handler (the invitation sees only the six mouse messages).
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -56,6 +58,10 @@ public:
 
 	// The kind a type code gives (YesNo for a code not in the table).
 	static DialogKind KindOfTypeCode(std::int32_t code);
+	// The room invitation and the room countdown, which only the server's messages open.
+	static constexpr std::int32_t INVITATION_CODE = 40;
+	static constexpr std::int32_t COUNTDOWN_CODE = 53;
+	static bool IsServerOpenedCode(std::int32_t code);
 
 	kr::WString text;  // a name or value the kind needs, stored by its opener
 	DialogKind kind = DialogKind::YesNo;
@@ -67,6 +73,17 @@ public:
 	std::int32_t editActive = 0;
 };
 
+// One sprite of the standard frame: frame n of "popup-1.BMP" at x, y.
+struct DialogFrameTile {
+	std::uint32_t frame;
+	std::int32_t x;
+	std::int32_t y;
+};
+// The sprites of the standard frame in drawing order: the top and bottom edge tiles, the
+// side tiles, then the four 68 x 68 corners over them. A side shorter than 121 pixels gets
+// no edge tiles.
+std::vector<DialogFrameTile> DialogFrameTiles(std::int32_t x, std::int32_t y, std::int32_t width,
+	std::int32_t height);
 // The standard frame: the fill, the edge tiles and the four corners of "popup-1.BMP".
 void DrawDialogFrame(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t colour);
 // A one-pixel outline from (x1, y1) to (x2, y2) with its top edge open from gapX over

@@ -21,8 +21,9 @@ struct TextArg {
 	std::int64_t number = 0;
 };
 
-// The CP949 template with its conversions (%s, %d, %i, %u, %x, %c with flags and width,
-// %% for a percent sign) filled from args in order. A conversion whose argument is missing
+// The CP949 template with its conversions (%s, %d, %i, %u, %x, %X, %c with flags, width
+// and precision, widths above 255 taken as 255; %% for a percent sign) filled from args in
+// order; a conversion whose argument is of the other type still uses that argument up. A conversion whose argument is missing
 // or of the other type, and a '%' that starts no conversion, is kept as its text. The
 // result holds at most capacity - 1 bytes (the buffer's NUL), cut at a whole character.
 std::string FormatTemplateCP949(std::string_view templateText, std::initializer_list<TextArg> args,

@@ -1046,3 +1046,38 @@ TEST(ShellLoginRoad, TheDemoSystemMenuChangesTheOptionsAndQuitsThroughTheConfirm
 	std::error_code ignored;
 	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
 }
+
+// The window's close command in the game asks first: the client stays while the exit
+// question shows; Enter on it ends the client with code 0, writing its settings on the way
+// out, without asking again.
+TEST(ShellLoginRoad, TheCloseCommandInTheGameAsksAndEnterEndsTheClientWithItsSettingsSaved)
+{
+	testing_support::TempFolder folder;
+	const DWORD pid = GetCurrentProcessId();
+	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
+	DemoServers demo;
+	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-exit", namePort, 40, demo));
+	DialogPresser presser;
+	Child launcher(LauncherCommand(LauncherAck));
+	HWND main = nullptr;
+	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"leaver", main));
+	// Entering the game saved the settings once; only the exit can write them again.
+	const std::filesystem::path settings = folder.Path() / "kvaro" / "config.json";
+	ASSERT_TRUE(std::filesystem::exists(settings));
+	std::filesystem::remove(settings);
+
+	PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+	EXPECT_EQ(launcher.Wait(1500), 0x7FFFFFFFu) << "the close command only asks";
+	EXPECT_TRUE(IsWindow(main));
+	EXPECT_FALSE(std::filesystem::exists(settings));
+
+	PostMessageW(main, WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16));
+	EXPECT_EQ(launcher.Wait(10000), 0u);
+	EXPECT_TRUE(std::filesystem::exists(settings));
+	EXPECT_NE(ReadBytes("kvaro/config.json").find("leaver"), std::string::npos) << ReadBytes("kvaro/config.json");
+	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
+	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
+	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
+	std::error_code ignored;
+	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+}

@@ -1,7 +1,7 @@
 // The guild questions: what Enter, Esc and the two buttons send on the name-server
 // connection and whether the question closes; the pressed flags that stay after a release;
 // the leave question's lines by guild rank; and the longest invitation name a server may send.
-#include "Net/NetTest_support.cpp"
+#include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 

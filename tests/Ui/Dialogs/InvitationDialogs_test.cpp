@@ -3,7 +3,7 @@
 // buttons, keys and time-out answer with frames that must reach the game server, here a
 // listening socket of the test, byte for byte; the countdown's time left and its bar across
 // the tick count's wraps.
-#include "Net/NetTest_support.cpp"
+#include "Net/NetTestSupport.h"
 
 #include "Ui/Dialogs/CDlgBox.h"
 

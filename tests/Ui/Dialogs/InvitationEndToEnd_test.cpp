@@ -2,7 +2,7 @@
 // the lobby is shown, the invitation dialog opens with the frame drawn, and left alone it
 // declines by itself five seconds later with the decline reaching the fake game server
 // byte for byte. The client's clock follows the real one here.
-#include "Net/NetTest_support.cpp"
+#include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // screen (frames read on a socket of the test), which widgets they close or hand the focus
 // back to, whether they close themselves, and the lines they compose from the screens'
 // values, a long server-sent item name included.
+#include "Core/Shell/GameWindow.h"
 #include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -27,6 +27,7 @@
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/FakeEditPlatform.h"
+#include "Ui/Widgets/ProbeWidget.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -421,6 +422,41 @@ TEST_F(InputDialogTest, InviteSendsTheListsPlayerOrTheTypedName)
 	EXPECT_EQ(Cancel(d), 1);
 	EXPECT_TRUE(d->closeRequested);
 	EXPECT_EQ(Received(), "");
+}
+
+TEST_F(InputDialogTest, PointerMessagesOverTheListGoToIt)
+{
+	struct Case {
+		std::int32_t dialog, list;
+		bool byName;
+		std::int32_t x, y;
+		bool toList;
+	};
+	const std::vector<Case> cases = {
+		{20055, 20102, false, 427, 257, true}, {20055, 20102, false, 556, 453, true},
+		{20055, 20102, false, 557, 300, false}, {20055, 20102, true, 440, 300, false},
+		{20061, 20103, false, 530, 437, true}, {20061, 20103, false, 531, 300, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.dialog) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+		InviteByName = c.byName ? 1 : 0;
+		CDlgBox* d = Open(c.dialog);
+		auto* list = new Probe("list", c.list);
+		list->answer = 7;
+		CConsole::Append(list);
+		Journal().clear();
+		EXPECT_EQ(Send(d, WM_LBUTTONDOWN, 0, At(c.x, c.y)), c.toList ? 7 : 1);
+		EXPECT_EQ(Send(d, WM_MOUSEWHEEL, 0, At(c.x, c.y)), c.toList ? 7 : 0);
+		const std::vector<std::string> expected = c.toList
+			? std::vector<std::string>{"list:message 513", "list:message 522"} : std::vector<std::string>{};
+		EXPECT_EQ(Journal(), expected);
+		// Keys never go to the list.
+		Journal().clear();
+		Send(d, WM_KEYDOWN, 'A', At(c.x, c.y));
+		EXPECT_TRUE(Journal().empty());
+		CConsole::Clear();
+		Journal().clear();
+	}
 }
 
 // ---- voice set ----------------------------------------------------------------------------

@@ -82,11 +82,6 @@ void SendRequestC();
 // Set while the room password prompt is open (the join request opened it); cleared when
 // the password is sent or the prompt is closed.
 extern std::uint8_t RoomPasswordPending;
-// Joins a room: with the password typed into the room-password prompt when it is open,
-// else opens that prompt when ask is set (the room has a password) and sends nothing;
-// a pending invitation's password then stands in, once. key is 0 except for a join through
-// an invitation. A password of more than 48 bytes is not sent. Game-first.
-void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key);
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
 // A lobby or place action: type '5', a blank and the caller's action byte ('"' leaves the

@@ -1,4 +1,5 @@
-// Joining a room with its password, typed or from an invitation.
+#include "Net/RoomJoinRequests.h"
+
 #include <cstring>
 
 #include "Core/Util/TextConv.h"
@@ -67,4 +68,12 @@ void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key)
 	std::memset(password, 0, sizeof password);
 	SendWriterFrame(writer);
 	std::memset(buffer, 0, sizeof buffer);
+}
+
+void SendItemSearch(std::string_view text)
+{
+	HandBuiltFrame frame('$', 'U');
+	frame.Byte('*').String(text).Byte('%');
+	if (frame.Close())
+		SendGameFirst(frame.Data(), frame.Size());
 }

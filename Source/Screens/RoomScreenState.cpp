@@ -3,3 +3,4 @@
 std::int32_t BattleRoomReplayMode = 0;
 std::int32_t RestrictedRoomFlag = 0;
 std::int32_t LabSwallowNextRelease = 0;
+std::int32_t SelectedRoomNumber = 0;

@@ -9,3 +9,5 @@ extern std::int32_t RestrictedRoomFlag;
 // Set by the voice-set list when a double click closes it; the lab screen clears it and
 // ignores that next release.
 extern std::int32_t LabSwallowNextRelease;
+// The number of the room the player selected in the room list or typed in the search.
+extern std::int32_t SelectedRoomNumber;

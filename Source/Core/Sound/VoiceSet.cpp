@@ -111,6 +111,8 @@ VoiceSet* GetVoiceSet(unsigned index)
 	return &Sets()[index < unsigned(VoiceSet::SET_COUNT) ? index : 0];
 }
 
+VoiceSet* CurrentVoiceSet = GetVoiceSet(0);
+
 void LoadPendingVoiceSets()
 {
 	for (int i = 1; i < VoiceSet::SET_COUNT; ++i)

@@ -55,6 +55,8 @@ inline constexpr std::array<int, VoiceSet::KIND_COUNT + 1> VoiceKindRanges = {0,
 
 // Set i for 0 to 9, set 0 for anything else.
 VoiceSet* GetVoiceSet(unsigned index);
+// The set the unit voices use; set 0 at start.
+extern VoiceSet* CurrentVoiceSet;
 // Loads every set that gained users since the last call (once per battle frame).
 void LoadPendingVoiceSets();
 

@@ -11,6 +11,7 @@
 #include "Net/Chat/ChatInput.h"
 #include "Net/InvitationMessages.h"
 #include "Net/Requests.h"
+#include "Net/RoomJoinRequests.h"
 #include "Net/RoomRequests.h"
 #include "Render/Device/G3D.h"
 #include "Ui/Dialogs/CDlgBox.h"

@@ -18,6 +18,7 @@
 #include "Net/DispatchPacket.h"
 #include "Net/InvitationMessages.h"
 #include "Net/Requests.h"
+#include "Net/RoomJoinRequests.h"
 #include "Net/XSocket.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/Dialogs/InvitationDialogs.h"

@@ -1,0 +1,3 @@
+#include "Screens/LobbySearch.h"
+
+LobbySearchLink* LobbySearch = nullptr;

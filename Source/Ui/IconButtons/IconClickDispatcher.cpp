@@ -22,7 +22,7 @@
 #include "Screens/ScreenRequests.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/IconButtons/CIconBttn.h"
-#include "Ui/IconButtons/InviteByName.h"
+#include "Ui/Dialogs/InputDialogs.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/EditBox.h"
 

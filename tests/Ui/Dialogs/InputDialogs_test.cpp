@@ -3,6 +3,7 @@
 // refusals of empty texts, the choices that pick the request, the room number that is read
 // from digits only, and the bounded formatting of their texts.
 #include "Net/NetTestSupport.h"
+#include "Ui/Notice.h"
 
 #include "Ui/Dialogs/CDlgBox.h"
 

@@ -3,6 +3,7 @@
 // typing that only a click on the name area lets through, the end-of-replay dialog's leave
 // request on a socket of the test, and the information boxes that only their OK closes.
 #include "Net/NetTestSupport.h"
+#include "Ui/Notice.h"
 
 #include "Ui/Dialogs/CDlgBox.h"
 

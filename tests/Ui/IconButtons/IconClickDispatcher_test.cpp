@@ -28,7 +28,7 @@
 #include "Screens/ScreenRequests.h"
 #include "Screens/ScreenServices.h"
 #include "Ui/IconButtons/CIconBttn.h"
-#include "Ui/IconButtons/InviteByName.h"
+#include "Ui/Dialogs/InputDialogs.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetFactory.h"

@@ -1,3 +1,0 @@
-#include "Ui/IconButtons/InviteByName.h"
-
-std::int32_t InviteByName = 0;

@@ -27,56 +27,15 @@
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenRequests.h"
 #include "Screens/ScreenServices.h"
-#include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Dialogs/InputDialogs.h"
+#include "Ui/IconButtons/CIconBttn.h"
+#include "Ui/RecordingWindow.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetFactory.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
-
-// A hidden window that writes down the destroy and key-down messages it receives.
-class RecordingWindow {
-public:
-	RecordingWindow()
-	{
-		WNDCLASSW wc{};
-		wc.lpfnWndProc = &Proc;
-		wc.hInstance = GetModuleHandleW(nullptr);
-		wc.lpszClassName = L"IconButtonTestWindow";
-		RegisterClassW(&wc);
-		handle = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-			wc.hInstance, nullptr);
-		Received().clear();
-	}
-	~RecordingWindow()
-	{
-		DestroyWindow(handle);
-		Received().clear();
-	}
-	static std::vector<std::pair<UINT, WPARAM>>& Received()
-	{
-		static std::vector<std::pair<UINT, WPARAM>> received;
-		return received;
-	}
-	void TakePosted() const
-	{
-		MSG msg;
-		while (PeekMessageW(&msg, handle, 0, 0, PM_REMOVE))
-			DispatchMessageW(&msg);
-	}
-
-	HWND handle = nullptr;
-
-private:
-	static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-	{
-		if (message == WM_DESTROY || message == WM_KEYDOWN)
-			Received().emplace_back(message, wParam);
-		return message == WM_DESTROY ? 0 : DefWindowProcW(window, message, wParam, lParam);
-	}
-};
 
 // A widget as the list holds it: id, type code and rectangle.
 struct Placed {
@@ -183,7 +142,7 @@ protected:
 
 	LoopbackServer nameServer;
 	LoopbackServer gameServer;
-	RecordingWindow window;
+	RecordingWindow window{L"IconButtonTestWindow", WM_KEYDOWN};
 };
 
 struct ReleaseCase {

@@ -13,52 +13,10 @@
 #include "Ui/Widgets/Buttons.h"
 #include "Ui/Widgets/CheckBox.h"
 #include "Ui/Widgets/PopupNoticeDlg.h"
+#include "Ui/RecordingWindow.h"
 #include "Ui/Widgets/ProbeWidget.h"
 
 namespace {
-
-// A hidden window that writes down the messages it receives.
-class RecordingWindow {
-public:
-	RecordingWindow()
-	{
-		WNDCLASSW wc{};
-		wc.lpfnWndProc = &Proc;
-		wc.hInstance = GetModuleHandleW(nullptr);
-		wc.lpszClassName = L"ButtonsTestWindow";
-		RegisterClassW(&wc);
-		handle = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-			wc.hInstance, nullptr);
-		Received().clear();
-	}
-	~RecordingWindow()
-	{
-		DestroyWindow(handle);
-		Received().clear();
-	}
-	// Sent messages are written down at once; posted ones when they are taken from the queue.
-	static std::vector<std::pair<UINT, WPARAM>>& Received()
-	{
-		static std::vector<std::pair<UINT, WPARAM>> received;
-		return received;
-	}
-	void TakePosted() const
-	{
-		MSG msg;
-		while (PeekMessageW(&msg, handle, 0, 0, PM_REMOVE))
-			DispatchMessageW(&msg);
-	}
-
-	HWND handle = nullptr;
-
-private:
-	static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-	{
-		if (message == WM_DESTROY || message == WM_CHAR)
-			Received().emplace_back(message, wParam);
-		return message == WM_DESTROY ? 0 : DefWindowProcW(window, message, wParam, lParam);
-	}
-};
 
 LPARAM At(std::int32_t x, std::int32_t y)
 {
@@ -82,7 +40,7 @@ TEST_F(Buttons, AReleasedButtonEndsTheProgramOrTypesAnEnterAndPassesTheMessageOn
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.id);
-		RecordingWindow window;
+		RecordingWindow window(L"ButtonsTestWindow", WM_CHAR);
 		ASSERT_NE(window.handle, nullptr);
 		CIS* widget = CConsole::CreateAppended(c.id, CButton::TYPE_CODE, 10, 10, 80, 20);
 		ASSERT_NE(widget, nullptr);

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -498,21 +499,47 @@ std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& game
 	return shots;
 }
 
+// A client of the demo, logged in through its login window with its game window found. The
+// client is ended (if still running) before the game folder and the servers' folder go.
+class DemoGame : public ::testing::Test {
+protected:
+	void Enter(const char* tag, const wchar_t* id, bool invitations = false)
+	{
+		const DWORD pid = GetCurrentProcessId();
+		const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
+		ASSERT_NO_FATAL_FAILURE(StartDemo(folder, tag, namePort, 60, demo, invitations));
+		launcher = std::make_unique<Child>(LauncherCommand(LauncherAck));
+		ASSERT_NO_FATAL_FAILURE(EnterDemoGame(*launcher, presser, demo, id, main));
+	}
+	// After the client ended: it showed no dialog, and both servers stopped with it.
+	void ExpectCleanEnd()
+	{
+		EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
+		EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
+		EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
+	}
+	void TearDown() override
+	{
+		launcher.reset();
+		std::error_code ignored;
+		if (!demo.fakes.empty())
+			std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+	}
+
+	testing_support::TempFolder folder;
+	DemoServers demo;
+	DialogPresser presser;
+	std::unique_ptr<Child> launcher;
+	HWND main = nullptr;
+};
+
 // What a player of the demo sees: the demo's game server sends its notice code every two
 // seconds, and the game window shows its Korean text blinking in the middle of the screen.
 // The keypad '*' saves what was drawn; one of several screenshots, taken a little apart,
 // falls into a shown phase and has the notice's box and text at the screen centre.
-TEST(ShellLoginRoad, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots)
+TEST_F(DemoGame, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots)
 {
-	testing_support::TempFolder folder;
-	const DWORD pid = GetCurrentProcessId();
-	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-	DemoServers demo;
-	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-notice", namePort, 60, demo));
-	DialogPresser presser;
-	Child launcher(LauncherCommand(LauncherAck));
-	HWND main = nullptr;
-	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"noticewatcher", main));
+	ASSERT_NO_FATAL_FAILURE(Enter("demo-notice", L"noticewatcher"));
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"notice\"")) << ReadUnixFile(demo.gameLog);
 
 	// A click engages the window (keys are taken without effect before); it lands in a
@@ -558,15 +585,11 @@ TEST(ShellLoginRoad, TheDemoServersNoticeShowsAtTheCentreOfTheClientsScreenshots
 	}
 	ASSERT_GT(looked, 0u) << presser.Describe() << ReadUnixFile(demo.gameLog);
 	EXPECT_GE(shown, 1) << looked << " screenshots:\n" << seen << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
-	EXPECT_TRUE(launcher.Running());
+	EXPECT_TRUE(launcher->Running());
 
 	PostMessageW(main, WM_CLOSE, 0, 0);
-	EXPECT_EQ(launcher.Wait(10000), 0u);
-	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
-	std::error_code ignored;
-	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+	EXPECT_EQ(launcher->Wait(10000), 0u);
+	ExpectCleanEnd();
 }
 
 // Pumps the thread's messages; a quit that a closed login window posted ends the pump.
@@ -798,17 +821,9 @@ bool WaitForLogCount(const std::string& log, const std::string& event, const std
 // client's screenshots, and the day's chat log has the room lines and the whisper with
 // their tags. A line typed after Enter and a whisper go to the name server byte for byte,
 // and a seventh ordinary line typed fast is held back by the flood control.
-TEST(ShellLoginRoad, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheServer)
+TEST_F(DemoGame, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheServer)
 {
-	testing_support::TempFolder folder;
-	const DWORD pid = GetCurrentProcessId();
-	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-	DemoServers demo;
-	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-chat", namePort, 60, demo));
-	DialogPresser presser;
-	Child launcher(LauncherCommand(LauncherAck));
-	HWND main = nullptr;
-	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"chatter", main));
+	ASSERT_NO_FATAL_FAILURE(Enter("demo-chat", L"chatter"));
 	// Every chat line of the demo has gone out (the last one 8.5 s after the clock).
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "chat_sent", "", 6, 20000)) << ReadUnixFile(demo.gameLog);
 
@@ -911,15 +926,11 @@ TEST(ShellLoginRoad, TheDemoChatShowsInTheWindowAndTheLogAndTypedLinesReachTheSe
 		EXPECT_EQ(CountLogLines(names, "chat", "\"text\": \"line " + std::to_string(i) + "\""), 1) << names;
 	EXPECT_EQ(CountLogLines(names, "chat", "\"text\": \"line 7\""), 0) << names;
 	EXPECT_EQ(CountLogLines(ReadUnixFile(demo.gameLog), "chat", ""), 0) << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
-	EXPECT_TRUE(launcher.Running());
+	EXPECT_TRUE(launcher->Running());
 
 	PostMessageW(main, WM_CLOSE, 0, 0);
-	EXPECT_EQ(launcher.Wait(10000), 0u);
-	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
-	std::error_code ignored;
-	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+	EXPECT_EQ(launcher->Wait(10000), 0u);
+	ExpectCleanEnd();
 }
 
 namespace {
@@ -986,17 +997,9 @@ std::string SettingText(const std::string& json, const std::string& key)
 // and the sound page, where the effect volume is dragged to half; Esc goes back to the
 // menu, whose last entry asks whether to quit, and Yes ends Zelt.exe normally with both
 // changes in "kvaro/config.json".
-TEST(ShellLoginRoad, TheDemoSystemMenuChangesTheOptionsAndQuitsThroughTheConfirmation)
+TEST_F(DemoGame, TheDemoSystemMenuChangesTheOptionsAndQuitsThroughTheConfirmation)
 {
-	testing_support::TempFolder folder;
-	const DWORD pid = GetCurrentProcessId();
-	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-	DemoServers demo;
-	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-menu", namePort, 60, demo));
-	DialogPresser presser;
-	Child launcher(LauncherCommand(LauncherAck));
-	HWND main = nullptr;
-	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"menuuser", main));
+	ASSERT_NO_FATAL_FAILURE(Enter("demo-menu", L"menuuser"));
 	const std::string settingsPath = unix_tools::UnixPathOf((folder.Path() / L"kvaro" / L"config.json").wstring());
 	// Entering the game saves the settings once.
 	const DWORD saved = GetTickCount() + 5000;
@@ -1036,48 +1039,32 @@ TEST(ShellLoginRoad, TheDemoSystemMenuChangesTheOptionsAndQuitsThroughTheConfirm
 	Sleep(200);
 	Click(main, X + 75, Y + 100);
 	Click(main, X + 30, Y + 70);
-	EXPECT_EQ(launcher.Wait(15000), 0u) << presser.Describe();
+	EXPECT_EQ(launcher->Wait(15000), 0u) << presser.Describe();
 	const std::string settings = ReadUnixFile(settingsPath);
 	EXPECT_EQ(SettingText(settings, "mapDynamic"), "false") << settings;
 	EXPECT_EQ(SettingText(settings, "effectVolume"), "-2500") << settings;
-	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
-	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
-	std::error_code ignored;
-	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+	ExpectCleanEnd();
 }
 
 // The window's close command in the game asks first: the client stays while the exit
 // question shows; Enter on it ends the client with code 0, writing its settings on the way
 // out, without asking again.
-TEST(ShellLoginRoad, TheCloseCommandInTheGameAsksAndEnterEndsTheClientWithItsSettingsSaved)
+TEST_F(DemoGame, TheCloseCommandInTheGameAsksAndEnterEndsTheClientWithItsSettingsSaved)
 {
-	testing_support::TempFolder folder;
-	const DWORD pid = GetCurrentProcessId();
-	const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-	DemoServers demo;
-	ASSERT_NO_FATAL_FAILURE(StartDemo(folder, "demo-exit", namePort, 40, demo));
-	DialogPresser presser;
-	Child launcher(LauncherCommand(LauncherAck));
-	HWND main = nullptr;
-	ASSERT_NO_FATAL_FAILURE(EnterDemoGame(launcher, presser, demo, L"leaver", main));
+	ASSERT_NO_FATAL_FAILURE(Enter("demo-exit", L"leaver"));
 	// Entering the game saved the settings once; only the exit can write them again.
 	const std::filesystem::path settings = folder.Path() / "kvaro" / "config.json";
 	ASSERT_TRUE(std::filesystem::exists(settings));
 	std::filesystem::remove(settings);
 
 	PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-	EXPECT_EQ(launcher.Wait(1500), 0x7FFFFFFFu) << "the close command only asks";
+	EXPECT_EQ(launcher->Wait(1500), 0x7FFFFFFFu) << "the close command only asks";
 	EXPECT_TRUE(IsWindow(main));
 	EXPECT_FALSE(std::filesystem::exists(settings));
 
 	PostMessageW(main, WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16));
-	EXPECT_EQ(launcher.Wait(10000), 0u);
+	EXPECT_EQ(launcher->Wait(10000), 0u);
 	EXPECT_TRUE(std::filesystem::exists(settings));
 	EXPECT_NE(ReadBytes("kvaro/config.json").find("leaver"), std::string::npos) << ReadBytes("kvaro/config.json");
-	EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
-	EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
-	EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
-	std::error_code ignored;
-	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
+	ExpectCleanEnd();
 }

@@ -315,28 +315,35 @@ def chat_payload(line):
     return payload[:len(payload) - cut]
 
 
-def chat_plan(scenario):
-    """The "chat" member as a list of (seconds after the clock, payload, line, its number
-    in the member from 1), sorted by time (lines of one time keep their order); [] when
-    it is missing; ValueError when it is malformed."""
-    lines = scenario.get("chat")
-    if lines is None:
+def timed_member(scenario, member, label, example, payload_of):
+    """A scenario member that lists messages sent "after" seconds from the clock, as a list
+    of (seconds, payload, entry, its number in the member from 1), sorted by time (entries
+    of one time keep their order); [] when it is missing; ValueError naming the entry as
+    label and its number when it is malformed."""
+    entries = scenario.get(member)
+    if entries is None:
         return []
-    if not isinstance(lines, list):
-        raise ValueError("chat: write a list such as [{\"after\": 0.5, \"kind\": \"room\", \"sender\": \"A\", \"text\": \"hi\"}]")
+    if not isinstance(entries, list):
+        raise ValueError("%s: write a list such as %s" % (member, example))
     plan = []
-    for number, line in enumerate(lines, 1):
-        if not isinstance(line, dict):
-            raise ValueError("chat line %d: write an object" % number)
-        after = line.get("after", 0)
+    for number, entry in enumerate(entries, 1):
+        if not isinstance(entry, dict):
+            raise ValueError("%s %d: write an object" % (label, number))
+        after = entry.get("after", 0)
         if isinstance(after, bool) or not isinstance(after, (int, float)) or not 0 <= after < 3600:
-            raise ValueError("chat line %d: after %r: seconds, 0 up to 3600" % (number, after))
+            raise ValueError("%s %d: after %r: seconds, 0 up to 3600" % (label, number, after))
         try:
-            plan.append((float(after), chat_payload(line), line, number))
+            plan.append((float(after), payload_of(entry), entry, number))
         except ValueError as error:
-            raise ValueError("chat line %d: %s" % (number, error)) from None
-    plan.sort(key=lambda entry: entry[0])
+            raise ValueError("%s %d: %s" % (label, number, error)) from None
+    plan.sort(key=lambda item: item[0])
     return plan
+
+
+def chat_plan(scenario):
+    """The "chat" member as timed_member's list of the chat lines."""
+    return timed_member(scenario, "chat", "chat line",
+                        "[{\"after\": 0.5, \"kind\": \"room\", \"sender\": \"A\", \"text\": \"hi\"}]", chat_payload)
 
 
 # --- Room invitations ---------------------------------------------------------------------
@@ -379,26 +386,9 @@ def invitation_payload(entry):
 
 
 def invitation_plan(scenario):
-    """The "invitations" member as a list of (seconds after the clock, payload, entry, its
-    number from 1), sorted by time; [] when it is missing; ValueError when malformed."""
-    entries = scenario.get("invitations")
-    if entries is None:
-        return []
-    if not isinstance(entries, list):
-        raise ValueError("invitations: write a list such as [{\"after\": 2.0, \"room\": 12, \"inviter\": \"Mira\"}]")
-    plan = []
-    for number, entry in enumerate(entries, 1):
-        if not isinstance(entry, dict):
-            raise ValueError("invitation %d: write an object" % number)
-        after = entry.get("after", 0)
-        if isinstance(after, bool) or not isinstance(after, (int, float)) or not 0 <= after < 3600:
-            raise ValueError("invitation %d: after %r: seconds, 0 up to 3600" % (number, after))
-        try:
-            plan.append((float(after), invitation_payload(entry), entry, number))
-        except ValueError as error:
-            raise ValueError("invitation %d: %s" % (number, error)) from None
-    plan.sort(key=lambda item: item[0])
-    return plan
+    """The "invitations" member as timed_member's list of the invitations."""
+    return timed_member(scenario, "invitations", "invitation",
+                        "[{\"after\": 2.0, \"room\": 12, \"inviter\": \"Mira\"}]", invitation_payload)
 
 
 # The chat requests a client sends and the command requests of the chat input.

@@ -426,3 +426,16 @@ TEST_F(UserMessagesTest, NicknameChangeRefusesWhatTheNicknameCannotHold)
 	Dispatch("\\T" + D(9) + D(19) + std::string(19, 'n'));
 	EXPECT_EQ(OwnNickname.Plain(), std::string(19, 'n'));
 }
+
+TEST_F(UserMessagesTest, OwnOutcomeOpensNoDialogOverTheResultScene)
+{
+	OwnNickname.Set("me", Random);
+	ASSERT_NE(ShowDisplayResult(), nullptr);
+	ASSERT_NE(GetDisplayResultScene(), nullptr);
+	for (const char s : {' ', '!', '%'}) {
+		SCOPED_TRACE(std::string(1, s));
+		Dispatch(UserInfo("me", s));
+		EXPECT_FALSE(IsOpen(CONFIRM_ID));
+		EXPECT_EQ(UserProfile.words[7], 12);
+	}
+}

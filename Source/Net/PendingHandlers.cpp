@@ -11,7 +11,6 @@ void OnRoomGroupMessage(const Payload&) {}
 void OnAlliance(const Payload&) {}
 void OnItemListMessage(const Payload&) {}
 void OnStatusUpdate(const Payload&) {}
-void OnUserInfo(const Payload&) {}
 void OnTimedEffect(const Payload&) {}
 void OnRoster(const Payload&) {}
 void OnGuildMessage(const Payload&) {}
@@ -20,9 +19,7 @@ void OnSkillLabMessage(const Payload&) {}
 void OnBattleResult(const Payload&) {}
 void OnRobotUpgrade(const Payload&) {}
 void OnExchangeMessage(const Payload&) {}
-void OnRequestPrompt(const Payload&) {}
 void OnMapPing(const Payload&) {}
-void OnRemodelResult(const Payload&) {}
 void OnTeamScore(const Payload&) {}
 void OnReplayStream(const Payload&) {}
 void OnListPage(const Payload&) {}
@@ -30,10 +27,7 @@ void OnBaseDeck(const Payload&) {}
 void OnBaseItemListA(const Payload&) {}
 void OnBaseItemListB(const Payload&) {}
 void OnSpawnObject2(const Payload&) {}
-void OnLoginIdUpdate(const Payload&) {}
 void OnSearchMessage(const Payload&) {}
-void OnProfileValues(const Payload&) {}
 void OnNoticeBoard(const Payload&) {}
 void OnSearchResults(const Payload&) {}
-void OnLabelMessage(const Payload&) {}
 void OnItemRecord(int, const Payload&) {}

@@ -74,6 +74,12 @@ private:
 class RemodelScreen {
 public:
 	void Draw();
+
+	// 0 while idle; the tick until which the result of the last remodel is shown.
+	std::uint32_t resultTimer = 0;
+	std::uint8_t resultBytes[2] = {};  // the result shown: success, and kept part
+	// Stored with each remodel request; a refusal's notice depends on it.
+	std::int32_t requestValue = 0;
 };
 class ResourceShopScreen {
 public:

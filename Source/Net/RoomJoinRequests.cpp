@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Core/Util/TextConv.h"
+#include "Fs/QuestCatalogue.h"
 #include "Net/InvitationMessages.h"
 #include "Net/PacketWriter.h"
 #include "Net/Requests.h"
@@ -68,6 +69,20 @@ void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key)
 	std::memset(password, 0, sizeof password);
 	SendWriterFrame(writer);
 	std::memset(buffer, 0, sizeof buffer);
+}
+
+void SendJoinRoomOfKind(std::uint32_t a, std::uint32_t b)
+{
+	CurrentQuestStage = 0;
+	std::uint8_t buffer[FRAME_BUFFER];
+	kr::PacketWriter writer(buffer, sizeof buffer);
+	writer.Begin('$', '5');
+	writer.PutByte(' ');
+	writer.PutByte('!');
+	writer.PutNumber4(a);
+	writer.PutNumber4(b);
+	writer.End();
+	SendWriterFrame(writer);
 }
 
 void SendItemSearch(std::string_view text)

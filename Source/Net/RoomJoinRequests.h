@@ -11,5 +11,8 @@
 // once. key is 0 except for a join through an invitation. A password of more than 48 bytes
 // is not sent.
 void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key);
-// The item search 'U' '*' S(text) '%'.
+// Joins a room of a list of the destination ring: '5' ' ' '!' N4(a) N4(b), after the chosen
+// quest stage went back to 0.
+void SendJoinRoomOfKind(std::uint32_t a, std::uint32_t b);
+// The item search 'U' '*' S(text) '%'; a text too long for the frame is not sent.
 void SendItemSearch(std::string_view text);

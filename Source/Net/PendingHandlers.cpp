@@ -14,7 +14,6 @@ void OnStatusUpdate(const Payload&) {}
 void OnUserInfo(const Payload&) {}
 void OnTimedEffect(const Payload&) {}
 void OnRoster(const Payload&) {}
-void OnGuildMessage(const Payload&) {}
 void OnTeamKillScores(const Payload&) {}
 void OnSkillLabMessage(const Payload&) {}
 void OnBattleResult(const Payload&) {}

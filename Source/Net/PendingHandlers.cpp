@@ -13,7 +13,6 @@ void OnItemListMessage(const Payload&) {}
 void OnStatusUpdate(const Payload&) {}
 void OnTimedEffect(const Payload&) {}
 void OnRoster(const Payload&) {}
-void OnGuildMessage(const Payload&) {}
 void OnTeamKillScores(const Payload&) {}
 void OnSkillLabMessage(const Payload&) {}
 void OnBattleResult(const Payload&) {}

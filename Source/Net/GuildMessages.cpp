@@ -1,0 +1,323 @@
+// The guild messages (':'). Every field is read before anything changes: a length byte out
+// of its range or a field past the payload's end leaves the state, the chat and the
+// notice as they were.
+#include "Net/GuildMessages.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "Core/Data/TextTable.h"
+#include "Core/Util/Formatter.h"
+#include "Core/Util/TextConv.h"
+#include "Net/Chat/ChatInput.h"
+#include "Net/Chat/ChatMessage.h"
+#include "Net/Chat/SceneChatView.h"
+#include "Net/GuildInvitation.h"
+#include "Net/MessageHandlers.h"
+#include "Net/Requests.h"
+#include "Net/SessionMessages.h"
+#include "Screens/GuildRows.h"
+#include "Screens/RoomKinds.h"
+#include "Screens/ScreenServices.h"
+#include "Ui/Notice.h"
+#include "Ui/Widgets/WidgetList.h"
+
+namespace {
+
+constexpr std::uint32_t NOTICE_MS = 1200;
+
+// The membership notices (' '): the slot shown for each k (0: none) and what the
+// membership state becomes.
+enum class StateChange { Keep, Founding, Member, Left, Rank2, Rank3, Rank4, Promoted, Rank5, Demoted };
+
+struct StateNotice {
+	std::uint32_t slot;
+	StateChange change;
+};
+
+constexpr StateNotice STATE_NOTICES[] = {
+	{1303, StateChange::Keep}, {1304, StateChange::Keep}, {1305, StateChange::Keep},
+	{1306, StateChange::Founding},
+	{1307, StateChange::Keep},  // with the own nickname
+	{1309, StateChange::Keep},  // with the own nickname
+	{1310, StateChange::Keep}, {1311, StateChange::Keep}, {1312, StateChange::Keep},
+	{1313, StateChange::Member},
+	{1314, StateChange::Keep}, {1315, StateChange::Keep}, {1317, StateChange::Keep}, {1318, StateChange::Keep},
+	{1320, StateChange::Keep},
+	{1321, StateChange::Left}, {1322, StateChange::Left},
+	{0, StateChange::Keep},
+	{1323, StateChange::Keep}, {1324, StateChange::Keep}, {1325, StateChange::Keep}, {1326, StateChange::Keep},
+	{1327, StateChange::Keep}, {1328, StateChange::Keep}, {1329, StateChange::Keep}, {1330, StateChange::Keep},
+	{1331, StateChange::Keep},
+	{0, StateChange::Keep},
+	{1332, StateChange::Keep}, {1333, StateChange::Keep}, {1334, StateChange::Keep}, {1335, StateChange::Keep},
+	{1336, StateChange::Member}, {1337, StateChange::Rank2}, {1338, StateChange::Rank3}, {1339, StateChange::Rank4},
+	{1340, StateChange::Promoted},
+	{1341, StateChange::Rank5}, {1342, StateChange::Rank5}, {1343, StateChange::Rank5}, {1344, StateChange::Rank5},
+	{1345, StateChange::Demoted},
+	{1346, StateChange::Keep}, {1347, StateChange::Keep}, {1348, StateChange::Keep}, {1349, StateChange::Keep},
+};
+static_assert(sizeof STATE_NOTICES / sizeof STATE_NOTICES[0] == 46, "one entry for each k of 0..45");
+constexpr int NICKNAME_NOTICE_A = 4;
+constexpr int NICKNAME_NOTICE_B = 5;
+
+std::int32_t ChangedState(StateChange change, std::int32_t state)
+{
+	switch (change) {
+	case StateChange::Keep: return state;
+	case StateChange::Founding: return 9;
+	case StateChange::Member: return 1;
+	case StateChange::Left: return 0;
+	case StateChange::Rank2: return 2;
+	case StateChange::Rank3: return 3;
+	case StateChange::Rank4: return 4;
+	case StateChange::Promoted: return (state >= 1 && state <= 4) || state == 7 ? 5 : 6;
+	case StateChange::Rank5: return 5;
+	case StateChange::Demoted: return state == 5 ? 7 : 8;
+	}
+	return state;
+}
+
+void OnGuildStateNotice(const Payload& payload)
+{
+	const int k = payload.Digit(2);
+	if (k < 0 || k >= static_cast<int>(sizeof STATE_NOTICES / sizeof STATE_NOTICES[0]))
+		return;
+	const StateNotice& notice = STATE_NOTICES[k];
+	if (notice.slot == 0)
+		return;
+	if (k == NICKNAME_NOTICE_A || k == NICKNAME_NOTICE_B) {
+		const std::string_view nickname = OwnNickname.Plain();
+		ShowNotice(NOTICE_MS,
+			kr::format(GameTextTable.Text(notice.slot), kr::RangeA(nickname.data(), nickname.size())).CStr());
+	} else {
+		ShowNotice(NOTICE_MS, GameTextTable.CText(notice.slot));
+	}
+	GuildState = ChangedState(notice.change, GuildState);
+}
+
+// The invitation (':' '"'): the inviting guild's name is at most this long.
+constexpr int MAX_INVITER_BYTES = 12;
+constexpr std::uint32_t INVITATION_FAILED_SLOT = 1359;
+constexpr std::uint32_t INVITATION_REFUSED_SLOT = 1360;
+constexpr std::int32_t PASSWORD_BOX_ID = 38;
+constexpr std::int32_t ROOM_INVITATION_ID = 20056;
+constexpr std::int32_t GUILD_INVITATION_ID = 20057;
+constexpr std::int32_t GUILD_INVITATION_CODE = 42;
+constexpr std::int32_t DIALOG_X = 333;
+constexpr std::int32_t DIALOG_Y = 250;
+constexpr std::int32_t DIALOG_WIDTH = 64;
+constexpr std::int32_t DIALOG_HEIGHT = 32;
+// The answers sent without asking the player.
+constexpr int ANSWER_DECLINED = 0;
+constexpr int ANSWER_IN_BATTLE = 2;
+constexpr int ANSWER_BUSY = 3;
+constexpr int ANSWER_BATTLE_ROOM = 4;
+constexpr char MEMBER_ANSWER_MODE = '(';
+
+bool IsOpen(std::int32_t id) { return CConsole::Find(id) != nullptr; }
+
+void OnGuildInvitation(const Payload& payload)
+{
+	const int n = payload.Digit(3);
+	if (n < 1 || n > MAX_INVITER_BYTES)
+		return;
+	const std::string_view inviter = payload.Text(4, static_cast<std::size_t>(n));
+	const bool asking = IsOpen(GUILD_INVITATION_ID);
+	// The open question keeps the name it answers with: a second invitation meanwhile
+	// must not make the player's answer go to the other guild.
+	if (!asking) {
+		std::memset(PendingGuildInvitationName, 0, sizeof PendingGuildInvitationName);
+		std::memcpy(PendingGuildInvitationName, inviter.data(), inviter.size());
+	}
+	switch (payload.Byte(2)) {
+	case ' ': break;
+	case '!': ShowNotice(NOTICE_MS, GameTextTable.CText(INVITATION_FAILED_SLOT)); return;
+	default: ShowNotice(NOTICE_MS, GameTextTable.CText(INVITATION_REFUSED_SLOT)); return;
+	}
+	int answer = -1;
+	if (SceneChatView::Instance().autoDecline || IsOpen(PASSWORD_BOX_ID) || IsOpen(ROOM_INVITATION_ID))
+		answer = ANSWER_DECLINED;
+	else if (ScreenState == SCREEN_BATTLE)
+		answer = ANSWER_IN_BATTLE;
+	else if (asking)
+		answer = ANSWER_BUSY;
+	else if (InBattleRoom)
+		answer = ANSWER_BATTLE_ROOM;
+	else if (CConsole::CreateAppended(GUILD_INVITATION_ID, GUILD_INVITATION_CODE, DIALOG_X, DIALOG_Y, DIALOG_WIDTH,
+				 DIALOG_HEIGHT)
+		== nullptr)
+		answer = ANSWER_DECLINED;  // nothing to ask in: the guild still gets an answer
+	if (answer >= 0)
+		SendGuildMemberCommand(inviter, MEMBER_ANSWER_MODE, answer);
+}
+
+// Copies a text whose length was checked against the field.
+void CopyField(char* field, std::size_t capacity, std::string_view text)
+{
+	std::memset(field, 0, capacity);
+	std::memcpy(field, text.data(), text.size() < capacity ? text.size() : capacity - 1);
+}
+
+// A length byte at offset: false when it says less than 0 or more than max.
+bool ReadLength(const Payload& payload, std::size_t offset, std::size_t max, std::size_t& length)
+{
+	const int value = payload.Digit(offset);
+	if (value < 0 || static_cast<std::size_t>(value) > max)
+		return false;
+	length = static_cast<std::size_t>(value);
+	return true;
+}
+
+std::int32_t Number(const Payload& payload, std::size_t offset, int digits)
+{
+	return static_cast<std::int32_t>(payload.Number(offset, digits));
+}
+
+// One guild's information ('%' and '*'); false when a length is out of its range.
+bool ReadGuildInfo(const Payload& payload, GuildInfoRecord& record)
+{
+	record.a = Number(payload, 2, 4);
+	std::size_t n = 0;
+	if (!ReadLength(payload, 6, GuildInfoRecord::FIRST_NAME_BYTES - 1, n))
+		return false;
+	CopyField(record.firstName, sizeof record.firstName, payload.Text(7, n));
+	std::size_t m = 0;
+	if (!ReadLength(payload, 7 + n, GuildInfoRecord::SECOND_NAME_BYTES - 1, m))
+		return false;
+	CopyField(record.secondName, sizeof record.secondName, payload.Text(8 + n, m));
+	const std::size_t b = n + m + 1;
+	record.mark = Number(payload, b + 7, 4);
+	record.b = Number(payload, b + 11, 4);
+	record.c = Number(payload, b + 15, 2);
+	record.d = Number(payload, b + 17, 5);
+	record.e = Number(payload, b + 22, 5);
+	record.f = Number(payload, b + 27, 4);
+	record.g = Number(payload, b + 31, 2);
+	record.h = Number(payload, b + 33, 2);
+	record.i = Number(payload, b + 35, 4);
+	record.j = Number(payload, b + 39, 4);
+	record.grade = payload.Digit(b + 43);
+	std::size_t lengths[3] = {};
+	for (std::size_t t = 0; t < 3; ++t)
+		if (!ReadLength(payload, b + 44 + t, GuildInfoRecord::TEXT_BYTES - 1, lengths[t]))
+			return false;
+	char* const texts[3] = {record.t1, record.t2, record.t3};
+	std::size_t at = b + 47;
+	for (std::size_t t = 0; t < 3; ++t) {
+		CopyField(texts[t], GuildInfoRecord::TEXT_BYTES, payload.Text(at, lengths[t]));
+		at += lengths[t];
+	}
+	return true;
+}
+
+kr::RangeA Cp949(const char* field, std::size_t capacity)
+{
+	const std::string_view text = FieldText(field, capacity);
+	return kr::RangeA(text.data(), text.size());
+}
+
+constexpr std::uint32_t GUILD_LINE_KIND = '/';
+constexpr std::int32_t TOP_GRADE = 9;
+constexpr std::int32_t LAST_RANKED_GRADE = 8;
+
+void AddGuildLine(kr::RangeW text) { SceneChatView::AddMessage(GUILD_LINE_KIND, nullptr, text); }
+
+void ShowGuildInfo(const GuildInfoRecord& record)
+{
+	const std::int32_t quota = GradeQuota(record.grade);
+	if (record.grade >= TOP_GRADE)
+		AddGuildLine(GameTextTable.Text(1351));
+	else if (record.grade == LAST_RANKED_GRADE)
+		AddGuildLine(kr::format(GameTextTable.Text(2225), record.grade, quota));
+	else
+		AddGuildLine(kr::format(GameTextTable.Text(1350), record.b, record.grade, quota));
+	AddGuildLine(kr::format(GameTextTable.Text(1352), record.e));
+	AddGuildLine(kr::format(GameTextTable.Text(1353), record.f, record.i, record.j));
+	AddGuildLine(kr::format(GameTextTable.Text(1354), record.c, record.d));
+	// The texts come newest first.
+	const struct {
+		std::uint32_t slot;
+		const char* text;
+	} texts[] = {{1073, record.t3}, {1072, record.t2}, {1071, record.t1}};
+	for (const auto& t : texts)
+		if (t.text[0] != '\0')
+			AddGuildLine(kr::format(GameTextTable.Text(t.slot), Cp949(t.text, GuildInfoRecord::TEXT_BYTES)));
+	AddGuildLine(kr::format(GameTextTable.Text(1358), Cp949(record.secondName, sizeof record.secondName), record.g,
+		record.h));
+	std::unique_ptr<ChatMessage> name = MakeChatMessageFromCP949(Cp949(record.firstName, sizeof record.firstName));
+	name->guildMark = record.mark;
+	SceneChatView::Instance().AppendMessage(std::move(name));
+}
+
+void OnGuildInfo(const Payload& payload, bool intoSquare)
+{
+	GuildInfoRecord record;
+	if (!ReadGuildInfo(payload, record))
+		return;
+	if (!intoSquare) {
+		ShowGuildInfo(record);
+		return;
+	}
+	const int group = RoomKindGroup(record.b);
+	record.grade = group == -1 ? 0 : group;
+	if (record.b >= 1 && record.b <= static_cast<std::int32_t>(GUILD_SQUARE_ROWS))
+		GuildSquareRows[record.b - 1] = record;
+}
+
+// The length of text cut so that it does not end inside a two-byte character.
+std::size_t WholeCharacters(std::string_view text)
+{
+	std::size_t at = 0;
+	while (at < text.size()) {
+		const std::size_t size = kr::isCP949LeadByte(text[at]) ? 2 : 1;
+		if (at + size > text.size())
+			break;
+		at += size;
+	}
+	return at;
+}
+
+constexpr std::size_t LIST_TEXT_BYTES = 10;
+
+void OnGuildListRow(const Payload& payload)
+{
+	const int n = payload.Digit(2);
+	if (n <= 0)
+		return;
+	// A name the row cannot hold refuses the row.
+	if (static_cast<std::size_t>(n) > GuildListRow::NAME_BYTES - 1)
+		return;
+	const std::size_t length = static_cast<std::size_t>(n);
+	GuildListRow row;
+	row.kind = payload.Digit(3);
+	CopyField(row.name, sizeof row.name, payload.Text(4, length));
+	row.value = Number(payload, 4 + length, 5);
+	const std::string_view text = payload.Text(9 + length, LIST_TEXT_BYTES);
+	CopyField(row.text, sizeof row.text, text.substr(0, WholeCharacters(text)));
+	row.number = Number(payload, 19 + length, 2);
+	if (GuildListRowCount < GUILD_LIST_CAPACITY)
+		GuildListRows[GuildListRowCount++] = row;
+}
+
+}  // namespace
+
+std::int32_t GradeQuota(std::int32_t grade)
+{
+	constexpr std::int32_t QUOTAS[] = {30, 25, 20, 15, 12, 10, 8, 3};
+	if (grade < 1 || grade > 8)
+		return 0;
+	return QUOTAS[grade - 1];
+}
+
+void OnGuildMessage(const Payload& payload)
+{
+	switch (payload.Byte(1)) {
+	case ' ': OnGuildStateNotice(payload); return;
+	case '"': OnGuildInvitation(payload); return;
+	case '%': OnGuildInfo(payload, false); return;
+	case '*': OnGuildInfo(payload, true); return;
+	case '.': OnGuildListRow(payload); return;
+	default: return;
+	}
+}

@@ -33,7 +33,6 @@ void OnSpawnObject2(const Payload&) {}
 void OnLoginIdUpdate(const Payload&) {}
 void OnSearchMessage(const Payload&) {}
 void OnProfileValues(const Payload&) {}
-void OnNoticeBoard(const Payload&) {}
 void OnSearchResults(const Payload&) {}
 void OnLabelMessage(const Payload&) {}
 void OnItemRecord(int, const Payload&) {}

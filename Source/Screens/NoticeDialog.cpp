@@ -143,6 +143,8 @@ int CScrollDlgBox::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
 	const std::int32_t px = GET_X_LPARAM(lParam);
 	const std::int32_t py = GET_Y_LPARAM(lParam);
+	// The list's openers set the rectangle after Init: the OK button follows it.
+	PlaceOkButton();
 	auto eachButton = [this](auto&& act) {
 		for (auto& [key, button] : okButtons)
 			if (button)

@@ -255,32 +255,44 @@ void CScrollDlgBox::DrawLines(std::int32_t lx, std::int32_t ly, std::int32_t lw,
 
 	const std::int32_t right = lx + lw;
 	renderer->DrawRectI(right - SCROLL_BAR_WIDTH, ly, right, ly + lh, SCROLL_BAR_COLOUR, true, false, BLEND_BY_ALPHA);
+	LayoutScrollBar(lx, ly, lw, lh);
+	for (const std::int32_t key : {PAGE_UP, PAGE_DOWN, LINE_UP, LINE_DOWN}) {
+		CImageButton& button = scrollButtons[key];
+		button.DrawAt(button.x, button.y);
+	}
+	if (lineCount <= linesPerPage)
+		return;
+	const CImageButton& thumb = scrollButtons[THUMB];
+	const std::int32_t t = thumb.height - 7;
+	const std::uint32_t alpha = dragging ? THUMB_ALPHA_DRAGGING : THUMB_ALPHA;
+	const std::uint32_t colour = (alpha << 24) | 0x00FFFFFF;
+	DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_TOP, thumb.x, thumb.y, colour);
+	for (std::int32_t i = 0; i < t; ++i)
+		DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_MIDDLE, thumb.x, thumb.y + 4 + i, colour);
+	DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_BOTTOM, thumb.x, thumb.y + t + 4, colour);
+}
+
+void CScrollDlgBox::LayoutScrollBar(std::int32_t lx, std::int32_t ly, std::int32_t lw, std::int32_t lh)
+{
+	const std::int32_t right = lx + lw;
 	CImageButton& pageUp = scrollButtons[PAGE_UP];
 	CImageButton& pageDown = scrollButtons[PAGE_DOWN];
 	CImageButton& lineUp = scrollButtons[LINE_UP];
 	CImageButton& lineDown = scrollButtons[LINE_DOWN];
-	pageUp.DrawAt(right - 22, ly);
-	pageDown.DrawAt(right - 22, ly + lh - pageDown.height);
-	lineUp.DrawAt(right - 22, ly + pageUp.height);
-	lineDown.DrawAt(right - 22, ly + lh - pageDown.height - lineDown.height);
-
+	pageUp.x = pageDown.x = lineUp.x = lineDown.x = right - 22;
+	pageUp.y = ly;
+	pageDown.y = ly + lh - pageDown.height;
+	lineUp.y = ly + pageUp.height;
+	lineDown.y = pageDown.y - lineDown.height;
 	if (lineCount <= linesPerPage || lineCount <= 0)
 		return;
 	const std::int32_t free = lh - pageUp.height - pageDown.height - lineUp.height - lineDown.height;
 	const std::int32_t t = static_cast<std::int32_t>(std::int64_t{free - 7} * linesPerPage / lineCount);
 	const std::int32_t travel = free - (t + 7);
-	const std::int32_t thumbY = ly + pageUp.height + lineUp.height
-		+ static_cast<std::int32_t>(std::int64_t{scrollPosition} * travel / (lineCount - linesPerPage));
-	const std::uint32_t alpha = dragging ? THUMB_ALPHA_DRAGGING : THUMB_ALPHA;
-	const std::uint32_t colour = (alpha << 24) | 0x00FFFFFF;
-	const std::int32_t thumbX = right - SCROLL_BAR_WIDTH;
-	DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_TOP, thumbX, thumbY, colour);
-	for (std::int32_t i = 0; i < t; ++i)
-		DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_MIDDLE, thumbX, thumbY + 4 + i, colour);
-	DrawUiSprite(UiSheet::WaitingRoomBt, THUMB_BOTTOM, thumbX, thumbY + t + 4, colour);
 	CImageButton& thumb = scrollButtons[THUMB];
-	thumb.x = thumbX;
-	thumb.y = thumbY;
+	thumb.x = right - SCROLL_BAR_WIDTH;
+	thumb.y = ly + pageUp.height + lineUp.height
+		+ static_cast<std::int32_t>(std::int64_t{scrollPosition} * travel / (lineCount - linesPerPage));
 	thumb.width = SCROLL_BAR_WIDTH;
 	thumb.height = t + 7;
 }

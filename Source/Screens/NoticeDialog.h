@@ -44,6 +44,9 @@ public:
 	void ScrollBy(std::int32_t d);
 	// The entries and the scroll bar inside (lx, ly, lw, lh).
 	void DrawLines(std::int32_t lx, std::int32_t ly, std::int32_t lw, std::int32_t lh);
+	// Places the four scroll buttons at the right edge of (lx, ly, lw, lh) and, while there
+	// is more than a page, sizes and places the thumb for the position.
+	void LayoutScrollBar(std::int32_t lx, std::int32_t ly, std::int32_t lw, std::int32_t lh);
 	// The largest position: max(line count - lines per page, 0).
 	std::int32_t MaxScroll() const;
 

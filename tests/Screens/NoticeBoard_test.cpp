@@ -7,6 +7,7 @@
 #include "Core/Data/TextTable.h"
 #include "Screens/NoticeBoard.h"
 #include "Screens/NoticeDialog.h"
+#include "Ui/Widgets/PopupNoticeDlg.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -306,4 +307,47 @@ TEST(NoticeEntryLineTest, FlagWinsOverCategory)
 	// The line stays within 255 units whatever the entry's text.
 	const std::string longText(400, 'z');
 	EXPECT_EQ(NoticeEntryLine(32, false, longText.data(), longText.size()).size(), 255u);
+}
+
+TEST(NoticePopupTest, OkClosesAndTheBoxTogglesOnARelease)
+{
+	CPopupNoticeDlg popup;
+	popup.x = 100;
+	popup.y = 100;
+	popup.width = 300;
+	popup.height = 200;
+	popup.Init(20130, CPopupNoticeDlg::TYPE_CODE);
+	popup.Draw();  // places the check box at (140, 151) even without a renderer
+	EXPECT_EQ(popup.checkBox.x, 140);
+	EXPECT_EQ(popup.checkBox.y, 151);
+
+	struct Case {
+		const char* what;
+		std::int32_t downX, downY, upX, upY;
+		bool checked;
+	};
+	const Case cases[] = {
+		{"press and release on the box", 140, 151, 150, 161, true},
+		{"again: back", 145, 155, 145, 155, false},
+		{"release elsewhere", 145, 155, 200, 155, false},
+		{"press elsewhere, release on it", 200, 155, 145, 155, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(Send(popup, WM_LBUTTONDOWN, MK_LBUTTON, c.downX, c.downY), 1);
+		EXPECT_EQ(Send(popup, WM_LBUTTONUP, 0, c.upX, c.upY), 1);
+		EXPECT_EQ(popup.checkBox.checked, c.checked);
+		EXPECT_EQ(popup.checkBox.pressed, 0);
+	}
+	EXPECT_FALSE(popup.closeRequested);
+	const CImageButton& ok = popup.buttons[CPopupNoticeDlg::OK];
+	EXPECT_EQ(ok.x, 100 + 150 - 21);
+	EXPECT_EQ(ok.y, 100 + 200 - 40);
+	EXPECT_EQ(Send(popup, WM_MOUSEMOVE, 0, ok.x + 1, ok.y + 1), 0);
+	EXPECT_EQ(ok.state, CButtonBase::STATE_HOVER);
+	Send(popup, WM_LBUTTONDOWN, MK_LBUTTON, ok.x + 1, ok.y + 1);
+	Send(popup, WM_LBUTTONUP, 0, ok.x + 2, ok.y + 2);
+	EXPECT_TRUE(popup.closeRequested);
+	EXPECT_EQ(ok.state, CButtonBase::STATE_NORMAL);
+	EXPECT_EQ(Send(popup, WM_KEYDOWN, VK_RETURN, 0, 0), 0);
 }

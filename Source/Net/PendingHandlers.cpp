@@ -27,6 +27,5 @@ void OnBaseItemListA(const Payload&) {}
 void OnBaseItemListB(const Payload&) {}
 void OnSpawnObject2(const Payload&) {}
 void OnSearchMessage(const Payload&) {}
-void OnNoticeBoard(const Payload&) {}
 void OnSearchResults(const Payload&) {}
 void OnItemRecord(int, const Payload&) {}

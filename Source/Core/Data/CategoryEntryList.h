@@ -35,7 +35,8 @@ public:
 	bool Add(const NoticeEntry& entry);
 
 	std::uint8_t valid = 1;         // cleared by the reader when the message is cut short
-	std::int32_t flaggedCount = 0;  // the announced count, then raised by each flagged Add
+	std::int32_t announcedCount = 0;  // how many entries the message said it brings (0..50)
+	std::int32_t flaggedCount = 0;    // the flagged entries added, each counted once
 	std::vector<NoticeEntry> entries;
 	std::set<std::int32_t> categories;
 };

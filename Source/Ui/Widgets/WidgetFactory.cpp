@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Screens/NoticeBoard.h"
+#include "Screens/NoticeDialog.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Widgets/Buttons.h"
@@ -50,7 +51,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 56 '8'
 	{"CPartsListPanel", nullptr},  // 57 '9'
 	{"CGongziWnd", MakeWidget<CGongziWnd>},  // 58 ':'
-	{"CScrollDlgBox", nullptr},    // 59 ';'
+	{"CScrollDlgBox", MakeWidget<CScrollDlgBox>},  // 59 ';'
 	{"CPopupNoticeDlg", MakeWidget<CPopupNoticeDlg>},  // 60 '<'
 };
 static_assert(std::size(WIDGET_CLASSES) == LAST_WIDGET_CODE - FIRST_WIDGET_CODE + 1);

@@ -178,11 +178,11 @@ TEST_F(Buttons, TheNoticePopupIsMadeByTheFactoryAndKeepsItsId)
 	ASSERT_NE(popup, nullptr);
 	EXPECT_EQ(popup->id, 20111);
 	EXPECT_EQ(popup->typeCode, 60);
-	EXPECT_TRUE(popup->buttons.empty());
+	EXPECT_EQ(popup->buttons.size(), 1u);  // its OK button
 	EXPECT_FALSE(popup->checkBox.checked);
 	EXPECT_EQ(popup->checkBox.x, 0);
 	EXPECT_TRUE(popup->noticeText.empty());
-	EXPECT_EQ(popup->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0), 0);
+	EXPECT_EQ(popup->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0), 1);
 	popup->Draw();
 }
 

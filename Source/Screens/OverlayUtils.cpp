@@ -139,14 +139,11 @@ double ExperiencePercent(std::int32_t level, std::int32_t experience)
 
 void DrawLevelIndicator()
 {
-	G3D* renderer = TextRenderer();
-	if (renderer == nullptr)
-		return;
-	renderer->textColor = HOVER_TEXT_COLOUR;
 	const std::int32_t px = MousePosition.x;
 	const std::int32_t py = MousePosition.y;
 
-	// The status area's hover mark, which the battle HUD draws by.
+	// The status area's hover mark, which the battle HUD draws by; kept up to date even
+	// when nothing can be drawn.
 	if (ScreenState == SCREEN_BATTLE) {
 		HudStatusArea.x1 = HudLayout::AnchoredX(HudItem::UnitPanelX);
 		HudStatusArea.y1 = HudLayout::AnchoredY(HudItem::UnitPanelY);
@@ -154,6 +151,11 @@ void DrawLevelIndicator()
 		HudStatusArea.y2 = HudStatusArea.y1 + HudLayout::Item(HudItem::UnitPanelH);
 		HudStatusArea.hovered = Inside(px, py, HudStatusArea.x1, HudStatusArea.y1, HudStatusArea.x2, HudStatusArea.y2);
 	}
+
+	G3D* renderer = TextRenderer();
+	if (renderer == nullptr)
+		return;
+	renderer->textColor = HOVER_TEXT_COLOUR;
 
 	// Over the idle meter: the idle time on a box that grows to the left.
 	if (Inside(px, py, 990, 19, 1008, 37)) {

@@ -157,19 +157,32 @@ TEST_F(OverlayDevice, TheStatusAreaHoverMarkFollowsThePointerInBattle)
 	EXPECT_FALSE(HudStatusArea.hovered);
 }
 
-TEST_F(OverlayDevice, TheExperienceHoverBoxShowsOnlyOverTheButton)
+TEST_F(OverlayDevice, TheHoverBoxesShowOnlyOverTheirAreas)
 {
 	ScreenState = SCREEN_LOBBY;
 	struct Case {
+		const char* what;
 		std::int32_t x, y;
-		bool shown;
+		bool experience, idle;
 	};
-	const Case cases[] = {{667, 8, true}, {707, 27, true}, {666, 8, false}, {707, 28, false}};
+	// The experience box fills (654, 35)-(774, 80); the idle box ends at (1024, 80).
+	const Case cases[] = {
+		{"experience, top left", 667, 8, true, false},
+		{"experience, bottom right", 707, 27, true, false},
+		{"left of the button", 666, 8, false, false},
+		{"below the button", 707, 28, false, false},
+		{"idle meter, top left", 990, 19, false, true},
+		{"idle meter, bottom right", 1008, 37, false, true},
+		{"right of the idle meter", 1009, 30, false, false},
+		{"above the idle meter", 1000, 18, false, false},
+	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+		SCOPED_TRACE(c.what);
 		MousePosition = {c.x, c.y};
 		Draw([] { DrawLevelIndicator(); });
-		EXPECT_EQ(At(656, 37) != CLEAR_RGB, c.shown);
+		EXPECT_EQ(At(656, 37) != CLEAR_RGB, c.experience);
 		EXPECT_EQ(At(652, 37), CLEAR_RGB);
+		EXPECT_EQ(At(1020, 60) != CLEAR_RGB, c.idle);
+		EXPECT_EQ(At(1020, 54), CLEAR_RGB);
 	}
 }

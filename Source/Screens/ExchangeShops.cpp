@@ -4,7 +4,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"
-#include "Net/Requests.h"
+#include "Net/ShopRequests.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Dialogs/DialogText.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -12,8 +12,6 @@
 namespace {
 
 constexpr std::size_t TEXT_SIZE = 100;  // the shared buffers of the texts, NUL included
-constexpr std::uint8_t CLASS_GENERAL = '$';
-constexpr std::uint8_t EXCHANGE_TYPE = '?';
 constexpr std::int32_t TRADE_CONFIRMATION = 20069;
 
 // Colours of a GOLD amount by its size.
@@ -90,19 +88,6 @@ const char* OfferGold(char (&buffer)[TEXT_SIZE], std::int32_t amount, std::uint3
 	return Store(buffer, GroupedGold(amount));
 }
 
-void SendExchange(HandBuiltFrame& frame)
-{
-	if (frame.Close())
-		SendGameFirst(frame.Data(), frame.Size());
-}
-
-void SendEntryRequest(std::uint8_t mode, const ExchangeItemChoice& entry)
-{
-	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
-	frame.Byte(mode).Digit(static_cast<std::uint32_t>(entry.category)).Number(static_cast<std::uint32_t>(entry.id), 2);
-	SendExchange(frame);
-}
-
 }  // namespace
 
 const char* ExchangeShop::SelectedItemNameText()
@@ -151,29 +136,22 @@ const char* ExchangeShop::FormatOfferGold()
 
 void ExchangeShop::SendRegisterItem()
 {
-	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
-	frame.Byte(')')
-		.Digit(static_cast<std::uint32_t>(own.category))
-		.Number(static_cast<std::uint32_t>(own.id), 2)
-		.Number(static_cast<std::uint32_t>(offerAmount), 5);
-	SendExchange(frame);
+	SendExchangeRequest(')', own.category, own.id, offerAmount, 0, 0, 0, 0);
 }
 
 void ExchangeShop::SendStarRequest()
 {
-	SendEntryRequest('*', selected);
+	SendExchangeRequest('*', selected.category, selected.id, 0, 0, 0, 0, 0);
 }
 
 void ExchangeShop::SendPlusRequest()
 {
-	SendEntryRequest('+', selected);
+	SendExchangeRequest('+', selected.category, selected.id, 0, 0, 0, 0, 0);
 }
 
 void ExchangeShop::SendCommaRequest()
 {
-	HandBuiltFrame frame(CLASS_GENERAL, EXCHANGE_TYPE);
-	frame.Byte(',');
-	SendExchange(frame);
+	SendExchangeRequest(',', 0, 0, 0, 0, 0, 0, 0);
 }
 
 const char* MultiExchangeShop::PartnerItemNameText(std::int32_t slot) const

@@ -150,6 +150,17 @@ void EscStandAlone(CDlgBox& dialog)
 
 // The yes/no question and the exit confirmation share their buttons and keys; the type
 // code tells the stand-alone question (38) from the system menu's page (39).
+
+// The Yes and No flags (hover or pressed) from the pointer in lParam: at most one is set.
+void MarkButtons(const CDlgBox& dialog, LPARAM lParam, std::int32_t& yesFlag, std::int32_t& noFlag)
+{
+	const std::int32_t px = PointerX(lParam);
+	const std::int32_t py = PointerY(lParam);
+	const bool yes = OnYes(dialog, px, py);
+	yesFlag = yes ? 1 : 0;
+	noFlag = !yes && OnNo(dialog, px, py) ? 1 : 0;
+}
+
 int OnQuestionMessage(CDlgBox& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
 	const bool standAlone = dialog.typeCode == STAND_ALONE_CODE;
@@ -187,22 +198,12 @@ int OnQuestionMessage(CDlgBox& dialog, HWND window, UINT message, WPARAM wParam,
 			return 1;
 		}
 		return 0;
-	case WM_MOUSEMOVE: {
-		const std::int32_t px = PointerX(lParam);
-		const std::int32_t py = PointerY(lParam);
-		const bool yes = OnYes(dialog, px, py);
-		dialog.okHover = yes ? 1 : 0;
-		dialog.cancelHover = !yes && OnNo(dialog, px, py) ? 1 : 0;
+	case WM_MOUSEMOVE:
+		MarkButtons(dialog, lParam, dialog.okHover, dialog.cancelHover);
 		return 1;
-	}
-	case WM_LBUTTONDOWN: {
-		const std::int32_t px = PointerX(lParam);
-		const std::int32_t py = PointerY(lParam);
-		const bool yes = OnYes(dialog, px, py);
-		dialog.okPressed = yes ? 1 : 0;
-		dialog.cancelPressed = !yes && OnNo(dialog, px, py) ? 1 : 0;
+	case WM_LBUTTONDOWN:
+		MarkButtons(dialog, lParam, dialog.okPressed, dialog.cancelPressed);
 		return 1;
-	}
 	case WM_LBUTTONUP: {
 		const std::int32_t px = PointerX(lParam);
 		const std::int32_t py = PointerY(lParam);

@@ -23,19 +23,9 @@
 
 namespace {
 
-void Dispatch(const std::string& payload)
-{
-	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), PacketSource::NameServer);
-}
-
-std::string N(std::uint32_t v, int digits)
-{
-	std::string out(static_cast<std::size_t>(digits), ' ');
-	base95::Encode(reinterpret_cast<std::uint8_t*>(out.data()), v, digits);
-	return out;
-}
-
-std::string D(int v) { return std::string(1, static_cast<char>(v + 32)); }
+using net_test::N;
+using net_test::D;
+using net_test::Dispatch;
 
 // A length byte left to what follows it.
 constexpr int OWN_LENGTH = -100;

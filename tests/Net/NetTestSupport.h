@@ -108,6 +108,16 @@ void ResetNetworkState();
 // UTF-16 as ASCII (other letters as '?').
 std::string Narrow(const std::wstring& text);
 
+// The pieces the message tests write payloads with, and their delivery.
+namespace net_test {
+// v as `digits` base-95 digits, most significant first.
+std::string N(std::uint32_t v, int digits);
+// v as one digit (v + 32).
+std::string D(int v);
+// The payload handed to the dispatcher as received from the name server.
+void Dispatch(const std::string& payload);
+}  // namespace net_test
+
 // A listening socket on 127.0.0.1 that the test holds, with its accepted peer.
 class LoopbackServer {
 public:

@@ -17,6 +17,8 @@
 #include "Fs/PlayerStatus.h"
 #include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
+#include "Net/Base95.h"
+#include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenServices.h"
@@ -122,6 +124,24 @@ void WriteTextTables()
 }
 
 }  // namespace
+
+namespace net_test {
+
+std::string N(std::uint32_t v, int digits)
+{
+	std::string out(static_cast<std::size_t>(digits), ' ');
+	base95::Encode(reinterpret_cast<std::uint8_t*>(out.data()), v, digits);
+	return out;
+}
+
+std::string D(int v) { return std::string(1, static_cast<char>(v + 32)); }
+
+void Dispatch(const std::string& payload)
+{
+	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), PacketSource::NameServer);
+}
+
+}  // namespace net_test
 
 std::string Narrow(const std::wstring& text)
 {

@@ -13,16 +13,11 @@
 
 namespace {
 
+using net_test::N;
+
 void Dispatch(const std::string& payload)
 {
 	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), PacketSource::GameServer);
-}
-
-std::string N(std::uint32_t v, int digits)
-{
-	std::string out(static_cast<std::size_t>(digits), ' ');
-	base95::Encode(reinterpret_cast<std::uint8_t*>(out.data()), v, digits);
-	return out;
 }
 
 struct Entry {

@@ -28,10 +28,11 @@
 
 namespace {
 
+using net_test::D;
+
 // The frame a sender must write: class '$', payload, end byte and NUL.
 std::string Expect(const std::string& payload) { return Frame('$', payload) + std::string(1, '\0'); }
 
-std::string D(int v) { return std::string(1, static_cast<char>(v + 32)); }
 std::string N(std::uint32_t v, int n)
 {
 	std::string out(static_cast<std::size_t>(n), ' ');

@@ -25,16 +25,11 @@
 
 namespace {
 
+using net_test::N;
+
 void Dispatch(const std::string& payload, PacketSource source = PacketSource::NameServer)
 {
 	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), source);
-}
-
-std::string N(std::uint32_t v, int digits)
-{
-	std::string out(static_cast<std::size_t>(digits), ' ');
-	base95::Encode(reinterpret_cast<std::uint8_t*>(out.data()), v, digits);
-	return out;
 }
 
 // A login acceptance: level 7, money 5000, the given nickname and deck counts.

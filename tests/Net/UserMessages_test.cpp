@@ -23,21 +23,11 @@
 
 namespace {
 
+using net_test::N;
+using net_test::D;
+using net_test::Dispatch;
+
 constexpr std::int32_t CONFIRM_ID = 20054;  // the yes/no dialog's window
-
-void Dispatch(const std::string& payload)
-{
-	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), PacketSource::NameServer);
-}
-
-std::string N(std::uint32_t v, int digits)
-{
-	std::string out(static_cast<std::size_t>(digits), ' ');
-	base95::Encode(reinterpret_cast<std::uint8_t*>(out.data()), v, digits);
-	return out;
-}
-
-std::string D(int v) { return std::string(1, static_cast<char>(v + 32)); }
 
 // A user-information message for the name with sub-type s: level 12, experience 345,
 // money 5000, luck 33 (also where the luck row reads it), grade 4 and 5, the rest small.

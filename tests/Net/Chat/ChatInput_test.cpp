@@ -26,12 +26,13 @@
 
 namespace {
 
+using net_test::D;
+
 // The frame a sender must write: class, payload, end byte and NUL.
 std::string Expect(char cls, const std::string& payload) { return Frame(cls, payload) + std::string(1, '\0'); }
 // S(x): the length byte and the bytes.
 std::string S(const std::string& text) { return static_cast<char>(text.size() + 32) + text; }
 // D(x) and N2..N5(x).
-std::string D(int v) { return std::string(1, static_cast<char>(v + 32)); }
 std::string N(std::uint32_t v, int digits)
 {
 	std::string out(static_cast<std::size_t>(digits), ' ');

@@ -7,7 +7,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleRoster.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 
 std::wstring CurrentFieldName;
 std::int32_t BattleStartedFlag = 0;

@@ -3,7 +3,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Net/MessageHandlers.h"
 #include "Net/ReplayRecording.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "Net/SessionMessages.h"
 #include "Screens/GuildRows.h"
 #include "Screens/RoomKinds.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
 

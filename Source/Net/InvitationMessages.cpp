@@ -10,7 +10,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Net/MessageHandlers.h"
 #include "Net/Requests.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"

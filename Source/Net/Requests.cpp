@@ -10,7 +10,7 @@
 #include "Net/Base95.h"
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Net/Chat/SceneChatView.h"
 
@@ -77,7 +77,7 @@ void SendAmount(std::string_view text, std::uint8_t mode, int rangeSlot)
 
 }  // namespace
 
-std::uint8_t RoomPasswordPending = 0;
+std::uint8_t JoinPasswordPending = 0;
 
 void SendGameFirst(const std::uint8_t* frame, std::size_t length)
 {

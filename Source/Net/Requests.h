@@ -81,7 +81,7 @@ void SendRequestC();
 // Room and lobby requests.
 // Set while the room password prompt is open (the join request opened it); cleared when
 // the password is sent or the prompt is closed.
-extern std::uint8_t RoomPasswordPending;
+extern std::uint8_t JoinPasswordPending;
 // Leaving the current place: type '6', game-first.
 void SendLeaveRequest();
 // A lobby or place action: type '5', a blank and the caller's action byte ('"' leaves the

@@ -37,10 +37,10 @@ void SendJoinRoom(std::uint32_t room, bool ask, std::uint32_t key)
 			length = typed.CopyTo(password);
 		CConsole::Destroy(PASSWORD_BOX_ID);
 		CConsole::Destroy(PASSWORD_DIALOG_ID);
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 	} else if (ask) {
 		OpenShortInputDialog();
-		RoomPasswordPending = 1;
+		JoinPasswordPending = 1;
 		return;
 	}
 	// An invitation's password stands in for it, once.

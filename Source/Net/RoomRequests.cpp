@@ -13,10 +13,10 @@
 #include "Net/PacketWriter.h"
 #include "Net/Requests.h"
 #include "Net/RoomState.h"
-#include "Screens/ExchangeLobbyState.h"
+#include "Screens/ScreenState.h"
 #include "Screens/RemodelHeldItem.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/CQuestSel.h"
@@ -256,9 +256,9 @@ void SendRoomRequest(std::int32_t button, std::int32_t value, std::int32_t a, st
 			CConsole::Destroy(id);
 		if (ChatMode == TEAM_CHAT)
 			ChatMode = 0;
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 		if (ScreenMode == EXCHANGE_LOBBY_MODE)
-			ExchangeLobbyLeftRoom = 1;
+			ExchangeLobbyNoticePending = 1;
 		SendRoomByte('"');
 		return;
 	case LEAVE_PLACE_BUTTON:

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Non-zero while the local player owns the room; cleared when the room is left.
-extern std::int32_t IsRoomOwner;
+extern std::int32_t IsRoomMaster;
 // Non-zero after the local player created a room in room mode 2, until a lobby screen is
 // built again: the room's options cannot be changed then.
 extern std::int32_t LockedRoomOptions;

@@ -21,7 +21,9 @@
 #include "Net/Requests.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/XSocket.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenObjects.h"
+#include "Screens/ScreenState.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -322,7 +324,7 @@ void OnSessionMessage(const Payload& p)
 	}
 	case ';':
 		ShowChannelSelectScreen(CHANNEL_SELECT_SENT_BACK);
-		RememberedChannelKind = 0;
+		CurrentChannelKind = 0;
 		PlaySoundById(CHANNEL_SELECT_SOUND, nullptr);
 		break;
 	case '-':

@@ -26,7 +26,7 @@
 #include "Render/Device/G3D.h"
 #include "Screens/RoomUserList.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -205,16 +205,16 @@ void OnRequestPrompt(const Payload& payload)
 	case '@': {
 		const std::uint32_t id = payload.Number(2, 4);
 		const CWRUserMngr* users = FindRoomUserList();
-		const cWRUser* user = users != nullptr ? users->FindUser(id) : nullptr;
+		const cWRUser* user = users != nullptr ? users->FindUser(static_cast<std::int32_t>(id)) : nullptr;
 		// Without the room's list, or from someone the list does not know (no name to ask
 		// about), the request is declined at once; so is a name the prompt cannot hold.
-		if (user == nullptr || user->name.size() >= RequestPromptState::NAME_BYTES) {
+		if (user == nullptr || std::strlen(user->name) >= RequestPromptState::NAME_BYTES) {
 			SendInviteAnswer(id, DECLINE_ANSWER);
 			return;
 		}
 		RequestPrompt.pending = 1;
 		std::memset(RequestPrompt.name, 0, sizeof RequestPrompt.name);
-		std::memcpy(RequestPrompt.name, user->name.data(), user->name.size());
+		std::memcpy(RequestPrompt.name, user->name, std::strlen(user->name));
 		RequestPrompt.requestId = id;
 		CentredConfirm();
 		RequestPrompt.setTick = kr::world().tickCount();

@@ -1,4 +1,7 @@
 #include "Screens/ChannelRing.h"
 
-std::uint32_t ChannelRingChangeTick = 0;
-std::int32_t ChannelRingHighlight = 0;
+ChannelRingState ChannelRing;
+
+void DrawChannelRing() {}
+std::int32_t PickedRingIcon() { return -1; }
+void CreateRingIconFrames() {}

@@ -177,3 +177,54 @@ void MultiExchangeShop::OnTradeReset()
 {
 	CConsole::Destroy(TRADE_CONFIRMATION);
 }
+
+// The shops' own screens come with the exchange shops; until then they keep who the partner
+// is.
+void MultiExchangeShop::Reset()
+{
+	partnerItems[0].clear();
+	partnerItems[1].clear();
+	partnerItems[2].clear();
+	ownItems[0].clear();
+	ownItems[1].clear();
+	ownItems[2].clear();
+	partnerGold = 0;
+	ownGold = 0;
+}
+
+void MultiExchangeShop::OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t, std::int32_t,
+	std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+{
+	partnerId = userId;
+	partnerName.assign(userName);
+}
+
+void MultiExchangeShop::OnUserLeft(std::string_view userName)
+{
+	if (userName == partnerName) {
+		partnerId = -1;
+		partnerName.clear();
+	}
+}
+
+void ExchangeShop::Reset()
+{
+	own = ExchangeItemChoice{};
+	selected = ExchangeItemChoice{};
+	offerAmount = 0;
+}
+
+void ExchangeShop::OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t, std::int32_t,
+	std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+{
+	partnerId = userId;
+	partnerName.assign(userName);
+}
+
+void ExchangeShop::OnUserLeft(std::string_view userName)
+{
+	if (userName == partnerName) {
+		partnerId = -1;
+		partnerName.clear();
+	}
+}

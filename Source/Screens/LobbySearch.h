@@ -1,8 +1,17 @@
 #pragma once
-// What the lobby's search dialog asks of the room list (widget 1007) and the item search:
-// the room list screen installs its link while it is shown. Portable: no Windows header.
-#include <cstddef>
+// The lobby's search texts: the room-title filter the room
+// list's title search reads, and the item-search text the item search window reads.
+// Portable: no Windows header.
 #include <cstdint>
+
+#include "Core/Util/KrArray.h"
+
+constexpr std::uint32_t LOBBY_SEARCH_UNITS = 30;
+extern kr::FixedWString<LOBBY_SEARCH_UNITS> RoomTitleFilter;
+extern kr::FixedWString<LOBBY_SEARCH_UNITS> ItemSearchText;
+
+// The room list screen's link for the lobby search dialog (to be replaced by direct calls).
+#include <cstddef>
 #include <string_view>
 
 class LobbySearchLink {

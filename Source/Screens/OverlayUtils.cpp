@@ -8,7 +8,7 @@
 #include "Fs/BattleCommands.h"
 #include "Fs/BattleHud.h"
 #include "Fs/PlayerStatus.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Sprites/UiSprites.h"

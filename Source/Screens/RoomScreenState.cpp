@@ -1,6 +1,5 @@
 #include "Screens/RoomScreenState.h"
 
 std::int32_t BattleRoomReplayMode = 0;
-std::int32_t RestrictedRoomFlag = 0;
 std::int32_t LabSwallowNextRelease = 0;
 std::int32_t SelectedRoomNumber = 0;

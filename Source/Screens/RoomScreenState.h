@@ -5,7 +5,6 @@
 #include <cstdint>
 
 extern std::int32_t BattleRoomReplayMode;
-extern std::int32_t RestrictedRoomFlag;
 // Set by the voice-set list when a double click closes it; the lab screen clears it and
 // ignores that next release.
 extern std::int32_t LabSwallowNextRelease;

@@ -4,19 +4,12 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Net/Chat/SceneChatView.h"
 
-std::int32_t CurrentChannelKind = 0;
 SkillDeck SkillDecks[SKILL_DECK_COUNT];
 MultiExchangeShop* TheMultiExchangeShop = nullptr;
 RemodelScreen* TheRemodelScreen = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
 
-void DrawScreenBackground()
-{
-	TraceShellStep("DrawScreenBackground");
-	// The lobbies show the chat window on their background; the overlay pass skips it there.
-	DrawChatWindowOnLobby();
-}
 void DrawLabScreen() { TraceShellStep("DrawLabScreen"); }
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
 void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }

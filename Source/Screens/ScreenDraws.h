@@ -4,12 +4,8 @@
 // joined channel.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// The kind of the joined channel: 19 the special lobby, 11 the battle lobby.
-extern std::int32_t CurrentChannelKind;
-
-// The console background of every menu screen.
-void DrawScreenBackground();
 void DrawLabScreen();
 void DrawLabShopScreen();
 void DrawRemodelShopScreen();
@@ -61,6 +57,14 @@ public:
 	const char* FormatPartnerGold(std::int32_t side);
 	// A trade side was reset: the trade confirmation (20069) goes at once.
 	void OnTradeReset();
+	// The shop was entered: its selections and offers start empty.
+	void Reset();
+	// A player joined or left the shop's room (the partner).
+	void OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t grade, std::int32_t guildMark,
+		std::int32_t level, std::int32_t value5, std::int32_t value2, std::int32_t lastValue);
+	void OnUserLeft(std::string_view userName);
+	std::int32_t partnerId = -1;
+	std::string partnerName;  // CP949; empty without a partner
 
 	std::string partnerItems[ITEM_SLOTS];
 	std::string ownItems[ITEM_SLOTS];
@@ -110,6 +114,14 @@ public:
 	void SendStarRequest();
 	void SendPlusRequest();
 	void SendCommaRequest();
+	// The shop was entered: its selections and offers start empty.
+	void Reset();
+	// A player joined or left the shop's room (the partner).
+	void OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t grade, std::int32_t guildMark,
+		std::int32_t level, std::int32_t value5, std::int32_t value2, std::int32_t lastValue);
+	void OnUserLeft(std::string_view userName);
+	std::int32_t partnerId = -1;
+	std::string partnerName;  // CP949; empty without a partner
 
 	bool owner = false;
 	ExchangeItemChoice own;       // the selected own record

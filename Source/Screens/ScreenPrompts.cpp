@@ -3,4 +3,3 @@
 std::int32_t SkillConfirmPending = 0;
 std::int32_t PendingSkillTree = 0;
 std::int32_t PendingSkillIndex = 0;
-UserActionPromptState UserActionPrompt;

@@ -3,7 +3,6 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Ui/Widgets/WidgetList.h"
 
-std::int32_t PendingScreenRequest = 0;
 std::int32_t ListPopupPageStart = 1;
 
 void ShowScreenHelp()

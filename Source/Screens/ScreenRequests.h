@@ -5,10 +5,6 @@
 // the state the callers set and read.
 #include <cstdint>
 
-// A screen switch asked for by a button, run once by the frame loop: 1 lab shop, 2 lab,
-// 3 remodel shop, 4 remodel, 5 guild square, 6 resource shop, 7 base shop, 8 base lab;
-// 0 none.
-extern std::int32_t PendingScreenRequest;
 // The first entry of the page the list popup (20110) keeps: 1 to 181 in steps of 20.
 extern std::int32_t ListPopupPageStart;
 

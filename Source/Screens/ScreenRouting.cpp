@@ -5,7 +5,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Net/NetworkPump.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/WidgetList.h"

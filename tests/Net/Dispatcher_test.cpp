@@ -10,7 +10,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/PacketReader.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 

@@ -7,7 +7,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "NetTestSupport.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "UnixTools.h"
 #include "Net/NetworkPump.h"

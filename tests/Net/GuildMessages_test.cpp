@@ -17,7 +17,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
 #include "Screens/GuildRows.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
 

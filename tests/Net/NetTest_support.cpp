@@ -21,7 +21,8 @@
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenObjects.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 #include "Net/Chat/SceneChatView.h"
@@ -306,7 +307,7 @@ void ResetNetworkState()
 	}
 	ScreenState = 0;
 	ScreenMode = 0;
-	RememberedChannelKind = 0;
+	CurrentChannelKind = 0;
 	for (std::int32_t& count : LabShopBuyCounts)
 		count = 0;
 	for (std::int32_t& count : BaseItemCounts)

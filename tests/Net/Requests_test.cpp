@@ -7,7 +7,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Net/Chat/SceneChatView.h"
 

@@ -14,10 +14,10 @@
 #include "Net/RoomRequests.h"
 #include "Net/RoomState.h"
 #include "Net/ShopRequests.h"
-#include "Screens/ExchangeLobbyState.h"
+#include "Screens/ScreenState.h"
 #include "Screens/RemodelHeldItem.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/BattleSelectors.h"
 #include "Ui/Widgets/CNumBox.h"
@@ -115,10 +115,10 @@ protected:
 		CurrentQuestStage = 0;
 		SelectedQuest = 0;
 		ExchangeShopFlag = 0;
-		ExchangeLobbyLeftRoom = 0;
+		ExchangeLobbyNoticePending = 0;
 		LockedRoomOptions = 0;
 		RoomModeAboveOne = 0;
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 		std::memset(CurrentRoomTitle, 0, sizeof CurrentRoomTitle);
 		ChatMode = 0;
 		RemodelHeldKind = -1;
@@ -211,21 +211,21 @@ TEST_F(RoomRequestsTest, RoomButtonsByIdAndState)
 	for (const std::int32_t id : {20055, 39, 38, 20063})
 		NumBox(id, 0);
 	ChatMode = 1;
-	RoomPasswordPending = 1;
+	JoinPasswordPending = 1;
 	ScreenMode = 8;
 	SendRoomRequest(20001, 0, 0, 8);
 	EXPECT_EQ(Hex(Game(8)), Hex(Expect("5 \"")));
 	for (const std::int32_t id : {20055, 39, 38, 20063})
 		EXPECT_EQ(CConsole::Find(id), nullptr) << id;
 	EXPECT_EQ(ChatMode, 0);
-	EXPECT_EQ(RoomPasswordPending, 0);
-	EXPECT_EQ(ExchangeLobbyLeftRoom, 1);
+	EXPECT_EQ(JoinPasswordPending, 0);
+	EXPECT_EQ(ExchangeLobbyNoticePending, 1);
 	// Outside the exchange lobby the mark stays as it was.
-	ExchangeLobbyLeftRoom = 0;
+	ExchangeLobbyNoticePending = 0;
 	ScreenMode = 4;
 	SendRoomRequest(20001, 0, 0, 8);
 	EXPECT_EQ(Hex(Game(8)), Hex(Expect("5 \"")));
-	EXPECT_EQ(ExchangeLobbyLeftRoom, 0);
+	EXPECT_EQ(ExchangeLobbyNoticePending, 0);
 
 	// Leaving the place from the remodel screen gives the held item back first.
 	ScreenState = SCREEN_REMODEL;

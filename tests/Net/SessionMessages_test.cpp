@@ -18,7 +18,8 @@
 #include "Net/ProtocolConstants.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenObjects.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -356,11 +357,11 @@ TEST_F(SessionTest, PlacesChannelsAndTheClock)
 	Dispatch(" C" + N(14, 4));
 	EXPECT_EQ(OutOfField, 1);
 	EXPECT_EQ(LocalPlayerId, 14u);
-	RememberedChannelKind = 11;
+	CurrentChannelKind = 11;
 	Dispatch(" ;");
 	EXPECT_EQ(ScreenState, 2);
 	EXPECT_EQ(ScreenMode, 4);
-	EXPECT_EQ(RememberedChannelKind, 0);
+	EXPECT_EQ(CurrentChannelKind, 0);
 	Dispatch(" -");
 	EXPECT_EQ(NoticeText(), T(1450));
 	EXPECT_EQ(ScreenState, 2);

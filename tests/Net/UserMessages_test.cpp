@@ -18,7 +18,7 @@
 #include "Ui/Notice.h"
 #include "Screens/RoomUserList.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -104,7 +104,9 @@ protected:
 		auto* list = new CWRUserMngr;
 		list->id = ROOM_USER_LIST_ID;
 		list->typeCode = 35;
-		list->AddUser(std::make_unique<cWRUser>(id, userName));
+		auto user = std::make_unique<cWRUser>();
+		user->Set(static_cast<std::int32_t>(id), userName, 0, 0, 1, 0, 0, 0, 0);
+		list->AddUser(std::move(user));
 		CConsole::Append(list);
 	}
 

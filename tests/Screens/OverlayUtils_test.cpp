@@ -10,7 +10,7 @@
 #include "Fs/BattleHud.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/OverlayUtils.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 
 TEST(RoomBlockStart, GivesTheFirstNumberOfEachBlockOfTwenty)

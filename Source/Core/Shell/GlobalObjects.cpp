@@ -26,7 +26,9 @@
 #include "Fs/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
 #include "Render/Device/G3D.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenObjects.h"
+#include "Screens/ScreenState.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Notice.h"
 #include "Net/Chat/SceneChatView.h"
 

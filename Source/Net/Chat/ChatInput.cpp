@@ -14,7 +14,7 @@
 #include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -289,7 +289,7 @@ void Reset(const Argument&)
 
 void RoomInput(const Argument& argument)
 {
-	if (IsRoomOwner == 0) {
+	if (IsRoomMaster == 0) {
 		ShowNotice(1500, GameTextTable.CText(851));
 		return;
 	}

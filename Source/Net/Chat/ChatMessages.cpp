@@ -14,7 +14,7 @@
 #include "Net/MessageHandlers.h"
 #include "Screens/GuildNotice.h"
 #include "Screens/NoticeBoard.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/EditText.h"
 #include "Ui/Widgets/WidgetList.h"

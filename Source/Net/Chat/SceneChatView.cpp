@@ -18,7 +18,7 @@
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/Component.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Notice.h"

@@ -11,7 +11,7 @@
 #include "Render/Device/G3D.h"
 #include "Screens/RemodelSelection.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
 #include "Ui/Dialogs/ConfirmLines.h"
 #include "Ui/Dialogs/DialogKinds.h"

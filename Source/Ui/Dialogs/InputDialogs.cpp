@@ -455,7 +455,7 @@ int OkAction(CDlgBox& d)
 int CancelAction(CDlgBox& d)
 {
 	if (d.id == PASSWORD)
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 	Close(d);
 	if (d.id == INVITE)
 		InviteByName = 0;

@@ -12,8 +12,9 @@
 #include "Net/Requests.h"
 #include "Net/RequestPrompt.h"
 #include "Render/Device/G3D.h"
+#include "Screens/RoomUserList.h"
 #include "Screens/ScreenPrompts.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/DialogKinds.h"
 
@@ -48,7 +49,7 @@ void DrawSlot(G3D& renderer, std::uint32_t slot, std::int32_t x, std::int32_t y)
 	renderer.DrawText(x, y, text.from, text.to, 0);
 }
 
-bool QuestionAboutAPlayer() { return RequestPrompt.pending != 0 || UserActionPrompt.pending != 0; }
+bool QuestionAboutAPlayer() { return RequestPrompt.pending != 0 || UserPopupTarget.pending != 0; }
 
 // The skill question moves its buttons down 10 pixels and their hit areas 10 pixels to the
 // right of where they are drawn.
@@ -119,9 +120,9 @@ void YesStandAlone(CDlgBox& dialog)
 		SendSkillRequest();
 	} else if (RequestPrompt.pending != 0) {
 		AnswerRequest(ANSWER_YES);
-	} else if (UserActionPrompt.pending != 0) {
-		SendInviteAnswer(static_cast<std::uint32_t>(UserActionPrompt.playerNumber), ANSWER_YES);
-		UserActionPrompt.pending = 0;
+	} else if (UserPopupTarget.pending != 0) {
+		SendInviteAnswer(static_cast<std::uint32_t>(UserPopupTarget.userId), ANSWER_YES);
+		UserPopupTarget.pending = 0;
 	} else {
 		LeaveAction();
 	}
@@ -134,8 +135,8 @@ void NoStandAlone(CDlgBox& dialog)
 	SkillConfirmPending = 0;
 	if (RequestPrompt.pending != 0)
 		AnswerRequest(ANSWER_NO);
-	else if (UserActionPrompt.pending != 0)
-		UserActionPrompt.pending = 0;
+	else if (UserPopupTarget.pending != 0)
+		UserPopupTarget.pending = 0;
 }
 
 // Esc dismisses every pending question without answering, so that no later Yes answers a
@@ -144,7 +145,7 @@ void EscStandAlone(CDlgBox& dialog)
 {
 	SkillConfirmPending = 0;
 	RequestPrompt.pending = 0;
-	UserActionPrompt.pending = 0;
+	UserPopupTarget.pending = 0;
 	dialog.closeRequested = true;
 }
 
@@ -369,9 +370,9 @@ void DrawYesNo(CDlgBox& dialog)
 	} else if (screen == SCREEN_WAITING_ROOM && RequestPrompt.pending != 0) {
 		DrawSlot(*renderer, 416, x - 38, y + 14);
 		DrawCentredText(RequestPrompt.name, y + 36);
-	} else if (UserActionPrompt.pending != 0 && (screen == SCREEN_WAITING_ROOM || (LeavePromptKind == 3 && exchange))) {
+	} else if (UserPopupTarget.pending != 0 && (screen == SCREEN_WAITING_ROOM || (LeavePromptKind == 3 && exchange))) {
 		DrawSlot(*renderer, 416, x - 38, y + 14);
-		DrawCentredText(UserActionPrompt.name, y + 36);
+		DrawCentredText(UserPopupTarget.name, y + 36);
 	} else {
 		struct LeaveLine {
 			std::uint32_t slot;

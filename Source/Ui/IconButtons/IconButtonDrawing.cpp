@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/IconButtons/IconButtonDrawing.h"
 
 #include <algorithm>
@@ -424,7 +425,7 @@ void DrawNormalLook(const CIconBttn& button, IconPainter& painter, std::int32_t 
 				sprite(UiSheet::LobbyBt, 1, x, y, colour);
 			break;
 		case 20007:
-			if (IsRoomOwner != 0)
+			if (IsRoomMaster != 0)
 				sprite(UiSheet::WaitingRoomBt, 9, x, y, colour);
 			break;
 		case 20008:
@@ -436,7 +437,7 @@ void DrawNormalLook(const CIconBttn& button, IconPainter& painter, std::int32_t 
 		case 20013: sprite(UiSheet::LabBt2, 0, x, y, opaque); break;
 		case 20015:
 			ReplayText(painter, button);
-			if (IsRoomOwner != 0 && hovered)
+			if (IsRoomMaster != 0 && hovered)
 				sprite(UiSheet::ChatingIcon, 38, x, y, opaque);
 			break;
 		case 20028:
@@ -506,7 +507,7 @@ void DrawPressedLook(const CIconBttn& button, IconPainter& painter, std::int32_t
 		case 20005: sprite(UiSheet::ShopBt1, 12, x, y); break;
 		case 20002: sprite(UiSheet::LobbyBt, 2, x, y); break;
 		case 20007:
-			if (IsRoomOwner != 0)
+			if (IsRoomMaster != 0)
 				sprite(UiSheet::WaitingRoomBt, 10, x, y);
 			break;
 		case 20008:
@@ -518,7 +519,7 @@ void DrawPressedLook(const CIconBttn& button, IconPainter& painter, std::int32_t
 		case 20013: sprite(UiSheet::LabBt2, 1, x, y); break;
 		case 20015:
 			ReplayText(painter, button);
-			if (IsRoomOwner != 0)
+			if (IsRoomMaster != 0)
 				sprite(UiSheet::ChatingIcon, 39, x, y);
 			break;
 		case 20028:

@@ -20,7 +20,7 @@
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenRequests.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Dialogs/InputDialogs.h"
 #include "Ui/Notice.h"
@@ -214,7 +214,7 @@ std::uint32_t FrameTickNow()
 
 void OpenInvitation()
 {
-	if (IsRoomOwner == 0 || CConsole::Find(INVITATION_DIALOG) != nullptr)
+	if (IsRoomMaster == 0 || CConsole::Find(INVITATION_DIALOG) != nullptr)
 		return;
 	CConsole::CreateAppended(INVITATION_DIALOG, INPUT_DIALOG_CODE, 407, 224, 170, 320);
 	CConsole::CreateAppended(20102, LIST_CODE, 429, 257, 127, 196);
@@ -227,7 +227,7 @@ void OpenInvitation()
 
 void OpenReplayChoice()
 {
-	if (IsRoomOwner == 0 || CConsole::Find(REPLAY_DIALOG) != nullptr)
+	if (IsRoomMaster == 0 || CConsole::Find(REPLAY_DIALOG) != nullptr)
 		return;
 	CConsole::CreateAppended(REPLAY_DIALOG, REPLAY_DIALOG_CODE, 352, 259, 320, 250);
 	CConsole::CreateAppended(20105, LIST_CODE, 374, 302, 277, 108);
@@ -237,7 +237,7 @@ void OpenReplayChoice()
 // A replay room's master starts only with a replay whose description is loaded.
 void StartRoom()
 {
-	if (IsRoomOwner != 0 && BattleRoomReplayMode != 0) {
+	if (IsRoomMaster != 0 && BattleRoomReplayMode != 0) {
 		if (ChosenReplayName[0] == '\0') {
 			Notice(REPLAY_REFUSAL_MS, NO_REPLAY_SLOT);
 			return;
@@ -267,8 +267,8 @@ bool ReleaseOnMenuScreen(std::int32_t id, HWND window)
 		return false;
 	case 20004:
 		SendLeaveRequest();
-		ChannelRingChangeTick = FrameTickNow();
-		ChannelRingHighlight = 0;
+		ChannelRing.turnStart = FrameTickNow();
+		ChannelRing.turnAnchor = 0;
 		return false;
 	case 20008: PendingScreenRequest = 2; return false;
 	case 20009: PendingScreenRequest = 1; return false;

@@ -1,3 +1,4 @@
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Scenes/SceneConsole.h"
 
 #include <windows.h>
@@ -18,7 +19,7 @@
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Notice.h"
 #include "Ui/Sprites/UiSprites.h"
@@ -294,7 +295,7 @@ void CloseTopWindow()
 	} else if (CConsole::Find(PASSWORD_DIALOG) != nullptr) {
 		CConsole::Destroy(PASSWORD_BOX);
 		CConsole::Destroy(PASSWORD_DIALOG);
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 	} else if (CConsole::Find(SEARCH_FIRST_BOX) != nullptr) {
 		CConsole::Destroy(SEARCH_FIRST_BOX);
 		CConsole::Destroy(SEARCH_SECOND_BOX);

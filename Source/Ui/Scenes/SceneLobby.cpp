@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneLobby.h"
 
 #include "Net/PacketWriter.h"

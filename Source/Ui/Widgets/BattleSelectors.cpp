@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/BattleSelectors.h"
 
 #include <string>
@@ -103,7 +104,7 @@ int CBattleSel::OnMessage(HWND, UINT message, WPARAM, LPARAM lParam)
 {
 	const std::int32_t px = MouseX(lParam);
 	const std::int32_t py = MouseY(lParam);
-	const bool mayChange = BattleRoomReplayMode == 0 && IsRoomOwner != 0;
+	const bool mayChange = BattleRoomReplayMode == 0 && IsRoomMaster != 0;
 	switch (message) {
 	case WM_MOUSEMOVE:
 		if (!OnSpecialLobby())
@@ -163,7 +164,7 @@ void CBattleSel::Draw()
 		DrawUiSprite(UiSheet::WaitingRoomBt, FRAME_PRESSED_DOWN, arrowX, y + 19, WHITE);
 
 	// 2. The colour says whether the player may change the map.
-	renderer->textColor = BattleRoomReplayMode == 0 && IsRoomOwner != 0 ? ACTIVE_COLOUR : INACTIVE_COLOUR;
+	renderer->textColor = BattleRoomReplayMode == 0 && IsRoomMaster != 0 ? ACTIVE_COLOUR : INACTIVE_COLOUR;
 	if (OnSpecialLobby()) {
 		// 3. The random map's label over a black box.
 		renderer->textColor = GREY;
@@ -237,7 +238,7 @@ int CBattleType::OnMessage(HWND, UINT message, WPARAM, LPARAM lParam)
 	case WM_LBUTTONUP:
 		pressedUp = 0;
 		pressedDown = 0;
-		if (IsRoomOwner == 0)
+		if (IsRoomMaster == 0)
 			return 0;
 		// The lower-right area steps back, anywhere else forward.
 		if (px > x + 140 && py >= y + 16)
@@ -249,7 +250,7 @@ int CBattleType::OnMessage(HWND, UINT message, WPARAM, LPARAM lParam)
 	case WM_RBUTTONDOWN:
 		return 1;
 	case WM_RBUTTONUP:
-		if (IsRoomOwner == 0)
+		if (IsRoomMaster == 0)
 			return 0;
 		PreviousType();
 		SettingsChanged();
@@ -265,7 +266,7 @@ void CBattleType::Draw()
 	if (renderer == nullptr)
 		return;
 	// 1. Grey while the player may not change the type.
-	renderer->textColor = LockedRoomOptions == 0 && IsRoomOwner != 0 ? TYPE_ACTIVE_COLOUR : GREY;
+	renderer->textColor = LockedRoomOptions == 0 && IsRoomMaster != 0 ? TYPE_ACTIVE_COLOUR : GREY;
 	// 2. The arrows.
 	const std::int32_t arrowX = x + 185;
 	if (hover == 1)

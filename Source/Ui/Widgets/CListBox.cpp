@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CListBox.h"
 
 #include "Core/Data/StringTable.h"
@@ -358,7 +359,7 @@ void CListBox::UserMenuAction(std::int32_t row)
 		break;
 	}
 	case MENU_GUILD_INVITE:
-		if (RestrictedRoomFlag != 0) {
+		if (SpecialRoomFlag != 0) {
 			SceneChatView::AddMessage(NOTE_KIND, nullptr, GameTextTable.CText(RESTRICTED_INVITE_NOTE));
 		} else {
 			const kr::TempString cp949 = ToCp949(name);
@@ -367,7 +368,7 @@ void CListBox::UserMenuAction(std::int32_t row)
 		}
 		break;
 	case MENU_GUILD_EXPEL:
-		if (RestrictedRoomFlag != 0) {
+		if (SpecialRoomFlag != 0) {
 			SceneChatView::AddMessage(NOTE_KIND, nullptr, GameTextTable.CText(RESTRICTED_EXPEL_NOTE));
 		} else {
 			const kr::TempString cp949 = ToCp949(name);

@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CNumBox.h"
 
 #include <cstdio>
@@ -178,7 +179,7 @@ bool CNumBox::CanChange() const
 {
 	if (id == ROOM_SPINNER && LockedRoomOptions != 0)
 		return false;
-	if (IsRoomOwner != 0)
+	if (IsRoomMaster != 0)
 		return true;
 	return id != ROOM_CHECK_1 && id != ROOM_CHECK_2;
 }

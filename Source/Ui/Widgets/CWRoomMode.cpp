@@ -1,3 +1,4 @@
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CWRoomMode.h"
 
 #include "Core/Data/TextTable.h"

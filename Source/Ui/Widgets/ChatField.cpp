@@ -5,7 +5,7 @@
 #include "Net/Chat/ChatUser.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenRouting.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Widgets/EditInput.h"
 

@@ -8,7 +8,7 @@
 #include "Core/Util/TextConv.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Widgets/EditInput.h"
 #include "World/MatrixHelpers.h"

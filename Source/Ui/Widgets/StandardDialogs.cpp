@@ -3,7 +3,7 @@
 #include "Ui/Widgets/StandardDialogs.h"
 
 #include "Screens/RoomOptions.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetList.h"
 

@@ -9,6 +9,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
@@ -248,7 +249,7 @@ TEST_F(ShellWindow, MessagesPassTheStagesInOrderAndAltIsSwallowed)
 #include "Core/Data/CLString.h"
 #include "Fs/ReplayRecorder.h"
 #include "Screens/ScreenRouting.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 
 namespace {
 

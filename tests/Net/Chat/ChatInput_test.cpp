@@ -17,7 +17,7 @@
 #include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditBox.h"
@@ -73,7 +73,7 @@ protected:
 		ResetChatInputState();
 		ClearChatUserLists();
 		InBattleRoom = false;
-		IsRoomOwner = 0;
+		IsRoomMaster = 0;
 		CurrentChannelKind = 0;
 		CConsole::Clear();
 	}
@@ -399,8 +399,8 @@ TEST_F(ChatInputTest, EveryCommandRowSendsItsFrameOnItsConnection)
 		{L"/t325 100", none, "", {"$ t1547"}},
 		{L"/save 100", [] { ScreenState = SCREEN_GUILD_SQUARE; }, Expect('$', "A/" + N(100, 5)), {}},
 		{L"/t324 0", [] { ScreenState = SCREEN_GUILD_SQUARE; }, "", {"$ t1600"}},
-		{L"/t1585", [] { IsRoomOwner = 1; }, Expect('\0', "9" + D(0) + N(1, 4) + N(10, 4)), {}},
-		{L"/t1586 bob", [] { IsRoomOwner = 1; }, Expect('\0', "9" + D(1) + S("bob")), {}},
+		{L"/t1585", [] { IsRoomMaster = 1; }, Expect('\0', "9" + D(0) + N(1, 4) + N(10, 4)), {}},
+		{L"/t1586 bob", [] { IsRoomMaster = 1; }, Expect('\0', "9" + D(1) + S("bob")), {}},
 		// Exact words only; the rest is ignored.
 		{L"/Who", none, "", {}},
 		{L"/whois", none, "", {}},
@@ -516,7 +516,7 @@ TEST_F(ChatInputTest, TheRoomMastersInputOpensWithAFocusedBoxOfTwentyTwo)
 	ExpectSent("", "");
 
 	NoticeObject.Clear();
-	IsRoomOwner = 1;
+	IsRoomMaster = 1;
 	RunChatCommand(L"t1586");
 	CEditBox* box = FindEditBox(46);
 	ASSERT_NE(box, nullptr);
@@ -538,7 +538,7 @@ TEST_F(ChatInputTest, TheRoomMastersInputOpensWithAFocusedBoxOfTwentyTwo)
 
 	// Typed into the chat line: the line closes first, so the box gets the focus it held.
 	ResetState();
-	IsRoomOwner = 1;
+	IsRoomMaster = 1;
 	CConsole::ScreenCode = '"';
 	CUIChatField& field = CUIChatField::Instance();
 	ASSERT_TRUE(field.Open());

@@ -16,7 +16,7 @@
 #include "Net/NetTestSupport.h"
 #include "Screens/GuildNotice.h"
 #include "Screens/NoticeBoard.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
 

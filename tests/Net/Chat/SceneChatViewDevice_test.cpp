@@ -13,7 +13,8 @@
 #include "Render/Draw2D/G3DFont.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Scenes/SceneRegistry.h"
 

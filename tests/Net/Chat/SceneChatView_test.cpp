@@ -14,7 +14,7 @@
 #include "Net/NetTestSupport.h"
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/ChatField.h"

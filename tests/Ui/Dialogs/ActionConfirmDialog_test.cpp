@@ -16,7 +16,7 @@
 #include "Net/Chat/ChatInput.h"
 #include "Screens/RemodelSelection.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
 #include "Ui/Dialogs/ConfirmDialogTest.h"
 #include "Ui/Dialogs/ConfirmLines.h"

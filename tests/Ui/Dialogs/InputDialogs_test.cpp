@@ -20,7 +20,7 @@
 #include "Net/XSocket.h"
 #include "Screens/LobbySearch.h"
 #include "Screens/RoomScreenState.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/InputDialogs.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/EditBox.h"
@@ -135,7 +135,7 @@ protected:
 		GuildClassOption = 0;
 		GuildChoice = 0;
 		SelectedRoomNumber = 0;
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 		CurrentVoiceSet = GetVoiceSet(0);
 	}
 
@@ -495,7 +495,7 @@ TEST_F(InputDialogTest, PasswordOkJoinsWithTheTypedPassword)
 {
 	SelectedRoomNumber = 77;
 	OpenShortInputDialog();
-	RoomPasswordPending = 1;
+	JoinPasswordPending = 1;
 	auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20063));
 	ASSERT_NE(d, nullptr);
 	FindEditBox(38)->SetText(L"pw", L"pw" + 2);
@@ -506,19 +506,19 @@ TEST_F(InputDialogTest, PasswordOkJoinsWithTheTypedPassword)
 	EXPECT_EQ(Hex(Received()), Hex(Sent('$', "5 !" + N(0, 4) + N(77, 4) + S("pw"))));
 	EXPECT_EQ(CConsole::Find(20063), nullptr);
 	EXPECT_EQ(FindEditBox(38), nullptr);
-	EXPECT_EQ(RoomPasswordPending, 0);
+	EXPECT_EQ(JoinPasswordPending, 0);
 }
 
 TEST_F(InputDialogTest, PasswordCancelClosesAndForgetsThePrompt)
 {
 	OpenShortInputDialog();
-	RoomPasswordPending = 1;
+	JoinPasswordPending = 1;
 	auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20063));
 	ASSERT_NE(d, nullptr);
 	EXPECT_EQ(Cancel(d), 1);
 	EXPECT_TRUE(d->closeRequested);
 	EXPECT_EQ(FindEditBox(38), nullptr);
-	EXPECT_EQ(RoomPasswordPending, 0);
+	EXPECT_EQ(JoinPasswordPending, 0);
 	EXPECT_EQ(Received(), "");
 }
 
@@ -600,7 +600,7 @@ TEST_F(InputDialogTest, LobbySearchJoinsARoomWithPasswordThroughThePrompt)
 	EXPECT_EQ(Ok(d), 1);
 	EXPECT_EQ(Received(), "");
 	EXPECT_EQ(SelectedRoomNumber, 31);
-	EXPECT_EQ(RoomPasswordPending, 1);
+	EXPECT_EQ(JoinPasswordPending, 1);
 	EXPECT_NE(CConsole::Find(20063), nullptr);
 	EXPECT_NE(FindEditBox(38), nullptr);
 	EXPECT_TRUE(d->closeRequested);

@@ -20,7 +20,7 @@
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
 #include "Net/XSocket.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/InvitationDialogs.h"
 #include "Ui/Widgets/ProbeWidget.h"
 #include "Ui/Widgets/WidgetList.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Net/NetworkPump.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/LoggedInGame.h"
 #include "Ui/Widgets/WidgetList.h"

@@ -14,7 +14,7 @@
 
 #include "Fs/ReplayFiles.h"
 #include "Net/XSocket.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/ReplayDialogs.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/EditBox.h"

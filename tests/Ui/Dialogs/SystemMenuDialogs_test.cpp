@@ -15,9 +15,10 @@
 #include "Net/RequestPrompt.h"
 #include "Net/Requests.h"
 #include "Net/XSocket.h"
+#include "Screens/RoomUserList.h"
 #include "Screens/ScreenPrompts.h"
 #include "Screens/ScreenRouting.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -107,7 +108,7 @@ protected:
 		PendingSkillTree = 0;
 		PendingSkillIndex = 0;
 		RequestPrompt = RequestPromptState{};
-		UserActionPrompt = UserActionPromptState{};
+		UserPopupTarget = UserPopupTargetState{};
 		LeavePromptKind = 0;
 	}
 	static void SetPrompt(Prompt prompt, std::uint32_t tick)
@@ -125,9 +126,9 @@ protected:
 			std::snprintf(RequestPrompt.name, sizeof RequestPrompt.name, "asker");
 			break;
 		case Prompt::UserAction:
-			UserActionPrompt.pending = 1;
-			UserActionPrompt.playerNumber = 7;
-			std::snprintf(UserActionPrompt.name, sizeof UserActionPrompt.name, "picked");
+			UserPopupTarget.pending = 1;
+			UserPopupTarget.userId = 7;
+			std::snprintf(UserPopupTarget.name, sizeof UserPopupTarget.name, "picked");
 			break;
 		case Prompt::None:
 			break;
@@ -268,7 +269,7 @@ TEST_F(SystemMenuTest, EachAnswerLeavesNoStalePrompt)
 		dialog->OnMessage(mainWindow.Window(), c.input.message, c.input.wParam, c.input.lParam);
 		EXPECT_EQ(SkillConfirmPending, 0);
 		EXPECT_EQ(RequestPrompt.pending, 0);
-		EXPECT_EQ(UserActionPrompt.pending, 0);
+		EXPECT_EQ(UserPopupTarget.pending, 0);
 		Drain(name, true);
 		Drain(game, false);
 		// A later question about leaving answers only the leave.

@@ -21,6 +21,7 @@
 #include "Screens/ReplayChoice.h"
 #include "Screens/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/IconButtons/IconButtonDrawing.h"
@@ -132,7 +133,7 @@ protected:
 		ClientSize = {1024, 768};
 		MousePosition = {500, 400};
 		InputState = SharedInputState{};
-		IsRoomOwner = 0;
+		IsRoomMaster = 0;
 		ChosenReplayName[0] = '\0';
 		SkillBoxDragging = 0;
 		Config.skillBoxMode = 1;
@@ -180,7 +181,7 @@ struct LookCase {
 
 TEST_F(IconDrawTest, EachIdDrawsItsLooks)
 {
-	const auto master = [] { IsRoomOwner = 1; };
+	const auto master = [] { IsRoomMaster = 1; };
 	const LookCase cases[] = {
 		{"hover-only, idle", 48, false, false, false, nullptr, {}},
 		{"hover-only, hovered: opaque", 48, true, false, false, nullptr, {Spr(UiSheet::MainBt, 0, 100, 100)}},
@@ -248,10 +249,10 @@ TEST_F(IconDrawTest, EachIdDrawsItsLooks)
 		{"replay, none chosen, master idle", 20015, false, false, false, master,
 			{Colour(0xFFD6E5FE), Txt(-75, 114, "t589")}},
 		{"replay chosen, master hovered", 20015, true, false, false,
-			[] { IsRoomOwner = 1; std::strcpy(ChosenReplayName, "\\\\maps\\\\bc\\d.ztr"); },
+			[] { IsRoomMaster = 1; std::strcpy(ChosenReplayName, "\\\\maps\\\\bc\\d.ztr"); },
 			{Colour(0xFFD6E5FE), "textA -27,114 bc", Spr(UiSheet::ChatingIcon, 38, 100, 100)}},
 		{"replay chosen, pressed", 20015, true, true, true,
-			[] { IsRoomOwner = 1; std::strcpy(ChosenReplayName, "one\\two"); },
+			[] { IsRoomMaster = 1; std::strcpy(ChosenReplayName, "one\\two"); },
 			{Colour(0xFFD6E5FE), "textA -30,114 two", Spr(UiSheet::ChatingIcon, 39, 100, 100)}},
 		{"replay name of one part", 20015, false, false, false, [] { std::strcpy(ChosenReplayName, "alone"); },
 			{Colour(0xFFD6E5FE)}},

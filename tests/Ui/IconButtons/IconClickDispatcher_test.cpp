@@ -26,7 +26,7 @@
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenRequests.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Dialogs/InputDialogs.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/RecordingWindow.h"
@@ -99,7 +99,7 @@ protected:
 		PlayerLevel = 0;
 		PlayerSecondRating = 0;
 		LocalGuildRank = 0;
-		IsRoomOwner = 0;
+		IsRoomMaster = 0;
 		BattleRoomReplayMode = 0;
 		ChosenReplayName[0] = '\0';
 		ReplayDescriptionLoaded = 0;
@@ -108,8 +108,8 @@ protected:
 		CommandClickFlag = 0;
 		LastBattleCommand = 0;
 		InviteByName = 1;
-		ChannelRingChangeTick = 0;
-		ChannelRingHighlight = 0;
+		ChannelRing.turnStart = 0;
+		ChannelRing.turnAnchor = 0;
 		OwnBasePresent = 0;
 		for (SkillDeck& deck : SkillDecks)
 			deck.usedSlot = -1;
@@ -163,7 +163,7 @@ struct ReleaseCase {
 
 TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 {
-	const auto master = [] { IsRoomOwner = 1; };
+	const auto master = [] { IsRoomMaster = 1; };
 	const ReleaseCase cases[] = {
 		// The battle: every release is handled.
 		{"exit opens the confirmation, centred", SCREEN_BATTLE, 20098, nullptr, 1, "", "", {{20054, 38, 421, 313, 64, 32}}, L"", 0, nullptr},
@@ -222,10 +222,10 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 		{"slot choice", SCREEN_WAITING_ROOM, 20095, nullptr, 1, "", Sent('$', "5 &"), {}, L"", 0, nullptr},
 		{"second slot choice", SCREEN_WAITING_ROOM, 20096, nullptr, 1, "", Sent('$', "5 '"), {}, L"", 0, nullptr},
 		{"third slot choice", SCREEN_WAITING_ROOM, 20097, nullptr, 1, "", Sent('$', "5 ("), {}, L"", 0, nullptr},
-		{"leave the lobby", SCREEN_LOBBY, 20004, [] { ChannelRingHighlight = 3; }, 0, "", Sent('$', "6"), {}, L"", 0,
+		{"leave the lobby", SCREEN_LOBBY, 20004, [] { ChannelRing.turnAnchor = 3; }, 0, "", Sent('$', "6"), {}, L"", 0,
 			[](IconClickTest& t) {
-				EXPECT_EQ(ChannelRingChangeTick, t.Tick());
-				EXPECT_EQ(ChannelRingHighlight, 0);
+				EXPECT_EQ(ChannelRing.turnStart, t.Tick());
+				EXPECT_EQ(ChannelRing.turnAnchor, 0);
 			}},
 		{"lab", SCREEN_LOBBY, 20008, nullptr, 0, "", "", {}, L"", 0, [](IconClickTest&) { EXPECT_EQ(PendingScreenRequest, 2); }},
 		{"lab shop", SCREEN_LAB, 20009, nullptr, 0, "", "", {}, L"", 0, [](IconClickTest&) { EXPECT_EQ(PendingScreenRequest, 1); }},
@@ -242,20 +242,20 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 			[](IconClickTest&) { EXPECT_EQ(FindEditBox(45)->line.limit, 30u); }},
 		{"no replay choice for a guest", SCREEN_WAITING_ROOM, 20015, nullptr, 0, "", "", {}, L"", 0, nullptr},
 		{"quick start", SCREEN_WAITING_ROOM, 20000, nullptr, 0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomOwner = 1; BattleRoomReplayMode = 1; }, 0,
+		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomMaster = 1; BattleRoomReplayMode = 1; }, 0,
 			"", "", {}, L"t575", 1200, nullptr},
 		{"replay room before the description", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomOwner = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
+			[] { IsRoomMaster = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
 		{"replay room ready", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomOwner = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
+			[] { IsRoomMaster = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
 			0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
 		{"a guest in a replay room starts", SCREEN_WAITING_ROOM, 20000, [] { BattleRoomReplayMode = 1; }, 0, "",
 			Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"leave the room", SCREEN_WAITING_ROOM, 20001, [] { ChatMode = 1; RoomPasswordPending = 1; }, 0, "",
+		{"leave the room", SCREEN_WAITING_ROOM, 20001, [] { ChatMode = 1; JoinPasswordPending = 1; }, 0, "",
 			Sent('$', "5 \""), {}, L"", 0,
 			[](IconClickTest&) {
 				EXPECT_EQ(ChatMode, 0);
-				EXPECT_EQ(RoomPasswordPending, 0);
+				EXPECT_EQ(JoinPasswordPending, 0);
 			}},
 		{"a command outside the battle sends nothing", SCREEN_WAITING_ROOM, 10000, nullptr, 0, "", "", {}, L"", 0,
 			[](IconClickTest&) { EXPECT_EQ(LastBattleCommand, 0); }},
@@ -398,7 +398,7 @@ TEST_F(IconClickTest, TheInvitationButtonOpensOneDialogForTheMasterAndAsksForThe
 	EXPECT_EQ(Created(guest), std::vector<Placed>{});
 	ExpectSent("", "");
 
-	IsRoomOwner = 1;
+	IsRoomMaster = 1;
 	Release(*guest);
 	const std::vector<Placed> opened = {
 		{20055, 41, 407, 224, 170, 320}, {20102, 51, 429, 257, 127, 196}, {41, 33, 432, 479, 128, 32}};

@@ -11,7 +11,7 @@
 #include "Fs/BattleServices.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"

@@ -19,7 +19,8 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenDraws.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Notice.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -86,7 +87,7 @@ protected:
 		SetShellTraceSink(nullptr);
 		ScreenState = 0;
 		ScreenMode = 0;
-		RoomPasswordPending = 0;
+		JoinPasswordPending = 0;
 		PickedObjectId = 0;
 		PickedObjectOwner = 0;
 		SkillBoxDragging = 0;
@@ -131,7 +132,7 @@ TEST_F(SceneConsoleTest, EscClosesTheFirstOpenWindowOfItsList)
 		for (const std::int32_t id : c.open)
 			Open(id);
 		deletedIds.clear();
-		RoomPasswordPending = 1;
+		JoinPasswordPending = 1;
 		EXPECT_TRUE(console.OnKeyDown(VK_ESCAPE));
 		std::vector<std::int32_t> left = OpenIds();
 		if (c.open == std::vector<std::int32_t>{77} && left.size() == 2 && left[1] == 20054)
@@ -139,7 +140,7 @@ TEST_F(SceneConsoleTest, EscClosesTheFirstOpenWindowOfItsList)
 		EXPECT_EQ(left, c.left);
 		EXPECT_EQ(deletedIds, c.deleted);
 		const bool passwordClosed = std::count(c.deleted.begin(), c.deleted.end(), 20063) != 0;
-		EXPECT_EQ(RoomPasswordPending, passwordClosed ? 0 : 1);
+		EXPECT_EQ(JoinPasswordPending, passwordClosed ? 0 : 1);
 		CConsole::Clear();
 	}
 	EXPECT_FALSE(chatLine.attached);

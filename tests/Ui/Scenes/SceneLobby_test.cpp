@@ -9,6 +9,7 @@
 #include "Net/Requests.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenScenes.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneLobby.h"
 #include "Ui/Widgets/PictureButton.h"

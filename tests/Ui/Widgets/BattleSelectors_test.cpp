@@ -12,6 +12,7 @@
 #include "Screens/RoomOptions.h"
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/BattleSelectors.h"
 #include "Ui/Widgets/ProbeWidget.h"
 
@@ -53,7 +54,7 @@ protected:
 			map.players = 2;
 			AddDescribedMap(std::move(map));
 		}
-		IsRoomOwner = 1;
+		IsRoomMaster = 1;
 		LockedRoomOptions = 0;
 		BattleRoomReplayMode = 0;
 		CurrentChannelKind = 0;
@@ -61,7 +62,7 @@ protected:
 	void TearDown() override
 	{
 		ClearMapCatalogue();
-		IsRoomOwner = 0;
+		IsRoomMaster = 0;
 		LockedRoomOptions = 0;
 		BattleRoomReplayMode = 0;
 		CurrentChannelKind = 0;
@@ -129,7 +130,7 @@ TEST_F(Selectors, MapSelectorClicksStepThroughTheMaps)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		auto widget = MapSelector();
-		IsRoomOwner = c.who == GUEST ? 0 : 1;
+		IsRoomMaster = c.who == GUEST ? 0 : 1;
 		BattleRoomReplayMode = c.who == REPLAY ? 1 : 0;
 		CurrentChannelKind = c.who == SPECIAL ? 19 : 11;
 		SelectMap(MapAt(0));
@@ -253,7 +254,7 @@ TEST_F(Selectors, BattleTypeClicksStepForwardOrBack)
 		SCOPED_TRACE(c.what);
 		auto widget = TypeSelector();
 		widget->value = 2;
-		IsRoomOwner = c.who == GUEST ? 0 : 1;
+		IsRoomMaster = c.who == GUEST ? 0 : 1;
 		LockedRoomOptions = c.who == LOCKED ? 1 : 0;
 		CConsole::roomSettingsPending = 0;
 		EXPECT_EQ(widget->OnMessage(nullptr, c.message, 0, At(c.x, c.y)), c.result);

@@ -7,6 +7,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/TempFolder.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Core/Util/TextConv.h"
 #include "Ui/Widgets/EditBox.h"
@@ -259,7 +260,7 @@ TEST_F(ListBox, UserMenuRowsActOrStayOpenAsTheyShould)
 		SCOPED_TRACE(c.what);
 		SceneChatView::ClearMessages();
 		LocalGuildRank = c.rank;
-		RestrictedRoomFlag = c.restricted;
+		SpecialRoomFlag = c.restricted;
 		CListBox* menu = OpenList(CListBox::USER_MENU, 18 * 7);
 		EXPECT_EQ(LeftClick(menu, 20, 18 * c.row + 5), 1);
 		EXPECT_EQ(menu->closeRequested, c.closes);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "FakeTick.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/CQuestSel.h"
@@ -100,7 +101,7 @@ TEST_F(NumBox, ClicksChangeTheValueByTheBoxRules)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		ResetValues();
-		IsRoomOwner = (c.flags & OWNER) != 0;
+		IsRoomMaster = (c.flags & OWNER) != 0;
 		LockedRoomOptions = (c.flags & LOCKED) != 0;
 		RoomModeAboveOne = (c.flags & MODE_ABOVE_ONE) != 0;
 		CurrentChannelKind = (c.flags & SPECIAL_LOBBY) != 0 ? 19 : 0;
@@ -152,7 +153,7 @@ TEST_F(NumBox, TheRoomBoxesMarkTheSettingsDirtyAndTheOthersDoNot)
 	FakeTick tick;
 	for (std::int32_t id : {20037, 20046, 20051, 20039, 20053}) {
 		SCOPED_TRACE(id);
-		IsRoomOwner = 1;
+		IsRoomMaster = 1;
 		SetStages({1, 1});
 		CConsole::roomSettingsPending = 0;
 		CConsole::roomSettingsTick = 0;

@@ -13,7 +13,7 @@
 #include "Net/Chat/ChatUser.h"
 #include "Net/XSocket.h"
 #include "Screens/ScreenRouting.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditInput.h"
 #include "Ui/Widgets/FakeEditPlatform.h"

@@ -15,6 +15,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Widgets/ProbeWidget.h"
 
@@ -32,7 +33,7 @@ protected:
 	}
 	static void ResetValues()
 	{
-		IsRoomOwner = 0;
+		IsRoomMaster = 0;
 		LockedRoomOptions = 0;
 		RoomModeAboveOne = 0;
 		CurrentChannelKind = 0;
@@ -41,7 +42,7 @@ protected:
 		PlayerLuckValue = 0;
 		LocalGuildRank = 0;
 		BattleRoomReplayMode = 0;
-		RestrictedRoomFlag = 0;
+		SpecialRoomFlag = 0;
 		LabSwallowNextRelease = 0;
 		SelectedUserInfoEntry = 0;
 		ReleaseUserInfoEntries();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CQuestSel.h"
 #include "Ui/Widgets/CWRoomMode.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Screens/RoomOptions.h"
-#include "Screens/ScreenServices.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/ProbeWidget.h"
 #include "Ui/Widgets/StandardDialogs.h"
 #include "Ui/Widgets/WidgetFactory.h"

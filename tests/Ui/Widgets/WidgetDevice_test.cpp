@@ -10,6 +10,7 @@
 #include "Render/Render2DTestSupport.h"
 #include "Render/Images/G3DTexture.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/BattleSelectors.h"
 #include "Ui/Widgets/AnimationBox.h"
 #include "Ui/Widgets/Buttons.h"

@@ -237,7 +237,7 @@ void ShutdownGame()
 	DetachChatView();
 	DestroyAllScenes();
 	DeleteDisplayResult();
-	CConsole::Clear();
+	CConsole::Clear(true);
 	if (RendererInstance != nullptr)
 		RendererInstance->Shutdown();
 	DestroyAllObjects();

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Screens/DestinationRing.h"
 #include "Screens/NoticeBoard.h"
 #include "Screens/NoticeDialog.h"
+#include "Screens/RoomPopups.h"
+#include "Screens/RoomUserList.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Widgets/Buttons.h"
@@ -27,8 +30,8 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CButton", MakeWidget<CButton>},    // 32 ' '
 	{"CEditBox", MakeWidget<CEditBox>},  // 33 '!'
 	{"CIconBttn", MakeWidget<CIconBttn>},  // 34 '"'
-	{"CWRUserMngr", nullptr},      // 35 '#'
-	{"CIndexMngr", nullptr},       // 36 '$'
+	{"CWRUserMngr", MakeWidget<CWRUserMngr>},  // 35 '#'
+	{"CIndexMngr", MakeWidget<CIndexMngr>},  // 36 '$'
 	{"CNumBox", MakeWidget<CNumBox>},  // 37 '%'
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 38 '&'
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 39 '''
@@ -46,8 +49,8 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CListBox", MakeWidget<CListBox>},  // 51 '3'
 	{nullptr, nullptr},            // 52 '4'
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 53 '5'
-	{"CPopUpBox", nullptr},        // 54 '6'
-	{"CPopUpBox", nullptr},        // 55 '7'
+	{"CPopUpBox", MakeWidget<CPopUpBox>},  // 54 '6'
+	{"CPopUpBox", MakeWidget<CPopUpBox>},  // 55 '7'
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 56 '8'
 	{"CPartsListPanel", nullptr},  // 57 '9'
 	{"CGongziWnd", MakeWidget<CGongziWnd>},  // 58 ':'

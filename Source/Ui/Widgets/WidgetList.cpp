@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Core/Shell/ShellTrace.h"
+#include "Render/Images/G3DTiledPicture.h"
+#include "Screens/ScreenState.h"
 #include "Ui/Widgets/ChatField.h"
 
 // Construction order within this file matters at exit: the lifetime object below is made
@@ -215,11 +217,12 @@ bool ReleaseFocus(CIS* widget)
 	return true;
 }
 
-void CConsole::Clear(bool /*freePicture*/)
+void CConsole::Clear(bool freePicture)
 {
 	TraceShellStep("CConsole::Clear");
-	// The background picture belongs to the screens; there is none to free here.
 	ClearList();
+	if (freePicture)
+		ScreenBackground.Clear();
 }
 
 void CConsole::ClearList()

@@ -103,6 +103,207 @@ def timed_plan(scenario):
     return timed
 
 
+# The notices the lobby refuses a room join with, by default: codes '(', ')' and '*'.
+REFUSALS = {"wrong_password_notice": "(", "full_notice": ")", "missing_room_notice": "*"}
+# The user ids of the room users the fake invents: the player, a room's master, joiners.
+PLAYER_ID, MASTER_ID, FIRST_JOINER_ID = 1, 2, 10
+
+
+class Lobby:
+    """The "lobby" member, checked once: the payloads of the destinations and the rooms, the
+    lobby screen of each destination kind, the room screens, the joiners and the refusal
+    codes. Raises ValueError naming the member when something is wrong."""
+
+    def __init__(self, spec):
+        if not isinstance(spec, dict):
+            raise ValueError("lobby: write an object such as {\"destinations\": [...], \"rooms\": [...]}")
+        self.destinations = [payload for _, payload in
+                             fp.listed(spec, "destinations", "lobby.destinations", fp.destination_payload)]
+        self.rooms = fp.listed(spec, "rooms", "lobby.rooms", fp.room_entry_payload)
+        numbers = [room["number"] for room, _ in self.rooms]
+        if len(set(numbers)) != len(numbers):
+            raise ValueError("lobby.rooms: two rooms have the same number")
+        for index, (room, _) in enumerate(self.rooms, 1):
+            for member in ("lobby", "screen"):
+                if member in room:
+                    try:
+                        fp.character(member, room[member], fp.SCREEN_CHARACTERS)
+                    except ValueError as error:
+                        raise ValueError("lobby.rooms %d: %s" % (index, error)) from None
+            master = room.get("master", "")
+            try:
+                fp.cp949("master", master, fp.MAX_ROOM_USER_NAME)
+            except ValueError as error:
+                raise ValueError("lobby.rooms %d: %s" % (index, error)) from None
+        screens = spec.get("screens", {})
+        if not isinstance(screens, dict):
+            raise ValueError("lobby.screens: write an object such as {\"1\": \"!\", \"2\": \"'\"}")
+        self.screens = {}
+        for kind, screen in screens.items():
+            if not kind.isdigit():
+                raise ValueError("lobby.screens %r: a destination kind number" % kind)
+            fp.character("lobby.screens %s" % kind, screen, fp.SCREEN_CHARACTERS)
+            self.screens[int(kind)] = screen
+        self.room_screen = spec.get("room_screen")
+        if self.room_screen is not None:
+            fp.character("lobby.room_screen", self.room_screen, '"(')
+        self.refusals = {}
+        for member, default in REFUSALS.items():
+            code = spec.get(member, default)
+            if not isinstance(code, str) or len(code) != 1 or ord(code) not in NOTICE_CODES:
+                raise ValueError("lobby.%s %r: one character from ' to O" % (member, code))
+            self.refusals[member] = code.encode("ascii")
+        self.joiners = []
+        joiners = spec.get("joiners", [])
+        if not isinstance(joiners, list):
+            raise ValueError("lobby.joiners: write a list such as [{\"after\": 2, \"name\": \"Mira\"}]")
+        for index, joiner in enumerate(joiners, 1):
+            try:
+                self.joiners.append(self.joiner(index, joiner))
+            except ValueError as error:
+                raise ValueError("lobby.joiners %d: %s" % (index, error)) from None
+
+    @staticmethod
+    def joiner(index, joiner):
+        """(seconds, '.' '*' payload, seconds or None, '.' '+' payload, name) of one joiner."""
+        if not isinstance(joiner, dict) or "name" not in joiner:
+            raise ValueError("write an object with a \"name\"")
+        after = joiner.get("after", 0)
+        leave = joiner.get("leave_after")
+        for member, value in (("after", after), ("leave_after", leave)):
+            if value is not None and (isinstance(value, bool) or not isinstance(value, (int, float))
+                                      or not 0 <= value < 3600):
+                raise ValueError("%s %r: seconds, 0 up to 3600" % (member, value))
+        if leave is not None and leave <= after:
+            raise ValueError("leave_after %r: later than after %r" % (leave, after))
+        user = dict(joiner, master=0)
+        return (float(after), fp.room_user_payload(FIRST_JOINER_ID + index - 1, user),
+                None if leave is None else float(leave), fp.room_user_left_payload(joiner["name"]), joiner["name"])
+
+    def lobby_screen_of(self, kind):
+        return self.screens.get(kind, "!")
+
+    def room_list(self, screen):
+        return [(room, payload) for room, payload in self.rooms if room.get("lobby", screen) == screen]
+
+    def room_screen_of(self, lobby_screen, room=None):
+        if room is not None and "screen" in room:
+            return room["screen"]
+        if self.room_screen is not None:
+            return self.room_screen
+        return "(" if lobby_screen == "'" else '"'
+
+
+class LobbySession:
+    """Where one client is (the main lobby, a lobby screen, a room) and what it has to get
+    later (the joiners of its room). answer() gives the messages for one request, due()
+    the timed ones; each is (payload, what) and what names it in the log."""
+
+    def __init__(self, lobby, nickname):
+        self.lobby = lobby
+        self.nickname = nickname
+        self.lobby_screen = None  # the lobby screen character, None on the main lobby
+        self.room = None          # the room number, 0 for a room the player made
+        self.later = []           # (monotonic time, payload, what)
+
+    def main_lobby(self):
+        self.lobby_screen = None
+        self.leave_room()
+        return [(fp.screen_change(" "), "screen ' '")] + [(payload, "destination") for payload in self.lobby.destinations]
+
+    def enter_lobby(self, screen):
+        self.leave_room()
+        self.lobby_screen = screen
+        return [(fp.screen_change(screen), "screen %r" % screen)] + [
+            (payload, "room %d" % room["number"]) for room, payload in self.lobby.room_list(screen)]
+
+    def leave_room(self):
+        self.room = None
+        self.later = []
+
+    def enter_room(self, number, screen, users, now):
+        self.room = number
+        out = [(fp.screen_change(screen), "screen %r" % screen)]
+        for user_id, user in users:
+            out.append((fp.room_user_payload(user_id, user), "user %s" % user["name"]))
+        self.later = []
+        for after, joined, leave, left, name in self.lobby.joiners:
+            self.later.append((now + after, joined, "user %s" % name))
+            if leave is not None:
+                self.later.append((now + leave, left, "user %s left" % name))
+        self.later.sort(key=lambda entry: entry[0])
+        return out
+
+    def due(self, now):
+        out = []
+        while self.later and self.later[0][0] <= now:
+            _, payload, what = self.later.pop(0)
+            out.append((payload, what))
+        return out
+
+    def refuse(self, member):
+        return [(b"-" + self.lobby.refusals[member], "refusal %s" % member)]
+
+    def answer(self, kind, fields, now):
+        """The messages that answer one decoded request, and a log line's fields or None."""
+        player = {"name": self.nickname, "level": 1}
+        if kind in ("join_kind", "lobby_action"):
+            if kind == "lobby_action":
+                room_kind = fp.LOBBY_ACTION_KINDS.get(fields["action"])
+                if room_kind is None:
+                    return [], None
+                value = 0
+            else:
+                room_kind, value = fields["room_kind"], fields["value"]
+            room = self.find(value) if value else None
+            if room is not None:
+                return self.join(room, None, now)
+            return self.enter_lobby(self.lobby.lobby_screen_of(room_kind)), {"answer": "lobby"}
+        if kind == "join_room":
+            return self.join(self.find(fields["room"]), fields, now)
+        if kind == "create_room":
+            screen = self.lobby.room_screen_of(self.lobby_screen)
+            return self.enter_room(0, screen, [(PLAYER_ID, dict(player, master=1))], now), {"answer": "room"}
+        if kind == "leave_room":
+            if self.room is not None:
+                return self.enter_lobby(self.lobby_screen or "!"), {"answer": "lobby"}
+            return self.main_lobby(), {"answer": "main lobby"}
+        if kind == "leave_place":
+            return self.main_lobby(), {"answer": "main lobby"}
+        return [], None
+
+    def find(self, number):
+        for room, _ in self.lobby.rooms:
+            if room["number"] == number:
+                return room
+        return None
+
+    def join(self, room, fields, now):
+        """Enters a listed room or refuses it; the password is compared, never logged."""
+        if room is None:
+            return self.refuse("missing_room_notice"), {"answer": "refused", "reason": "missing"}
+        result = {"room": room["number"]}
+        if fields is not None:
+            # The join request's own bytes hold the password; the fake compares them again
+            # here from the request kept by the caller.
+            result["password_ok"] = fields["_password"] == room.get("password", "").encode("cp949") \
+                if room.get("password") else True
+            if not result["password_ok"]:
+                return self.refuse("wrong_password_notice"), dict(result, answer="refused", reason="password")
+        if room.get("players", 1) >= room.get("max", 4):
+            return self.refuse("full_notice"), dict(result, answer="refused", reason="full")
+        screen = self.lobby.room_screen_of(self.lobby_screen, room)
+        master = room.get("master") or "방장"
+        users = [(MASTER_ID, {"name": master, "master": 1, "level": room.get("master_level", 10)}),
+                 (PLAYER_ID, {"name": self.nickname, "level": 1})]
+        return self.enter_room(room["number"], screen, users, now), dict(result, answer="room")
+
+
+def join_password(payload):
+    """The password bytes of a '5' ' ' '!' N4 N4 S(password) join, for the comparison only."""
+    return payload[12:12 + payload[11] - 32]
+
+
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
@@ -110,6 +311,7 @@ def serve(args, scenario, log):
     try:
         notices = notice_plan(scenario)
         timed = timed_plan(scenario)
+        lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
     except ValueError as error:
         # The standard handles may lead nowhere: the log says why the fake did not start.
         log.write("bad_scenario", error=str(error))
@@ -122,13 +324,23 @@ def serve(args, scenario, log):
     notices_sent = {}
     # The clients that get the timed messages: (when the clock went, index of the next one).
     timed_next = {}
+    # The clients in the lobby, and the nickname each joined with.
+    sessions = {}
+    nicknames = {}
     served = False
+
+    def send_lobby(sock, messages, request=None):
+        for payload, what in messages:
+            sock.sendall(fp.frame(ord("$"), payload))
+            log.write("lobby_sent", what=what, payload=payload.hex(), **({"request": request} if request else {}))
 
     def drop(sock):
         log.write("closed")
         del clients[sock]
         notice_due.pop(sock, None)
         timed_next.pop(sock, None)
+        sessions.pop(sock, None)
+        nicknames.pop(sock, None)
         sock.close()
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
@@ -148,6 +360,11 @@ def serve(args, scenario, log):
                 timed_next[sock] = (start, i)
             else:
                 del timed_next[sock]
+        for sock in [s for s, session in sessions.items() if session.later and session.later[0][0] <= now]:
+            try:
+                send_lobby(sock, sessions[sock].due(now))
+            except OSError:
+                drop(sock)
         for sock in [s for s, due in notice_due.items() if due <= now]:
             try:
                 sock.sendall(fp.frame(ord("$"), b"-" + bytes([notices[0]])))
@@ -160,6 +377,7 @@ def serve(args, scenario, log):
             notice_due[sock] = now + notices[1]
         wait = min(0.2, deadline.left())
         due = list(notice_due.values()) + [start + timed[i][0] for start, i in timed_next.values()]
+        due += [session.later[0][0] for session in sessions.values() if session.later]
         if due:
             wait = max(0.0, min(wait, min(due) - time.monotonic()))
         ready, _, _ = select.select([server] + list(clients), [], [], wait)
@@ -186,6 +404,7 @@ def serve(args, scenario, log):
                     token_ok = bool(fields) and fields["token"] % 95 == fp.join_token_low_digit(challenge)
                     log.write("join", cls=cls, well_formed=fields is not None, token_ok=token_ok, fields=fields)
                     if fields:
+                        nicknames[sock] = fields["nickname"]
                         sock.sendall(fp.frame(ord("$"), b"S" + fp.enc(s_value, 5)))
                 elif payload[:1] == b"M" and len(payload) == 6:
                     answer = fp.dec(payload[1:6])
@@ -203,8 +422,20 @@ def serve(args, scenario, log):
                         notices_sent[sock] = 0
                     if timed and sock not in timed_next:
                         timed_next[sock] = (time.monotonic(), 0)
+                    if lobby is not None and sock not in sessions:
+                        sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
+                        send_lobby(sock, sessions[sock].main_lobby())
                 else:
-                    fp.log_request(log, cls, payload)
+                    decoded = fp.log_request(log, cls, payload)
+                    if decoded is None or sock not in sessions:
+                        continue
+                    kind, fields = decoded
+                    if kind == "join_room":
+                        fields = dict(fields, _password=join_password(payload))
+                    messages, outcome = sessions[sock].answer(kind, fields, time.monotonic())
+                    if outcome is not None:
+                        log.write("lobby_answer", request=kind, **outcome)
+                    send_lobby(sock, messages, kind)
     for sock in clients:
         sock.close()
     server.close()
@@ -270,11 +501,25 @@ REQUESTS = [
     (0x24, b"5 !" b"  DD" b"   ," b'"pw', "join_room", {"key": 3456, "room": 12, "password_length": 2}),
     (0x24, b"5 !" b"    " b"   ," b" ", "join_room", {"key": 0, "room": 12, "password_length": 0}),
     (0x24, b"5 !", "quick_start", {}),
+    (0x24, b"5 !" b"   !" b"    ", "join_kind", {"room_kind": 1, "value": 0}),
+    (0x24, b"5 !" b"   #" b"  +J", "join_kind", {"room_kind": 3, "value": 1087}),
+    (0x24, b'5 "', "leave_room", {}),
+    (0x24, b"5 )", "lobby_action", {"action": ")"}),
+    (0x24, b"5 &", "lobby_action", {"action": "&"}),
+    (0x24, b"6", "leave_place", {}),
+    (0x24, b"5 $" b"$" b"!!" b"!*" b"  " b"  " b" " b"     " b"(2:2 %&go" b"$1234" b" " b" ", "create_room",
+     {"players": 4, "level_min": 96, "level_max": 105, "second_min": 0, "second_max": 0, "mode": 0, "zero": 0,
+      "name": "2:2 %&go", "password_length": 4, "value": 0, "quest": 0}),
+    (0x22, b"!%" b"#ch1" b"   !", "channel_join", {"name": "ch1", "number": 1}),
     # Cut short, garbled or trailing bytes: logged as plain frames.
     (0x24, b"@A" b"$Mira", None, None),
     (0x24, b"@B" b"$Mira" b" ", None, None),
     (0x24, b"5 !" b"  DD" b"   ," b'"p', None, None),
-    (0x24, b'5 "', None, None),
+    (0x24, b'5 "x', None, None),
+    (0x24, b"5 !" b"   !" b"   ", None, None),
+    (0x24, b"5 $" b"$" b"!!" b"!*" b"  " b"  " b" " b"     " b"(2:2 %&go" b"$1234" b" ", None, None),
+    (0x24, b"6 ", None, None),
+    (0x22, b"!%" b"#ch1" b"  ", None, None),
     (0x24, b'" ' b'"h', None, None),
     (0x24, b'" ' b'"hi!', None, None),
     (0x24, b'"x' b'"hi', None, None),
@@ -412,7 +657,16 @@ def check_round_trip(folder):
     received = [line for line in lines if line["event"] in ("chat", "frame")]
     check(len(received) == len(REQUESTS), "%d requests logged" % len(received))
     for line, (cls, payload, kind, fields) in zip(received, REQUESTS):
-        check(line["payload"] == payload.hex() and line["cls"] == cls, "logged %r" % line)
+        # Passwords travel in the payload but are logged as '*' bytes only.
+        decoded = fp.decode_request(payload)
+        shown = payload if decoded is None else fp.masked(payload, decoded[2])
+        withheld = decoded is None and payload[:1] == fp.ROOM_REQUEST
+        if withheld:
+            shown = payload[:3]
+            check(line.pop("withheld") == len(payload) - 3, "logged %r" % line)
+        check(line["payload"] == shown.hex() and line["cls"] == cls, "logged %r" % line)
+        check(b"pw" not in bytes.fromhex(line["payload"]) and b"1234" not in bytes.fromhex(line["payload"]),
+              "a password is logged in %r" % line)
         if kind is None:
             check(line["event"] == "frame" and len(line) == 3, "logged %r" % line)
         else:

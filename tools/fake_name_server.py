@@ -16,8 +16,21 @@ Scenario (every member optional):
      "profile": {"nickname": "Nick", "level": 5, "money": 1000, "guild_state": 0,
                  "unit_decks": 3, "skill_decks": 2},
      "redirect": {"host": "127.0.0.1", "port": 20001},
+     "channels": [{"name": "ch1", "number": 1, "text": "Beginners", "kind": 14, "users": 12,
+                   "capacity": 100, "level": [0, 10], "second_rating": [0, 0]}, ...],
+     "redirect_on_channel_join": false,
      "answer_ping": true, "lifetime": 20,
      "stop_when_idle": false}
+
+"channels" (none when missing): after the profile, one channel-list message ('8', class
+0x22) per channel, in the listed order; "name" and "number" are required, "kind" too (the
+ring slot: 11 battle lobby, 19 the special lobby, 2..7, 9 and 12..17 the other icons), the
+rest is 0 or empty when missing ("capacity" 100). Without "redirect_on_channel_join" the
+redirect follows the profile (and the channels) at once; with it the redirect is sent only
+when the client joins a listed channel (0x22 '!' '%' S(name) N4(number)), which is logged
+as a "chat" line of kind "channel_join" with its name and number, followed by a
+"channel_redirect" line saying whether the channel was listed and the redirect sent. A
+malformed scenario stops the fake before it listens, with a "bad_scenario" log line.
 
 With "accept_any_login" every well-formed login is accepted whatever its id and password
 (the demo's server, tools/demo_name_server.json); "password_ok" in the log still says
@@ -59,25 +72,165 @@ def profile_payload(profile):
     return bytes(body)
 
 
-def self_test(log_path=None):
-    """Descrambles the fixed vectors; with a log file the outcome is one JSON line there."""
-    log = fp.Log(log_path) if log_path else None
-    for key, scrambled, ident, password in VECTORS:
+# Two channels and their '8' messages as the client must receive them, written out by hand:
+# one unread byte, S(name), N4(number), S(text), D(kind), N2 users, capacity, level min and
+# max, N3 second-rating min and max, two N3 zeros and one unread byte.
+CHANNELS = [
+    {"name": "ch1", "number": 1, "text": "Beginners", "kind": 14, "users": 12, "capacity": 100, "level": [0, 10]},
+    {"name": "\uace0\uc218", "number": 96, "kind": 11, "users": 100, "capacity": 100, "second_rating": [300, 96]},
+]
+CHANNEL_WIRE = [
+    b"8" b" " b"#ch1" b"   !" b")Beginners" b"." b" ," b"!%" b"  " b" *" b"   " b"   " b"   " b"   " b" ",
+    b"8" b" " b"$\xb0\xed\xbc\xf6" b"  !!" b" " b"+" b"!%" b"!%" b"  " b"  " b" #/" b" !!" b"   " b"   " b" ",
+]
+BAD_SCENARIOS = [
+    ({"channels": {"name": "ch1"}}, "list"),
+    ({"channels": [{"number": 1, "kind": 11}]}, "name"),
+    ({"channels": [{"name": "ch1", "number": 1, "kind": 95}]}, "kind"),
+    ({"channels": [{"name": "ch1", "number": 1, "kind": 11, "users": 9025}]}, "users"),
+    ({"channels": [{"name": "ch1", "number": 1, "kind": 11, "level": 3}]}, "level"),
+]
+
+
+class Failed(Exception):
+    pass
+
+
+def check(ok, what):
+    if not ok:
+        raise Failed(what)
+
+
+def check_channel_road(folder, on_join):
+    """A client over a real socket logs in with the fixed vector, gets the profile and the
+    channels, and (on_join) gets the redirect only after joining a listed channel."""
+    import json
+    import os
+    import socket
+    import threading
+    import time
+
+    class Args:
+        pass
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    args = Args()
+    args.port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "channels-%d.jsonl" % on_join)
+    key, scrambled, _, _ = VECTORS[1]
+    scenario = {"key": key, "lifetime": 10, "stop_when_idle": True, "channels": CHANNELS,
+                "redirect": {"host": "127.0.0.1", "port": 7001}, "redirect_on_channel_join": on_join}
+    server = threading.Thread(target=serve, args=(args, scenario, fp.Log(path)))
+    server.start()
+    conn = None
+    try:
+        for _ in range(100):
+            if os.path.exists(path) and "listening" in open(path).read():
+                break
+            time.sleep(0.05)
+        conn = socket.create_connection(("127.0.0.1", args.port), timeout=5)
+        cutter = fp.FrameCutter()
+        pending = []
+        greeting = b"U R Connected 2 NS 1.6." + str(key).encode()
+        got = b""
+        while len(got) < len(greeting):
+            chunk = conn.recv(len(greeting) - len(got))
+            check(chunk, "no greeting")
+            got += chunk
+        check(got == greeting, "greeting %r" % got)
+
+        def next_frame():
+            while not pending:
+                chunk = conn.recv(4096)
+                check(chunk, "the fake closed early")
+                pending.extend(cutter.feed(chunk))
+            return pending.pop(0)
+
+        conn.sendall(fp.frame(0x22, b" " + bytes.fromhex(scrambled)) + b"\0")
+        check(next_frame()[1][:2] == b" !", "profile")
+        for wire in CHANNEL_WIRE:
+            cls, payload = next_frame()
+            check((cls, payload) == (0x22, wire), "channel %r" % payload)
+        redirect = (0x22, b"!" + fp.s(b"127.0.0.1") + fp.enc(7001, 4))
+        if on_join:
+            # An unlisted channel gets no answer; the listed one gets the redirect.
+            conn.sendall(fp.frame(0x22, b"!%" + fp.s(b"ch9") + fp.enc(9, 4)) + b"\0")
+            conn.sendall(fp.frame(0x22, b"!%" + fp.s(b"ch1") + fp.enc(1, 4)) + b"\0")
+        check(next_frame() == redirect, "redirect")
+    finally:
+        if conn:
+            conn.close()
+        server.join()
+    with open(path, encoding="utf-8") as f:
+        lines = [json.loads(line) for line in f]
+    joins = [(line["name"], line["number"]) for line in lines if line.get("kind") == "channel_join"]
+    answers = [(line["name"], line["listed"], line["sent"]) for line in lines if line["event"] == "channel_redirect"]
+    expected = ([("ch9", 9), ("ch1", 1)], [("ch9", False, False), ("ch1", True, True)]) if on_join else ([], [])
+    check((joins, answers) == expected, "logged %r %r" % (joins, answers))
+
+
+def check_bad_scenarios(folder):
+    import json
+    import os
+    for number, (scenario, word) in enumerate(BAD_SCENARIOS):
+        path = os.path.join(folder, "bad%d.jsonl" % number)
+
+        class Args:
+            port = 0
         try:
-            got = fp.descramble_login(bytes.fromhex(scrambled), key)
-        except ValueError as error:
-            got = str(error)
-        if got != (ident.encode("cp949"), password.encode("cp949")):
-            if log:
-                log.write("self_test", ok=False, key=key)
-            sys.exit("vector for key %d gives %r" % (key, got))
+            serve(Args(), scenario, fp.Log(path))
+            check(False, "scenario %r started" % (scenario,))
+        except SystemExit:
+            pass
+        with open(path, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f]
+        check(len(lines) == 1 and lines[0]["event"] == "bad_scenario" and word in lines[0]["error"],
+              "scenario %r logs %r" % (scenario, lines))
+
+
+def self_test(log_path=None):
+    """Descrambles the fixed vectors, checks the channel messages against hand-written bytes,
+    refuses bad scenarios and runs the login, channel list, channel join and redirect over a
+    socket, both with the redirect at once and on the join; with a log file the outcome is
+    one JSON line there."""
+    import tempfile
+    log = fp.Log(log_path) if log_path else None
+    try:
+        for key, scrambled, ident, password in VECTORS:
+            try:
+                got = fp.descramble_login(bytes.fromhex(scrambled), key)
+            except ValueError as error:
+                got = str(error)
+            check(got == (ident.encode("cp949"), password.encode("cp949")), "vector for key %d gives %r" % (key, got))
+        check([payload for _, payload in channel_plan({"channels": CHANNELS})] == CHANNEL_WIRE,
+              "channels differ from the hand-written bytes")
+        with tempfile.TemporaryDirectory() as folder:
+            check_bad_scenarios(folder)
+            for on_join in (False, True):
+                check_channel_road(folder, on_join)
+    except Failed as error:
+        if log:
+            log.write("self_test", ok=False, error=str(error))
+        sys.exit("self-test: %s" % error)
     if log:
-        log.write("self_test", ok=True, vectors=len(VECTORS))
+        log.write("self_test", ok=True, vectors=len(VECTORS), channels=len(CHANNELS))
     else:
-        print("self-test: %d vectors pass" % len(VECTORS))
+        print("self-test: %d vectors, %d channels and the channel road pass" % (len(VECTORS), len(CHANNELS)))
+
+
+def channel_plan(scenario):
+    """[(channel, payload)] of the "channels" member; ValueError when it is malformed."""
+    return fp.listed(scenario, "channels", "channel", fp.channel_payload)
 
 
 def serve(args, scenario, log):
+    try:
+        channels = channel_plan(scenario)
+    except ValueError as error:
+        log.write("bad_scenario", error=str(error))
+        sys.exit(str(error))
+    scenario = dict(scenario, _channels=channels)
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     server = fp.listen(args.port)
     log.write("listening", port=args.port)
@@ -128,10 +281,10 @@ def handle(sock, cls, payload, scenario, account, key, log):
             sock.sendall(fp.frame(0x22, b"  " + reason.encode("latin-1")))
             return
         sock.sendall(fp.frame(0x22, profile_payload(scenario.get("profile", {}))))
-        redirect = scenario.get("redirect")
-        if redirect:
-            host = redirect.get("host", "127.0.0.1").encode()
-            sock.sendall(fp.frame(0x22, b"!" + fp.s(host) + fp.enc(redirect["port"], 4)))
+        for _, payload in scenario["_channels"]:
+            sock.sendall(fp.frame(0x22, payload))
+        if not scenario.get("redirect_on_channel_join"):
+            send_redirect(sock, scenario)
     elif cls == 0x22 and payload[:1] == b"&" and len(payload) == 2:
         answer = bool(scenario.get("answer_ping", True))
         if answer:
@@ -140,7 +293,23 @@ def handle(sock, cls, payload, scenario, account, key, log):
     else:
         # The chat's whispers, all-channel and guild lines and most chat commands go to the
         # name server: logged decoded like the game server's.
-        fp.log_request(log, cls, payload)
+        decoded = fp.log_request(log, cls, payload)
+        if decoded and decoded[0] == "channel_join" and cls == 0x22 and scenario.get("redirect_on_channel_join"):
+            _, fields = decoded
+            known = any(channel.get("name") == fields["name"] and channel.get("number") == fields["number"]
+                        for channel, _ in scenario["_channels"])
+            sent = known and send_redirect(sock, scenario)
+            log.write("channel_redirect", name=fields["name"], number=fields["number"], listed=known, sent=bool(sent))
+
+
+def send_redirect(sock, scenario):
+    """Sends the redirect to the game server when the scenario has one; True when sent."""
+    redirect = scenario.get("redirect")
+    if not redirect:
+        return False
+    host = redirect.get("host", "127.0.0.1").encode()
+    sock.sendall(fp.frame(0x22, b"!" + fp.s(host) + fp.enc(redirect["port"], 4)))
+    return True
 
 
 def main():

@@ -391,6 +391,130 @@ def invitation_plan(scenario):
                         "[{\"after\": 2.0, \"room\": 12, \"inviter\": \"Mira\"}]", invitation_payload)
 
 
+# --- Lobby, rooms and channels ------------------------------------------------------------
+# What the servers send for the menu screens: the channel list ('8', name server), the
+# screen change ('.' x ' ' screen sub), the main lobby's destinations ('.' x '!'), the room
+# list entries ('.' x '$') and the room users ('.' x '*' joined, '.' x '+' left). Byte 1 of a
+# '.' message is not read by the client: it is a blank here.
+ROOM_GROUP = b". "
+MAX_DESTINATION_NAME = 20  # bytes; the ring refuses longer names
+MAX_ROOM_USER_NAME = 20    # bytes; the user list shows longer ones as an error text
+SCREEN_CHARACTERS = " !\"#$%&'()*+,-./012345"
+
+
+def number(member, value, digits, low=0):
+    """A whole number low..95^digits-1 (a digit may stand for low - 1 when low is negative)."""
+    if isinstance(value, bool) or not isinstance(value, int) or not low <= value < 95 ** digits + min(low, 0):
+        raise ValueError("%s %r: a whole number %d..%d" % (member, value, low, 95 ** digits - 1 + min(low, 0)))
+    return enc(value - min(low, 0), digits) if low >= 0 else bytes([value + 32])
+
+
+def character(member, value, allowed=None):
+    """One printable raw byte given as a one-character text."""
+    if not isinstance(value, str) or len(value) != 1 or not " " <= value <= "~" or (allowed and value not in allowed):
+        raise ValueError("%s %r: one character%s" % (member, value, " of %r" % allowed if allowed else " from ' ' to '~'"))
+    return value.encode("ascii")
+
+
+def cp949(member, text, limit):
+    if not isinstance(text, str):
+        raise ValueError("%s %r: write a text" % (member, text))
+    try:
+        data = text.encode("cp949")
+    except UnicodeEncodeError:
+        raise ValueError("%s %r: not writable in CP949" % (member, text)) from None
+    if len(data) > limit:
+        raise ValueError("%s %r: %d bytes in CP949, at most %d" % (member, text, len(data), limit))
+    return data
+
+
+def screen_change(screen, sub=" "):
+    """'.' x ' ' screen sub: the screen character ' ' is the main lobby, '!' the battle lobby,
+    "'" the quest lobby, '"' the battle room, '(' the waiting room."""
+    return ROOM_GROUP + b" " + character("screen", screen, SCREEN_CHARACTERS) + character("sub", sub)
+
+
+def destination_payload(entry):
+    """'.' x '!' N4(kind) state S(name) of one main-lobby destination."""
+    if not isinstance(entry, dict):
+        raise ValueError("write an object such as {\"kind\": 1, \"state\": \"!\", \"name\": \"Battle\"}")
+    name = cp949("name", entry.get("name", ""), MAX_DESTINATION_NAME)
+    return (ROOM_GROUP + b"!" + number("kind", entry.get("kind"), 4) + character("state", entry.get("state", "!"))
+            + bytes([len(name) + 32]) + name)
+
+
+def room_entry_payload(room):
+    """'.' x '$' of one room of the room list: N4(number) kind D(icon) D(0) N2(max) N2(players)
+    S(title) N3(value A) N3(value B) D(password flag) D(state) D(0) D(mark 2) D(mark 1) and
+    the running byte ('!' running, ' ' not)."""
+    if not isinstance(room, dict):
+        raise ValueError("write an object such as {\"number\": 1, \"title\": \"2:2\", \"max\": 4, \"players\": 1}")
+    marks = room.get("marks", [0, 0])
+    if not isinstance(marks, list) or len(marks) != 2:
+        raise ValueError("marks %r: two guild marks [mark 1, mark 2]" % (marks,))
+    password = room.get("password", "")
+    cp949("password", password, 48)
+    return (ROOM_GROUP + b"$" + number("number", room.get("number"), 4) + character("kind", room.get("kind", '"'))
+            + number("icon", room.get("icon", 0), 1) + b" "
+            + number("max", room.get("max", 4), 2) + number("players", room.get("players", 1), 2)
+            + s(cp949("title", room.get("title", ""), MAX_STRING))
+            + number("value_a", room.get("value_a", 0), 3) + number("value_b", room.get("value_b", 0), 3)
+            + (b"!" if password else b" ") + number("state", room.get("state", 0), 1) + b" "
+            + number("mark 2", marks[1], 1) + number("mark 1", marks[0], 1)
+            + (b"!" if room.get("running") else b" "))
+
+
+def room_user_payload(user_id, user):
+    """'.' x '*' of one user in the room: 4 unread bytes, N4(id), S(name), 3 unread bytes,
+    N3(guild mark) N2(level) N5(value) D(master mark, -1..94) N2(grade) N2(value 2), 2 unread
+    bytes and D(last value)."""
+    name = cp949("name", user.get("name", ""), MAX_ROOM_USER_NAME)
+    return (ROOM_GROUP + b"*" + b"    " + number("id", user_id, 4) + bytes([len(name) + 32]) + name + b"   "
+            + number("mark", user.get("mark", 0), 3) + number("level", user.get("level", 1), 2)
+            + number("value", user.get("value", 0), 5) + number("master", user.get("master", 0), 1, low=-1)
+            + number("grade", user.get("grade", 0), 2) + number("value_2", user.get("value_2", 0), 2) + b"  "
+            + number("last", user.get("last", 0), 1))
+
+
+def room_user_left_payload(name):
+    """'.' x '+' with 8 unread bytes and S(name)."""
+    data = cp949("name", name, MAX_ROOM_USER_NAME)
+    return ROOM_GROUP + b"+" + b" " * 8 + bytes([len(data) + 32]) + data
+
+
+def channel_payload(channel):
+    """'8' of one channel as the channel-select scene reads it: one unread byte, S(name),
+    N4(number), S(text), D(kind), N2 users, capacity, level min, level max, N3 second-rating
+    min, max and two unread values, and one final unread digit."""
+    if not isinstance(channel, dict):
+        raise ValueError("write an object such as {\"name\": \"ch1\", \"number\": 1, \"kind\": 11}")
+    level = channel.get("level", [0, 0])
+    rating = channel.get("second_rating", [0, 0])
+    for member, pair in (("level", level), ("second_rating", rating)):
+        if not isinstance(pair, list) or len(pair) != 2:
+            raise ValueError("%s %r: [minimum, maximum]" % (member, pair))
+    return (b"8" + b" " + s(cp949("name", channel.get("name"), MAX_STRING)) + number("number", channel.get("number"), 4)
+            + s(cp949("text", channel.get("text", ""), MAX_STRING)) + number("kind", channel.get("kind"), 1)
+            + number("users", channel.get("users", 0), 2) + number("capacity", channel.get("capacity", 100), 2)
+            + number("level min", level[0], 2) + number("level max", level[1], 2)
+            + number("second-rating min", rating[0], 3) + number("second-rating max", rating[1], 3)
+            + enc(0, 3) + enc(0, 3) + b" ")
+
+
+def listed(scenario, member, label, payload_of):
+    """[(entry, payload)] of a list member; ValueError naming the entry when it is wrong."""
+    entries = scenario.get(member, [])
+    if not isinstance(entries, list):
+        raise ValueError("%s: write a list" % member)
+    out = []
+    for index, entry in enumerate(entries, 1):
+        try:
+            out.append((entry, payload_of(entry)))
+        except ValueError as error:
+            raise ValueError("%s %d: %s" % (label, index, error)) from None
+    return out
+
+
 # The chat requests a client sends and the command requests of the chat input.
 CHAT_MODES = {" ": "room", "#": "team", "'": "all_channels", ")": "guild", '"': "whisper"}
 
@@ -403,6 +527,7 @@ class Reader:
     def __init__(self, payload):
         self.data = payload
         self.at = 0
+        self.secrets = []  # (start, end) of the bytes that must not be logged
 
     def take(self, n):
         if n < 0 or self.at + n > len(self.data):
@@ -545,15 +670,54 @@ def _request_answer(r):
     return "request_answer", {"answer": r.digit(), "request_id": r.number(4)}
 
 
+def _secret_length(r):
+    """Takes S(secret) and marks its bytes, so that the logged payload never shows them."""
+    n = r.digit()
+    start = r.at
+    r.take(n)
+    r.secrets.append((start, start + n))
+    return n
+
+
+# The lobby actions the destination ring sends, by the destination kind they stand for.
+LOBBY_ACTION_KINDS = {")": 3, "+": 7}
+
+
 def _room(r):
-    # '5' ' ' '!': the quick start alone, or a join with key, room and password. The
-    # password's bytes are in the logged payload; the decoded line names only its length.
-    r.expect(b" !")
+    # '5' ' ' then: '!' alone the quick start; '!' N4 N4 the join of a kind; '!' N4(key)
+    # N4(room) S(password) the join of a room; '$' ... the creation of a room; '"' leaving
+    # the room; any other single byte a lobby action or a slot choice. Passwords are logged
+    # only by their length, and their bytes are masked in the logged payload.
+    r.expect(b" ")
+    which = r.byte()
+    if which == "!":
+        if r.done():
+            return "quick_start", {}
+        first = r.number(4)
+        second = r.number(4)
+        if r.done():
+            return "join_kind", {"room_kind": first, "value": second}
+        return "join_room", {"key": first, "room": second, "password_length": _secret_length(r)}
+    if which == "$":
+        fields = {"players": r.digit(), "level_min": r.number(2), "level_max": r.number(2),
+                  "second_min": r.number(2), "second_max": r.number(2), "mode": r.digit(), "zero": r.number(5),
+                  "name": r.string(), "password_length": _secret_length(r), "value": r.digit(), "quest": r.digit()}
+        return "create_room", fields
+    if which == '"' and r.done():
+        return "leave_room", {}
     if r.done():
-        return "quick_start", {}
-    key = r.number(4)
-    room = r.number(4)
-    return "join_room", {"key": key, "room": room, "password_length": len(r.take(r.digit()))}
+        return "lobby_action", {"action": which}
+    raise Short()
+
+
+def _leave_place(r):
+    return "leave_place", {}
+
+
+def _channel_join(r):
+    # 0x22 '!' '%' S(name) N4(number): the channel chosen on channel select.
+    r.expect(b"%")
+    return "channel_join", {"name": r.string(), "number": r.number(4)}
 
 
 CHAT_REQUESTS = {
@@ -567,24 +731,44 @@ CHAT_REQUESTS = {
     "@": _invite,
     ":": _request_answer,
     "5": _room,
+    "6": _leave_place,
+    "!": _channel_join,
 }
 
 
 def log_request(log, cls, payload):
-    """Logs a frame the client sent that the fake has no answer for: a chat, chat-command,
-    invitation, answer or room-join request decoded as a "chat" line, anything else as a
-    "frame" line with its bytes."""
-    decoded = decode_chat_request(payload)
+    """Logs a frame the client sent: a chat, chat-command, invitation, answer, room, lobby
+    or channel request decoded as a "chat" line (passwords masked), anything else as a
+    "frame" line with its bytes. Returns the decoded (kind, fields) or None."""
+    decoded = decode_request(payload)
     if decoded is None:
-        log.write("frame", cls=cls, payload=payload.hex())
-    else:
-        kind, fields = decoded
-        log.write("chat", cls=cls, kind=kind, payload=payload.hex(), **fields)
+        if payload[:1] == ROOM_REQUEST:
+            # A room request that does not decode may still hold a password: only its
+            # head is shown, and how many bytes were withheld.
+            log.write("frame", cls=cls, payload=payload[:3].hex(), withheld=len(payload) - len(payload[:3]))
+        else:
+            log.write("frame", cls=cls, payload=payload.hex())
+        return None
+    kind, fields, secrets = decoded
+    log.write("chat", cls=cls, kind=kind, payload=masked(payload, secrets).hex(), **fields)
+    return kind, fields
 
 
-def decode_chat_request(payload):
-    """(kind, fields) of a chat, chat-command, invitation, answer or room-join request, or
-    None when the payload is none of them or is cut short or garbled."""
+SECRET_MASK = ord("*")
+ROOM_REQUEST = b"5"  # the type of the requests that carry room passwords
+
+
+def masked(payload, secrets):
+    """The payload with every secret byte replaced by '*'."""
+    out = bytearray(payload)
+    for start, end in secrets:
+        out[start:end] = bytes([SECRET_MASK]) * (end - start)
+    return bytes(out)
+
+
+def decode_request(payload):
+    """(kind, fields, secret spans) of a known request, or None when the payload is none of
+    them or is cut short or garbled."""
     decoder = CHAT_REQUESTS.get(chr(payload[0])) if payload else None
     if decoder is None:
         return None
@@ -594,4 +778,10 @@ def decode_chat_request(payload):
         kind, fields = decoder(r)
     except Short:
         return None
-    return (kind, fields) if r.done() else None
+    return (kind, fields, r.secrets) if r.done() else None
+
+
+def decode_chat_request(payload):
+    """(kind, fields) of a known request, or None (see decode_request)."""
+    decoded = decode_request(payload)
+    return None if decoded is None else decoded[:2]

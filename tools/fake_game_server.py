@@ -35,10 +35,45 @@ payload, to try the client's length checks. tools/chat_game_server.json has ever
 room, inviter and payload in hex. Members: "inviter" (required), "title", "password"
 (texts, "" when missing), "room", "key" (4 digits), "grade", "level" (3 digits), "players",
 "slots", "mark" (2 digits), 0 when missing.
+"lobby" (off when missing): the menu screens' side of the server, for each client from
+the moment its clock was sent:
+    {"destinations": [{"kind": 1, "state": "!", "name": "Battle"}, ...],
+     "screens": {"2": "'", "3": ")"},
+     "rooms": [{"number": 3, "kind": "\"", "icon": 0, "max": 4, "players": 2, "title": "2:2",
+                "value_a": 0, "value_b": 0, "password": "", "state": 0, "marks": [0, 0],
+                "running": false, "master": "Ann", "lobby": "!", "screen": "\""}, ...],
+     "room_screen": "\"",
+     "joiners": [{"after": 2.0, "name": "Mira", "level": 12, "grade": 0, "mark": 0,
+                  "leave_after": 9.0}, ...],
+     "wrong_password_notice": "(", "full_notice": ")", "missing_room_notice": "*"}
+After the clock: the screen change to the main lobby ('.' x ' ' ' ' ' ') and one destination
+entry ('.' x '!' N4(kind) state S(name), name at most 20 bytes) per destination. The join of
+a kind ('5' ' ' '!' N4(kind) N4(value)) and the lobby actions ')' (kind 3) and '+' (kind 7)
+answer with the screen change to the lobby screen "screens" names for that kind (default
+'!', the battle lobby; "'" is the quest lobby) and the room list ('.' x '$' per room whose
+"lobby" is that screen or missing); a join of a kind whose value is a listed room's number
+enters that room. A room creation ('5' ' ' '$' ...) enters a room of the player's own: the
+screen change to "room_screen" (default '"' the battle room, or '(' the waiting room from the
+quest lobby) and the room user '.' x '*' of the player as master (the nickname it joined
+with, master mark 1). A room join ('5' ' ' '!' N4(key) N4(room) S(password), also the answer
+to an invitation) enters a listed room when its "password" (none when missing or empty)
+matches and it is not full: the screen change (the room's "screen" or as above), its
+"master" (default "방장") with master mark 1, then the player; else the notice code
+(message '-') of the refusal. In any room the "joiners" come ('.' x '*') "after" seconds and
+leave ('.' x '+') at "leave_after". Leaving the room ('5' ' ' '"') goes back to the lobby
+screen and its room list (from a lobby: to the main lobby); leaving the place ('6') to the
+main lobby. Each message sent is logged as a "lobby_sent" line (what, payload in hex), each
+answer as a "lobby_answer" line (request, answer, reason, and for joins whether the
+password matched: "password_ok"). Passwords are never logged: the decoded lines give only
+their length, their bytes are '*' in the logged payload, and a room request that does not
+decode is logged with its first three bytes only ("withheld": the rest's length).
 Received chat and chat-command requests, invitations and their answers ("invite",
 "invite_answer" with "answer" decline or busy), request answers, room joins (the password
-only by its length) and the quick start are logged as "chat" lines with "kind", the
-decoded fields and the payload in hex; every other frame as a "frame" line.
+only by its length), the quick start, the join of a kind ("join_kind"), room creation
+("create_room"), leaving ("leave_room", "leave_place"), lobby actions ("lobby_action") and
+the channel join ("channel_join") are logged as "chat" lines with "kind", the decoded
+fields and the payload in hex; every other frame as a "frame" line. A malformed scenario
+stops the fake before it listens, with a "bad_scenario" log line naming the member.
 """
 import json
 import os
@@ -547,6 +582,8 @@ BAD_SCENARIOS = [
     ({"invitations": [{"inviter": "Mira", "after": "soon"}]}, "after"),
     ({"invitations": [{"inviter": "x" * 224}]}, "223"),
     ({"invitations": {"inviter": "Mira"}}, "list"),
+    ({"lobby": {"rooms": {"number": 1}}}, "list"),
+    ({"lobby": {"joiners": [{"name": "\U0001F600"}]}}, "CP949"),
 ]
 
 
@@ -674,6 +711,138 @@ def check_round_trip(folder):
             check(line["event"] == "chat" and line["kind"] == kind and rest == fields, "logged %r" % line)
 
 
+# A lobby and the conversation a client has with it: (request frame or None for the
+# messages that follow the clock, the messages the fake must answer with), every byte
+# written out by hand from the layouts. The password "k3y!" must never reach the log.
+SECRET = "k3y!"
+LOBBY = {
+    "destinations": [{"kind": 1, "state": "!", "name": "Battle"}, {"kind": 2, "state": "&", "name": "Quest"}],
+    "screens": {"2": "'", "3": ")"},
+    "rooms": [{"number": 3, "kind": '"', "max": 4, "players": 2, "title": "2:2", "password": SECRET, "master": "Ann"},
+              {"number": 5, "kind": "$", "icon": 7, "max": 8, "players": 8, "title": "full", "running": True,
+               "value_a": 10, "value_b": 20, "state": 1, "marks": [4, 5]}],
+    "joiners": [{"after": 0, "name": "Mira", "level": 12, "leave_after": 0.2}],
+}
+MAIN_LOBBY_WIRE = [b".    ", b". !" b"   !" b"!" b"&Battle", b". !" b'   "' b"&" b"%Quest"]
+ROOMS_WIRE = [
+    b". $" b"   #" b'"' b" " b" " b" $" b' "' b"#2:2" b"   " b"   " b"!" b" " b" " b" " b" " b" ",
+    b". $" b"   %" b"$" b"'" b" " b" (" b" (" b"$full" b"  *" b"  4" b" " b"!" b" " b"%" b"$" b"!",
+]
+ANN_WIRE = b". *" b"    " b'   "' b"#Ann" b"   " b"   " b" *" b"     " b"!" b"  " b"  " b"  " b" "
+NICK_WIRE = b". *" b"    " b"   !" b"$Nick" b"   " b"   " b" !" b"     " b" " b"  " b"  " b"  " b" "
+NICK_MASTER_WIRE = b". *" b"    " b"   !" b"$Nick" b"   " b"   " b" !" b"     " b"!" b"  " b"  " b"  " b" "
+MIRA_WIRE = [b". *" b"    " b"   *" b"$Mira" b"   " b"   " b" ," b"     " b" " b"  " b"  " b"  " b" ",
+             b". +" b"        " b"$Mira"]
+CREATE = b"5 $" b"$" b"  " b"  " b"  " b"  " b" " b"     " b"(2:2 %&go" b"$" + SECRET.encode() + b" " b" "
+CONVERSATION = [
+    (None, MAIN_LOBBY_WIRE),
+    (b"5 !" b"   !" b"    ", [b".  ! "] + ROOMS_WIRE),                          # the battle lobby
+    (b"5 !" b"    " b"   #" b"$k3y?", [b"-("]),                                   # a wrong password
+    (b"5 !" b"    " b"   %" b" ", [b"-)"]),                                       # a full room
+    (b"5 !" b"    " b"   )" b" ", [b"-*"]),                                       # no such room
+    (b"5 !" b"    " b"   #" b"$" + SECRET.encode(), [b'.  " ', ANN_WIRE, NICK_WIRE] + MIRA_WIRE),
+    (b'5 "', [b".  ! "] + ROOMS_WIRE),                                           # out of the room
+    (b"5 !" b"  DD" b"   #" b"$" + SECRET.encode(), [b'.  " ', ANN_WIRE, NICK_WIRE] + MIRA_WIRE),  # invited
+    (b'5 "', [b".  ! "] + ROOMS_WIRE),
+    (CREATE, [b'.  " ', NICK_MASTER_WIRE] + MIRA_WIRE),                           # a room of one's own
+    (b'5 "', [b".  ! "] + ROOMS_WIRE),
+    (b"5 )", [b".  ) "] + ROOMS_WIRE),                                           # a lobby action
+    (b"5 !" b'   "' b"    ", [b".  ' "] + ROOMS_WIRE),                          # the quest lobby
+    (CREATE, [b".  ( ", NICK_MASTER_WIRE] + MIRA_WIRE),                           # its waiting room
+    (b"6", MAIN_LOBBY_WIRE),                                                     # back to the main lobby
+    (b'5 "', MAIN_LOBBY_WIRE),
+]
+# The answers the fake logs, in order: (request, answer, reason, password matched).
+LOBBY_ANSWERS = [("join_kind", "lobby", None, None), ("join_room", "refused", "password", False),
+                 ("join_room", "refused", "full", True), ("join_room", "refused", "missing", None),
+                 ("join_room", "room", None, True), ("leave_room", "lobby", None, None),
+                 ("join_room", "room", None, True), ("leave_room", "lobby", None, None),
+                 ("create_room", "room", None, None), ("leave_room", "lobby", None, None),
+                 ("lobby_action", "lobby", None, None), ("join_kind", "lobby", None, None),
+                 ("create_room", "room", None, None), ("leave_place", "main lobby", None, None),
+                 ("leave_room", "main lobby", None, None)]
+BAD_LOBBIES = [
+    ([], "object"),
+    ({"destinations": [{"kind": 1, "name": "x" * 21}]}, "20"),
+    ({"destinations": [{"name": "Battle"}]}, "kind"),
+    ({"rooms": [{"number": 1}, {"number": 1}]}, "same number"),
+    ({"rooms": [{"number": 1, "title": "x" * 95}]}, "94"),
+    ({"rooms": [{"number": 1, "players": -1}]}, "players"),
+    ({"rooms": [{"number": 1, "marks": [1]}]}, "marks"),
+    ({"screens": {"battle": "!"}}, "kind number"),
+    ({"room_screen": "!"}, "room_screen"),
+    ({"wrong_password_notice": "z"}, "wrong_password_notice"),
+    ({"joiners": [{"after": 1}]}, "name"),
+    ({"joiners": [{"name": "Mira", "after": 2, "leave_after": 1}]}, "leave_after"),
+]
+
+
+def check_lobby(folder):
+    """A client over a real socket: joins, then walks the lobby conversation, checking every
+    byte of every answer, the decoded log and that the password never shows in it."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "lobby.jsonl")
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": LOBBY}
+    server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
+    server.start()
+    conn = None
+    try:
+        for _ in range(100):
+            if os.path.exists(path) and "listening" in open(path).read():
+                break
+            time.sleep(0.05)
+        conn = socket.create_connection(("127.0.0.1", port), timeout=5)
+        cutter = fp.FrameCutter()
+        pending = []
+
+        def next_payload():
+            while not pending:
+                chunk = conn.recv(4096)
+                check(chunk, "the fake closed early")
+                pending.extend(payload for _, payload in cutter.feed(chunk))
+            return pending.pop(0)
+
+        check(next_payload()[:3] == b'"" ', "challenge")
+        token = fp.enc(fp.join_token_low_digit(77), 2)
+        conn.sendall(fp.frame(0x24, b"%" + fp.s(b"Nick") + b"    " + b" " + b"! " + b"  " + token) + b"\0")
+        check(next_payload()[:1] == b"S", "challenge 'S'")
+        conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
+        check(next_payload()[:1] == b"U", "clock")
+        for step, (request, answers) in enumerate(CONVERSATION):
+            if request is not None:
+                conn.sendall(fp.frame(0x24, request) + b"\0")
+            for number, wire in enumerate(answers):
+                got = next_payload()
+                check(got == wire, "step %d answer %d: %r, expected %r" % (step, number, got, wire))
+    finally:
+        if conn:
+            conn.close()
+        server.join()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    check(SECRET not in text and SECRET.encode().hex() not in text, "the password is in the log")
+    lines = [json.loads(line) for line in text.splitlines()]
+    answers = [(line["request"], line["answer"], line.get("reason"), line.get("password_ok"))
+               for line in lines if line["event"] == "lobby_answer"]
+    check(answers == LOBBY_ANSWERS, "lobby answers %r" % answers)
+    requests = [line for line in lines if line["event"] == "chat"]
+    check(len(requests) == len(CONVERSATION) - 1, "%d requests logged" % len(requests))
+    created = [line for line in requests if line["kind"] == "create_room"]
+    check(created and all(line["name"] == "2:2 %&go" and line["password_length"] == len(SECRET) for line in created),
+          "create_room lines %r" % created)
+    sent = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "lobby_sent"]
+    check(sent == [wire for _, answers in CONVERSATION for wire in answers], "lobby_sent lines")
+    for lobby, word in BAD_LOBBIES:
+        try:
+            Lobby(lobby)
+            check(False, "lobby %r accepted" % (lobby,))
+        except ValueError as error:
+            check(word in str(error), "lobby %r: %s" % (lobby, error))
+
+
 def self_test(log_path=None):
     """Checks the chat lines and the invitation against hand-written bytes, the request decoder on
     hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
@@ -683,14 +852,17 @@ def self_test(log_path=None):
             check_frames()
             check_bad_scenarios(folder)
             check_round_trip(folder)
+            check_lobby(folder)
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))
             sys.exit("self-test: %s" % error)
     if log:
-        log.write("self_test", ok=True, kinds=len(CHAT_WIRE), invitations=1, requests=len(REQUESTS))
+        log.write("self_test", ok=True, kinds=len(CHAT_WIRE), invitations=1, requests=len(REQUESTS),
+                  lobby_steps=len(CONVERSATION))
     else:
-        print("self-test: %d chat kinds, the invitation, %d requests pass" % (len(CHAT_WIRE), len(REQUESTS)))
+        print("self-test: %d chat kinds, the invitation, %d requests and %d lobby steps pass"
+              % (len(CHAT_WIRE), len(REQUESTS), len(CONVERSATION)))
 
 
 def main():

@@ -3,7 +3,8 @@
 enter the game window: the string and text tables of the "kr" language folder with the
 texts of our own that the client can show so far, the server list, the login window's two
 bitmaps (drawn by gen_shell_resources.py), the textures the renderer loads when the
-game is entered and the interface sprite sheets (drawn by ui_sprite_art.py).
+game is entered, the interface sprite sheets (drawn by ui_sprite_art.py) and the menu
+screens' backgrounds (drawn by screen_art.py).
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
 
@@ -18,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
+import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
 
 STRING_TABLE_TEXTS = 274  # the client's string table has exactly this many slots
@@ -40,6 +42,17 @@ STRING_TEXTS = {
     13: "사운드 장치를 찾을 수 없습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
     14: "사운드 장치를 열지 못했습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
     15: "ESC 키를 누르면 프로그램을 마칩니다.",
+    # the room popups' preset room name: the room creation recognises the untouched preset
+    # by this very text, so it stays as the server expects it
+    92: "New Waiting Room",
+    # the room list: a quest room's title and note when its text has no "%&", a title too
+    # long to show, and the row a closed room leaves
+    93: "퀘스트 방",
+    94: "함께 퀘스트를 깨요",
+    95: "제목이 너무 깁니다",
+    96: "(빈 자리)",
+    # the caption beside the ring of channel select and the main lobby
+    98: "가고 싶은 곳의 아이콘을 누르세요.",
     # the chat's ignore and friend lists
     81: PLACEHOLDER + " 님의 말을 더 이상 보지 않습니다.",
     82: PLACEHOLDER + " 님의 말을 다시 봅니다.",
@@ -147,6 +160,49 @@ TEXT_TEXTS = {
     1585: "방제목",
     1586: "제목",
     1589: "채팅을 너무 빨리 입력했습니다. 2분 동안 채팅할 수 없습니다.",
+    # lobby and menu screens: the chat notes the screens leave when they open
+    235: "방을 고르거나 새 방을 만들어 보세요. 방 제목을 눌러 들어갑니다.",
+    236: "연구소에서는 로봇의 부품을 골라 조립하고 이름을 붙여 저장합니다.",
+    237: "스킬 연구소에서는 스킬을 배우고 스킬 덱을 짭니다.",
+    2123: "기지 연구소에서는 기지 시설을 고칩니다.",
+    2124: "시설을 누르면 필요한 자원이 보입니다.",
+    # the searches: nothing typed, and an item name of one letter
+    232: "찾을 말을 입력해 주십시오.",
+    3217: "두 글자 이상 입력해 주십시오.",
+    # the ranking list: none found, and its page label (first and last rank)
+    630: "순위 정보가 없습니다.",
+    641: PLACEHOLDER + "위 ~ " + PLACEHOLDER + "위",
+    # the destination ring: a design is needed, a closed place, and the icons' labels
+    1164: "완성된 로봇 설계가 있어야 들어갈 수 있습니다.",
+    1166: "지금은 들어갈 수 없는 곳입니다.",
+    2125: "랭킹",           # icon 0, destination 5
+    2126: "연구소",         # icon 1, destination 3
+    2127: "전투 로비",      # icon 2, destination 1
+    2128: "교환소",         # icon 3, destination 8
+    2129: "길드 광장",      # icon 4, destination 6
+    2130: "작은 로비",      # icon 5, destination 4
+    2131: "퀘스트 로비",    # icon 6, destination 2
+    2132: "상점",           # icon 7, destination 7
+    # the room list: the title search found too little, and the selected room's details
+    1272: "제목에 그 말이 들어간 방이 없습니다.",
+    2890: "길드",
+    2891: "평점 %d / %d",
+    # channel select: the line under the pointer
+    1273: "등급 제한이 있는 채널입니다.",
+    1274: "레벨 " + PLACEHOLDER,
+    1275: " ~ " + PLACEHOLDER + " 채널",
+    1276: " 이상 채널",
+    1277: "레벨 " + PLACEHOLDER + " 이하 채널",
+    1278: "전투 채널: 누구나 대전할 수 있습니다.",
+    1279: "Taurus: English-speaking players welcome.",
+    3288: "고수 채널: 실력자들의 대전",
+    1280: "자유 채널",
+    # a room notice, and the refusals of a room join (notice codes '(', ')' and '*')
+    1295: "[방 알림] 방장이 방 설정을 바꿨습니다.",
+    1296: "방 설정이 바뀌었습니다.",
+    1453: "비밀번호가 맞지 않아 방에 들어갈 수 없습니다.",
+    1458: "방이 가득 찼습니다.",
+    1459: "없어진 방입니다.",
     # launcher replacement
     1994: "런처 업데이트",
     1995: "새 런처를 설치했습니다. 새 런처로 다시 시작합니다.",
@@ -228,8 +284,9 @@ def main():
     write(os.path.join(common, "a_그통.bmp"), bmp(32, 32, ground_mark))
     write(os.path.join(common, "a_그통a.bmp"), bmp(32, 32, ground_mark_alpha))
     write(os.path.join(common, "ripple.bmp"), bmp(32, 32, ripple))
-    # The interface sheets, cut as the client cuts them.
+    # The interface sheets, cut as the client cuts them, and the screens' backgrounds.
     ui_sprite_art.main(common)
+    screen_art.main(common)
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())

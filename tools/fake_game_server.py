@@ -835,6 +835,15 @@ def check_lobby(folder):
           "create_room lines %r" % created)
     sent = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "lobby_sent"]
     check(sent == [wire for _, answers in CONVERSATION for wire in answers], "lobby_sent lines")
+    # The demo's scenario is one the fake accepts.
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_game_server.json"), encoding="utf-8") as f:
+        demo = json.load(f)
+    try:
+        Lobby(demo["lobby"])
+        timed_plan(demo)
+        notice_plan(demo)
+    except ValueError as error:
+        check(False, "demo_game_server.json: %s" % error)
     for lobby, word in BAD_LOBBIES:
         try:
             Lobby(lobby)

@@ -205,6 +205,15 @@ def self_test(log_path=None):
             check(got == (ident.encode("cp949"), password.encode("cp949")), "vector for key %d gives %r" % (key, got))
         check([payload for _, payload in channel_plan({"channels": CHANNELS})] == CHANNEL_WIRE,
               "channels differ from the hand-written bytes")
+        # The demo's channels are ones the fake accepts.
+        import json
+        import os
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_name_server.json"),
+                  encoding="utf-8") as f:
+            try:
+                check(len(channel_plan(json.load(f))) == 8, "demo_name_server.json: a ring has eight channels")
+            except ValueError as error:
+                check(False, "demo_name_server.json: %s" % error)
         with tempfile.TemporaryDirectory() as folder:
             check_bad_scenarios(folder)
             for on_join in (False, True):

@@ -32,9 +32,10 @@ Texts are written in CP949, at most 94 bytes each; "cut": N drops the last N byt
 payload, to try the client's length checks. tools/chat_game_server.json has every kind.
 "invitations" (none when missing): room invitations ('B' '@') sent like the chat lines,
 "after" seconds from the clock, each logged as an "invitation_sent" line with its number,
-room, inviter and payload in hex. Members: "inviter" (required), "title", "password"
+room, inviter and payload in hex (the password's bytes as '*'). Members: "inviter" (required), "title", "password"
 (texts, "" when missing), "room", "key" (4 digits), "grade", "level" (3 digits), "players",
-"slots", "mark" (2 digits), 0 when missing.
+"slots", "mark" (2 digits), 0 when missing. Accepting one, the client sends the room join
+with the invitation's key, room and password, which the lobby answers as any room join.
 "lobby" (off when missing): the menu screens' side of the server, for each client from
 the moment its clock was sent:
     {"destinations": [{"kind": 1, "state": "!", "name": "Battle"}, ...],
@@ -131,8 +132,10 @@ def timed_plan(scenario):
     ValueError when either member is malformed."""
     timed = [(after, payload, "chat_sent", {"number": number, "kind": fp.chat_kind(line)[0]})
              for after, payload, line, number in fp.chat_plan(scenario)]
+    # An invitation carries the room's password: its bytes are '*' in the logged payload.
     timed += [(after, payload, "invitation_sent",
-               {"number": number, "room": entry.get("room", 0), "inviter": entry["inviter"]})
+               {"number": number, "room": entry.get("room", 0), "inviter": entry["inviter"],
+                "payload": fp.masked(payload, [fp.invitation_password_span(payload)]).hex()})
               for after, payload, entry, number in fp.invitation_plan(scenario)]
     timed.sort(key=lambda entry: entry[0])
     return timed
@@ -387,7 +390,7 @@ def serve(args, scenario, log):
                     after, payload, event, fields = timed[i]
                     sock.sendall(fp.frame(ord("$"), payload))
                     i += 1
-                    log.write(event, after=after, payload=payload.hex(), **fields)
+                    log.write(event, after=after, **dict({"payload": payload.hex()}, **fields))
             except OSError:
                 drop(sock)
                 continue
@@ -690,7 +693,7 @@ def check_round_trip(folder):
           == [(2, "room", b'# #Bob "hi'.hex()), (1, "plain", b"#(%later".hex())], "chat_sent lines %r" % sent)
     invited = [line for line in lines if line["event"] == "invitation_sent"]
     check([(line["number"], line["room"], line["inviter"], line["payload"]) for line in invited]
-          == [(1, 12, "Mira", INVITATION_WIRE.hex())], "invitation_sent lines %r" % invited)
+          == [(1, 12, "Mira", INVITATION_WIRE.replace(b'"pw', b'"**').hex())], "invitation_sent lines %r" % invited)
     received = [line for line in lines if line["event"] in ("chat", "frame")]
     check(len(received) == len(REQUESTS), "%d requests logged" % len(received))
     for line, (cls, payload, kind, fields) in zip(received, REQUESTS):
@@ -723,6 +726,9 @@ LOBBY = {
                "value_a": 10, "value_b": 20, "state": 1, "marks": [4, 5]}],
     "joiners": [{"after": 0, "name": "Mira", "level": 12, "leave_after": 0.2}],
 }
+LOBBY_INVITATION = {"after": 0, "room": 3, "key": 3456, "inviter": "Ann", "password": SECRET, "title": "2:2",
+                    "players": 2, "slots": 4}
+INVITED_STEP = 7  # the step that accepts the invitation: its join frame is read from it
 MAIN_LOBBY_WIRE = [b".    ", b". !" b"   !" b"!" b"&Battle", b". !" b'   "' b"&" b"%Quest"]
 ROOMS_WIRE = [
     b". $" b"   #" b'"' b" " b" " b" $" b' "' b"#2:2" b"   " b"   " b"!" b" " b" " b" " b" " b" ",
@@ -735,7 +741,7 @@ MIRA_WIRE = [b". *" b"    " b"   *" b"$Mira" b"   " b"   " b" ," b"     " b" " b
              b". +" b"        " b"$Mira"]
 CREATE = b"5 $" b"$" b"  " b"  " b"  " b"  " b" " b"     " b"(2:2 %&go" b"$" + SECRET.encode() + b" " b" "
 CONVERSATION = [
-    (None, MAIN_LOBBY_WIRE),
+    (None, MAIN_LOBBY_WIRE + [fp.invitation_payload(LOBBY_INVITATION)]),
     (b"5 !" b"   !" b"    ", [b".  ! "] + ROOMS_WIRE),                          # the battle lobby
     (b"5 !" b"    " b"   #" b"$k3y?", [b"-("]),                                   # a wrong password
     (b"5 !" b"    " b"   %" b" ", [b"-)"]),                                       # a full room
@@ -785,7 +791,9 @@ def check_lobby(folder):
     port = probe.getsockname()[1]
     probe.close()
     path = os.path.join(folder, "lobby.jsonl")
-    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": LOBBY}
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": LOBBY,
+                "invitations": [LOBBY_INVITATION]}
+    invitation = None
     server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
     server.start()
     conn = None
@@ -812,11 +820,20 @@ def check_lobby(folder):
         conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
         check(next_payload()[:1] == b"U", "clock")
         for step, (request, answers) in enumerate(CONVERSATION):
+            if step == INVITED_STEP:
+                # Accepting the invitation: the client's join frame takes key, room and
+                # password from the invitation it received.
+                n = invitation[10] - 32
+                start, end = fp.invitation_password_span(invitation)
+                accepted = b"5 !" + invitation[6:10] + invitation[2:6] + bytes([end - start + 32]) + invitation[start:end]
+                check(accepted == request and n == 3, "the invitation gives the join %r" % accepted)
             if request is not None:
                 conn.sendall(fp.frame(0x24, request) + b"\0")
             for number, wire in enumerate(answers):
                 got = next_payload()
                 check(got == wire, "step %d answer %d: %r, expected %r" % (step, number, got, wire))
+                if got[:2] == b"B@":
+                    invitation = got
     finally:
         if conn:
             conn.close()
@@ -834,7 +851,7 @@ def check_lobby(folder):
     check(created and all(line["name"] == "2:2 %&go" and line["password_length"] == len(SECRET) for line in created),
           "create_room lines %r" % created)
     sent = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "lobby_sent"]
-    check(sent == [wire for _, answers in CONVERSATION for wire in answers], "lobby_sent lines")
+    check(sent == [wire for _, answers in CONVERSATION for wire in answers if wire[:2] != b"B@"], "lobby_sent lines")
     # The demo's scenario is one the fake accepts.
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_game_server.json"), encoding="utf-8") as f:
         demo = json.load(f)

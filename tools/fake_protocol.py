@@ -385,6 +385,13 @@ def invitation_payload(entry):
             + numbers["players"] + numbers["slots"] + INVITATION_FILLER + numbers["mark"])
 
 
+def invitation_password_span(payload):
+    """(start, end) of the room password in an invitation payload built above: after 'B' '@',
+    the room and key, the inviter behind its length byte, two 3-digit numbers and a filler."""
+    start = 2 + 4 + 4 + 1 + (payload[10] - 32) + 3 + 3 + 1 + 1
+    return start, start + payload[start - 1] - 32
+
+
 def invitation_plan(scenario):
     """The "invitations" member as timed_member's list of the invitations."""
     return timed_member(scenario, "invitations", "invitation",

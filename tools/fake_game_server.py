@@ -32,10 +32,11 @@ Texts are written in CP949, at most 94 bytes each; "cut": N drops the last N byt
 payload, to try the client's length checks. tools/chat_game_server.json has every kind.
 "invitations" (none when missing): room invitations ('B' '@') sent like the chat lines,
 "after" seconds from the clock, each logged as an "invitation_sent" line with its number,
-room, inviter and payload in hex (the password's bytes as '*'). Members: "inviter" (required), "title", "password"
-(texts, "" when missing), "room", "key" (4 digits), "grade", "level" (3 digits), "players",
-"slots", "mark" (2 digits), 0 when missing. Accepting one, the client sends the room join
-with the invitation's key, room and password, which the lobby answers as any room join.
+room, inviter and payload in hex (the password's bytes as '*'). Members: "inviter"
+(required), "title", "password" (texts, "" when missing), "room", "key" (4 digits), "grade",
+"level" (3 digits), "players", "slots", "mark" (2 digits), 0 when missing. Accepting one,
+the client sends the room join with the invitation's key, room and password, which the
+lobby answers as any room join.
 "lobby" (off when missing): the menu screens' side of the server, for each client from
 the moment its clock was sent:
     {"destinations": [{"kind": 1, "state": "!", "name": "Battle"}, ...],

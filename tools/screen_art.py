@@ -42,26 +42,27 @@ ROOM_WIDGETS = [(650, 150, 268, 420), (473, 363, 79, 42), BACK, (659, 653, 70, 3
 MAIN_WIDGETS = [(478, 630, 69, 32), (723, 12, 291, 240), (120, 330, 146, 80), (292, 328, 40, 110),
                 (694, 328, 40, 110), (492, 575, 40, 40)]
 
-# file name -> (title, hue in degrees, widget rectangles x, y, w, h)
+# file name -> (title, hue in degrees, widget rectangles x, y, w, h). No hue lets blue lead:
+# the notice box the screenshot tests look for is a dark blue over the screen.
 SCREENS = {
-    "main.bmp": ("ZELT", 215, MAIN_WIDGETS),
-    "lobby.bmp": ("LOBBY", 200, LOBBY_WIDGETS),
+    "main.bmp": ("ZELT", 35, MAIN_WIDGETS),
+    "lobby.bmp": ("LOBBY", 150, LOBBY_WIDGETS),
     "lobby-battle.bmp": ("BATTLE LOBBY", 5, LOBBY_WIDGETS),
-    "QDXlobby.bmp": ("QDX LOBBY", 280, LOBBY_WIDGETS + [(801, 672, 108, 22)]),
-    "slobby.bmp": ("SMALL LOBBY", 170, [(8, 564, 64, 32), (357, 124, 298, 350)]),
+    "QDXlobby.bmp": ("QDX LOBBY", 55, LOBBY_WIDGETS + [(801, 672, 108, 22)]),
+    "slobby.bmp": ("SMALL LOBBY", 120, [(8, 564, 64, 32), (357, 124, 298, 350)]),
     "xlobby.bmp": ("TRADE LOBBY", 40, [(105, 320, 273, 353), BACK, (744, 626, 82, 28), (630, 124, 319, 488)]),
     "WAITINGROOM.bmp": ("WAITING ROOM", 140, ROOM_WIDGETS + [(121, 179, 262, 32)]),
     "bWAITINGROOM.bmp": ("BATTLE ROOM", 350, ROOM_WIDGETS + [(188, 146, 64, 32), (100, 385, 290, 60),
                                                              (192, 271, 19, 18), (245, 311, 19, 18),
                                                              (130, 215, 210, 37)]),
-    "Replay.BMP": ("REPLAY", 260, ROOM_WIDGETS + [(192, 271, 200, 100), (349, 186, 21, 19)]),
-    "lab.BMP": ("LAB", 120, [(718, 330, 192, 32), BACK, SIDE]),
+    "Replay.BMP": ("REPLAY", 25, ROOM_WIDGETS + [(192, 271, 200, 100), (349, 186, 21, 19)]),
+    "lab.BMP": ("LAB", 110, [(718, 330, 192, 32), BACK, SIDE]),
     "remodel.BMP": ("REMODEL", 30, [BACK, SIDE]),
     "resource-shop.BMP": ("RESOURCE SHOP", 55, [BACK, SIDE]),
-    "Guild.bmp": ("GUILD", 300, [BACK]),
+    "Guild.bmp": ("GUILD", 340, [BACK]),
     "exchange-shop.BMP": ("EXCHANGE SHOP", 75, [BACK, (260, 670, 146, 32)]),
     "skilllab.BMP": ("SKILL LAB", 95, [BACK]),
-    "GSHOP.bmp": ("G-SHOP", 190, [BACK, SIDE, (613, 248, 147, 32)]),
+    "GSHOP.bmp": ("G-SHOP", 10, [BACK, SIDE, (613, 248, 147, 32)]),
     "base-shop.bmp": ("BASE SHOP", 20, [BACK, SIDE]),
     "base-lab.bmp": ("BASE LAB", 160, [BACK, SIDE]),
     "multi-ex-shop.bmp": ("MULTI EXCHANGE", 65, [BACK, (260, 670, 146, 32)]),
@@ -102,13 +103,30 @@ def title(rows, text, hue, x, y, scale):
                 fill(rows, cx, cy, scale, scale, lit)
 
 
-def picture(text, hue, widgets):
+def ring(rows, hue, cx, cy, inner, outer):
+    """A soft ring where channel select and the main lobby draw their eight icons."""
+    shade = hsv(hue, 0.4, 0.55)
+    for y in range(cy - outer, cy + outer + 1):
+        dy = y - cy
+        half_out = int((outer * outer - dy * dy) ** 0.5)
+        half_in = int((inner * inner - dy * dy) ** 0.5) if abs(dy) < inner else 0
+        if half_in:
+            fill(rows, cx - half_out, y, half_out - half_in, 1, shade)
+            fill(rows, cx + half_in, y, half_out - half_in, 1, shade)
+        else:
+            fill(rows, cx - half_out, y, 2 * half_out, 1, shade)
+
+
+def picture(text, hue, widgets, with_ring=False):
     rows = []
     for y in range(HEIGHT):
         rows.append(bytearray(hsv(hue, 0.55, 0.18 + 0.42 * y / (HEIGHT - 1)) * WIDTH))
     # A lighter band across the middle, where the screens draw their content.
     for y in range(300, 470):
         rows[y] = bytearray(hsv(hue, 0.45, 0.30 + 0.25 * (1 - abs(y - 385) / 85)) * WIDTH)
+    if with_ring:
+        # The ring's view is centred on the window; its icons lie about 100 pixels out.
+        ring(rows, hue, WIDTH // 2, HEIGHT // 2, 84, 124)
     for rect in widgets:
         panel(rows, rect, hue)
     title(rows, text, hue, 24, 24, 6)
@@ -133,7 +151,7 @@ def write(path, data):
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for name, (text, hue, widgets) in SCREENS.items():
-        write(os.path.join(folder, name), picture(text, hue, widgets))
+        write(os.path.join(folder, name), picture(text, hue, widgets, with_ring=name == "main.bmp"))
 
 
 if __name__ == "__main__":

@@ -129,7 +129,6 @@ std::optional<RoomListEntryMessage> DecodeRoomListEntry(const Payload& payload)
 	e.roomNumber = Number(payload, 3, 4);
 	e.kind = payload.Byte(7);
 	e.icon = payload.Digit(8);
-	e.reserved = payload.Digit(9);
 	e.maxPlayers = Number(payload, 10, 2);
 	e.players = Number(payload, 12, 2);
 	const int m = payload.Digit(14);
@@ -141,7 +140,6 @@ std::optional<RoomListEntryMessage> DecodeRoomListEntry(const Payload& payload)
 	e.valueB = Number(payload, 18 + at, 3);
 	e.password = payload.Digit(21 + at);
 	e.state = payload.Digit(22 + at);
-	e.reserved2 = payload.Digit(23 + at);
 	e.mark1 = payload.Digit(24 + at);
 	e.mark2 = payload.Digit(25 + at);
 	e.running = payload.Byte(26 + at) != ' ';

@@ -42,11 +42,11 @@ struct RoomAddedMessage {  // a destination of the main lobby
 };
 std::optional<RoomAddedMessage> DecodeRoomAdded(const Payload& payload);
 
+// Digits 9 and 23 + m of the record are not kept.
 struct RoomListEntryMessage {
 	std::int32_t roomNumber = 0;
 	std::int32_t kind = 0;  // raw byte 7
 	std::int32_t icon = 0;  // digit 8
-	std::int32_t reserved = 0;  // digit 9, kept by nobody
 	std::int32_t maxPlayers = 0;
 	std::int32_t players = 0;
 	std::string_view title;
@@ -54,7 +54,6 @@ struct RoomListEntryMessage {
 	std::int32_t valueB = 0;  // the next 3 digits
 	std::int32_t password = 0;
 	std::int32_t state = 0;
-	std::int32_t reserved2 = 0;
 	std::int32_t mark1 = 0;  // the digit before the last mark
 	std::int32_t mark2 = 0;  // the last digit before the running flag
 	bool running = false;

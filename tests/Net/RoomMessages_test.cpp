@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Widgets/BattleSelectors.h"
+#include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -624,6 +626,20 @@ TEST_F(RoomMessagesTest, RoomSettingsTable)
 	EXPECT_EQ(SelectedQuest, 1);
 	EXPECT_EQ(SelectedName(), L"desert");
 	EXPECT_EQ(IsRoomMaster, 7);
+}
+
+TEST_F(RoomMessagesTest, ARoomSettingsListTakesASelectionInsideItsItems)
+{
+	auto* list = dynamic_cast<CListBox*>(
+		CConsole::CreateAppended(CBattleType::WIDGET_ID, CListBox::TYPE_CODE, 0, 0, 100, 100));
+	ASSERT_NE(list, nullptr);
+	list->count = 3;
+	list->selected = 0;
+	for (const auto& [a, selected] : {std::pair{2, 2}, std::pair{3, 2}, std::pair{0, 0}, std::pair{-1, 0}}) {
+		SCOPED_TRACE(a);
+		Dispatch(Settings(a, 0, 0, 0, 0, "", nullptr) + D(0));
+		EXPECT_EQ(list->selected, selected);
+	}
 }
 
 TEST_F(RoomMessagesTest, TheRoomNoticeAddsItsLineAndShowsItsNotice)

@@ -25,7 +25,10 @@ void OnFriendList(const Payload& payload);         // 'J'
 void OnInvitation(const Payload& payload);         // 'B'
 void OnCountdown(const Payload& payload);          // 'C'
 
-// Entry points of the room, battle, item, user and guild messages; they do nothing until
+// The room group: the screen switch, the lobby lists and the room (Net/RoomMessages).
+void OnRoomGroupMessage(const Payload& payload);   // '.'
+
+// Entry points of the battle, item, user and guild messages; they do nothing until
 // those messages are built.
 void OnSpawnObject(const Payload& payload);        // '%'
 void OnMoveObject(const Payload& payload);         // '&'
@@ -33,7 +36,6 @@ void OnRemoveObject(const Payload& payload);       // '\''
 void OnAttackMessage(const Payload& payload);      // '('
 void OnObjectState(const Payload& payload);        // ')'
 void OnRobotAssembly(const Payload& payload);      // '*'
-void OnRoomGroupMessage(const Payload& payload);   // '.'
 void OnItemRecord(int kind, const Payload& payload);  // '/', '0', '1', '2': kinds 32..35
 void OnAlliance(const Payload& payload);           // '3'
 void OnItemListMessage(const Payload& payload);    // '4'

@@ -7,7 +7,6 @@ void OnRemoveObject(const Payload&) {}
 void OnAttackMessage(const Payload&) {}
 void OnObjectState(const Payload&) {}
 void OnRobotAssembly(const Payload&) {}
-void OnRoomGroupMessage(const Payload&) {}
 void OnAlliance(const Payload&) {}
 void OnItemListMessage(const Payload&) {}
 void OnStatusUpdate(const Payload&) {}

@@ -19,6 +19,7 @@
 #include "Fs/StatusChanges.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/MessageHandlers.h"
+#include "Net/OwnMarkedObject.h"
 #include "Net/RequestPrompt.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
@@ -166,6 +167,8 @@ void OnUserInfo(const Payload& payload)
 	const std::size_t at = static_cast<std::size_t>(n);
 	const std::string_view name = payload.Text(6, at);
 	const std::uint8_t s = payload.Byte(6 + at);
+	// Any outcome report ends the mark of an own object that a search result set.
+	OwnMarkedObjectFlag = 0;
 	const bool own = name == OwnNickname.Plain();
 	STATUSINFO record;
 	ResetStatusInfo(record);

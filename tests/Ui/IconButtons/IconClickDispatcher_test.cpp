@@ -236,7 +236,8 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 		{"base lab", SCREEN_LAB, 20014, nullptr, 0, "", "", {}, L"", 0, [](IconClickTest&) { EXPECT_EQ(PendingScreenRequest, 8); }},
 		{"action confirmation", SCREEN_LOBBY, 20035, nullptr, 0, "", "", {{20077, 43, 437, 309, 64, 32}}, L"", 0, nullptr},
 		{"list popup asks for its page", SCREEN_LOBBY, 20036, [] { ListPopupPageStart = 41; }, 0,
-			Sent('#', std::string("F !") + static_cast<char>(32) + static_cast<char>(41 + 32)), "", {}, L"", 0, nullptr},
+			Sent('#', std::string("F !") + static_cast<char>(32) + static_cast<char>(41 + 32)), "",
+			{{20110, 55, 121, 69, 783, 600}}, L"", 0, nullptr},
 		{"replay choice for the master", SCREEN_WAITING_ROOM, 20015, master, 0, "", "",
 			{{20067, 56, 352, 259, 320, 250}, {20105, 51, 374, 302, 277, 108}, {45, 33, 377, 429, 327, 50}}, L"", 0,
 			[](IconClickTest&) { EXPECT_EQ(FindEditBox(45)->line.limit, 30u); }},
@@ -366,14 +367,9 @@ TEST_F(IconClickTest, TheRoomButtonClosesTheChatLineAndOpensThePopupOfTheRoomKin
 	ScreenState = SCREEN_LOBBY;
 	struct Case {
 		std::int32_t mode;
-		std::vector<std::string> factory;
+		std::int32_t popup;  // 0: none
 	};
-	const Case cases[] = {
-		{6, {"CreateWidget: no widget class for type code 54 (CPopUpBox)"}},
-		{7, {"CreateWidget: no widget class for type code 54 (CPopUpBox)"}},
-		{8, {"CreateWidget: no widget class for type code 54 (CPopUpBox)"}},
-		{5, {}},
-	};
+	const Case cases[] = {{6, 20108}, {7, 20107}, {8, 20109}, {5, 0}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.mode);
 		CConsole::Clear();
@@ -383,9 +379,20 @@ TEST_F(IconClickTest, TheRoomButtonClosesTheChatLineAndOpensThePopupOfTheRoomKin
 		CIconBttn* button = Button(20002);
 		EXPECT_EQ(Release(*button), 0);
 		EXPECT_FALSE(CUIChatField::Instance().IsOpen());
-		// The popups belong to the menu screens, which the factory cannot make yet: the
-		// attempt shows on its log.
-		EXPECT_EQ(FactoryLog(), c.factory);
+		EXPECT_TRUE(FactoryLog().empty());
+		for (const std::int32_t id : {20107, 20108, 20109}) {
+			const CIS* popup = CConsole::Find(id);
+			if (id != c.popup) {
+				EXPECT_EQ(popup, nullptr) << id;
+				continue;
+			}
+			ASSERT_NE(popup, nullptr) << id;
+			EXPECT_EQ(popup->typeCode, 54);
+			EXPECT_EQ(popup->x, 319);
+			EXPECT_EQ(popup->y, 251);
+			EXPECT_EQ(popup->width, 386);
+			EXPECT_EQ(popup->height, 290);
+		}
 	}
 }
 

@@ -14,6 +14,7 @@
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Scenes/SceneRegistry.h"
+#include "Ui/Widgets/WidgetList.h"
 
 namespace {
 
@@ -135,4 +136,56 @@ TEST_F(ChannelRingDevice, DestinationModeHasNoBarsAndHoverGlows)
 	EXPECT_EQ(At(512 - 15, 384 - 97) & 0xFFFFFF, CLEAR_RGB);
 	// Available icons loop their destination keys; the tick decides the key.
 	EXPECT_EQ(RingIconFrames[0]->keyFrame, static_cast<std::int32_t>((100000 / 20) % 30));
+}
+
+TEST_F(ChannelRingDevice, AClickedChannelTurnsTheRingAboutItsIcon)
+{
+	SceneMainMenu* scene = CreateMainMenuScene();
+	scene->AddChannel(Channel(4, 1, 10));  // slot 3
+	ChannelRing.turnRequest = 1;
+	MousePosition = {Centre(3).x, Centre(3).y};
+	renderer->frameTick = 200000;
+	DrawChannelRing();
+	EXPECT_EQ(ChannelRing.mode, RING_DESTINATION_MODE);
+	EXPECT_EQ(ChannelRing.turnStart, 200000u);
+	EXPECT_EQ(ChannelRing.turnAnchor, 3);
+	EXPECT_EQ(ChannelRing.turnRequest, 0);
+	// 750 ms into the turn each icon l poses the slot (l + 3) mod 8 by the turn's rule.
+	renderer->frameTick = 200000 + 750;
+	DrawChannelRing();
+	for (std::int32_t icon = 0; icon < RING_SLOTS; ++icon)
+		EXPECT_EQ(RingIconFrames[(icon + 3) % 8]->keyFrame, RingTurnKey(RingTurnStep(750, icon), RING_DESTINATION_MODE)) << icon;
+	// Once it has turned, the destination loop takes over; the hovered icon stays without a new turn.
+	renderer->frameTick = 200000 + RING_TURN_MS;
+	DrawChannelRing();
+	EXPECT_EQ(RingIconFrames[3]->keyFrame, static_cast<std::int32_t>(((200000 + RING_TURN_MS) / 20) % 30));
+	EXPECT_EQ(ChannelRing.turnAnchor, 3);
+	Finish();
+}
+
+TEST_F(ChannelRingDevice, BarredChannelIsDarkenedUnlessTheSystemMenuIsOpen)
+{
+	SceneMainMenu* scene = CreateMainMenuScene();
+	PacketMenuList barred = Channel(3, 1, 10);  // slot 1
+	barred.levelMin = 50;
+	scene->AddChannel(barred);
+	MousePosition = {0, 0};
+	DrawChannelRing();
+	EXPECT_EQ(RingIconFrames[1]->colour, 0x5A000000u);
+	EXPECT_EQ(RingIconFrames[1]->keyFrame, 60);  // not admitted: rests on its first channel key
+	EXPECT_EQ(RingIconFrames[2]->colour, 0xC8000000u);
+	Finish();
+	EXPECT_LT(Green(Rgb(Centre(1))), 0xC0u);
+	EXPECT_GT(Green(Rgb(Centre(1))), Green(Rgb(Centre(2))));
+	// With the system menu open the available icons are left plain.
+	ASSERT_NE(CConsole::CreateAppended(20054, 38, 400, 300, 64, 32), nullptr);
+	renderer->ClearFrame();
+	ASSERT_TRUE(renderer->BeginFrame());
+	DrawChannelRing();
+	renderer->EndFrame();
+	renderer->Present();
+	CConsole::Clear();
+	EXPECT_EQ(RingIconFrames[1]->colour, 0xFFFFFFFFu);
+	EXPECT_EQ(RingIconFrames[1]->addedGlow, 0u);
+	EXPECT_EQ(RingIconFrames[2]->colour, 0xC8000000u);
 }

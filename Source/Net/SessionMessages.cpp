@@ -21,6 +21,7 @@
 #include "Net/Requests.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/XSocket.h"
+#include "Screens/ChannelRing.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ScreenSwitch.h"
@@ -199,6 +200,7 @@ void OnLoginAccepted(const Payload& payload)
 	DestroyLoginWindow();
 	FocusMainWindow();
 	LoginState = LoggedIn;
+	ChannelRing.mode = RING_CHANNEL_MODE;
 	EnterGame();
 	OnProfile(payload);
 }

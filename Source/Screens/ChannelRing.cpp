@@ -1,7 +1,362 @@
 #include "Screens/ChannelRing.h"
 
-ChannelRingState ChannelRing;
+#include <cmath>
 
-void DrawChannelRing() {}
-std::int32_t PickedRingIcon() { return -1; }
-void CreateRingIconFrames() {}
+#include "Core/Data/StringTable.h"
+#include "Core/Data/TextTable.h"
+#include "Core/Shell/GameWindow.h"
+#include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DFont.h"
+#include "Render/Scene/G3DFrame.h"
+#include "Render/Scene/G3DRingStandIn.h"
+#include "Screens/SceneMainMenu.h"
+#include "Screens/ScreenState.h"
+#include "Ui/Components/InputRouting.h"
+#include "Ui/Text/TextWriter.h"
+#include "Ui/Widgets/WidgetList.h"
+
+ChannelRingState ChannelRing;
+G3DFrame* RingIconFrames[RING_FRAMES] = {};
+
+namespace {
+
+// The icon models, slot by slot, then the centre.
+constexpr const char* MODEL_FILES[RING_FRAMES] = {
+	"에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx", "타우르스.gx", "중심.gx",
+};
+constexpr std::int32_t CENTRE = 8;
+constexpr std::int32_t SYSTEM_MENU_ID = 20054;
+constexpr float VIEW_WIDTH = 135.0f;
+constexpr float VIEW_DEPTH = 100.0f;
+
+// Fill bars in view units before their slot's rotation.
+constexpr float BAR_LEFT = -2.5f;
+constexpr float BAR_LENGTH = 5.0f;
+constexpr float BAR_BOTTOM = 12.0f;
+constexpr float BAR_TOP = 13.5f;
+constexpr std::uint32_t BAR_GREEN = 0xFF00FF00;
+constexpr std::uint32_t BAR_RED = 0xFFFF0000;
+
+constexpr std::uint32_t UNAVAILABLE_COLOUR = 0xC8000000;
+constexpr std::uint32_t BARRED_COLOUR = 0x5A000000;
+// The glow is 0x64426293 scaled by the highlight / 100.
+constexpr std::uint32_t GLOW_ALPHA = 100;
+constexpr std::uint32_t GLOW_RED = 66, GLOW_GREEN = 98, GLOW_BLUE = 147;
+constexpr std::int32_t HOVER_VALUE = 100;
+constexpr std::int32_t PULSE_HIGH = 100;
+constexpr std::int32_t PULSE_LOW = 50;
+constexpr std::int32_t FADE_PER_FRAME = 5;
+// A value that fades far below anything shown stops there instead of running down for ever.
+constexpr std::int32_t FADE_FLOOR = -1000;
+
+// Key ranges of the icon models.
+constexpr std::int32_t LOOP_KEYS = 30;
+constexpr std::int32_t CHANNEL_REST_KEY = 60;
+constexpr std::uint32_t DESTINATION_KEY_MS = 20;
+constexpr std::uint32_t CHANNEL_KEY_MS = 30;
+constexpr std::uint32_t CENTRE_KEY_MS = 50;
+constexpr std::uint32_t TURN_STEP_MS = 15;
+
+// Destination labels on the main lobby.
+constexpr std::uint32_t DESTINATION_LABEL_SLOT = 2125;
+constexpr std::uint32_t LABEL_BOX_COLOUR = 0x7506132F;
+
+// The caption beside the ring.
+constexpr std::uint32_t CAPTION_GROUP = 0;
+constexpr std::uint32_t CAPTION_INDEX = 98;
+constexpr std::int32_t CAPTION_X = 126;
+constexpr std::int32_t CAPTION_Y = 349;
+constexpr float CAPTION_WIDTH = 134;
+
+bool SystemMenuOpen() { return CConsole::Find(SYSTEM_MENU_ID) != nullptr; }
+
+std::uint32_t NowTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
+
+// A looping range first .. first + LOOP_KEYS - 1 stepped by the tick; a model with fewer
+// keys loops over the keys it has from first on (or shows its last key).
+void LoopKey(G3DFrame& frame, std::int32_t first, std::uint32_t tick, std::uint32_t period)
+{
+	std::int32_t length = LOOP_KEYS;
+	if (frame.keyCount > 0 && first + length > frame.keyCount)
+		length = frame.keyCount - first;
+	if (length <= 0) {
+		frame.SetKeyFrame(first);
+		return;
+	}
+	frame.SetKeyFrame(first + static_cast<std::int32_t>((tick / period) % static_cast<std::uint32_t>(length)));
+}
+
+struct ViewPoint {
+	float x;
+	float y;
+};
+
+// A point of slot i's frame (rotated by -45 x i degrees) on the screen.
+G3DVector4 ToScreen(ViewPoint p, std::int32_t slot, const G3DOrthoView& view, std::int32_t w, std::int32_t h)
+{
+	const float angle = 45.0f * static_cast<float>(slot) * 3.14159265f / 180.0f;
+	const float c = std::cos(angle);
+	const float s = std::sin(angle);
+	const float x = p.x * c + p.y * s;
+	const float y = -p.x * s + p.y * c;
+	G3DVector4 out;
+	out.x = (x - view.left) * static_cast<float>(w) / (view.right - view.left);
+	out.y = (view.top - y) * static_cast<float>(h) / (view.top - view.bottom);
+	return out;
+}
+
+void DrawFillBars(G3D& renderer, const SceneMainMenu* scene, const G3DOrthoView& view, std::int32_t w, std::int32_t h)
+{
+	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+		std::int32_t percent = 0;
+		if (scene != nullptr && scene->slotKinds[slot] != 0) {
+			if (const Channel* channel = scene->FindChannel(scene->slotKinds[slot]))
+				percent = RingFillPercent(channel->users, channel->capacity);
+		}
+		const float right = BAR_LEFT + BAR_LENGTH * static_cast<float>(percent) / 100.0f;
+		const G3DVector4 quad[4] = {
+			ToScreen({BAR_LEFT, BAR_BOTTOM}, slot, view, w, h),
+			ToScreen({right, BAR_BOTTOM}, slot, view, w, h),
+			ToScreen({right, BAR_TOP}, slot, view, w, h),
+			ToScreen({BAR_LEFT, BAR_TOP}, slot, view, w, h),
+		};
+		renderer.DrawPolygon(4, quad, RingFillColour(percent));
+	}
+}
+
+void ColourIcons(const SceneMainMenu* scene)
+{
+	for (G3DFrame* frame : RingIconFrames) {
+		if (frame != nullptr) {
+			frame->colour = G3DFrame::PLAIN_COLOUR;
+			frame->addedGlow = 0;
+		}
+	}
+	const bool menuOpen = SystemMenuOpen();
+	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+		G3DFrame* frame = RingIconFrames[slot];
+		if (frame == nullptr)
+			continue;
+		if (RingIconAvailable[slot] == 0) {
+			frame->colour = UNAVAILABLE_COLOUR;
+			continue;
+		}
+		if (menuOpen)
+			continue;
+		if (scene != nullptr && !scene->CanEnterChannel(slot)) {
+			frame->colour = BARRED_COLOUR;
+			continue;
+		}
+		const std::int32_t value = ChannelRing.highlight[slot];
+		if (value >= 1) {
+			auto scaled = [value](std::uint32_t c) {
+				const std::uint32_t v = c * static_cast<std::uint32_t>(value) / 100;
+				return v > 255 ? 255u : v;
+			};
+			frame->addedGlow = GLOW_ALPHA << 24 | scaled(GLOW_RED) << 16 | scaled(GLOW_GREEN) << 8 | scaled(GLOW_BLUE);
+		}
+	}
+}
+
+void UpdateHover(std::uint32_t now)
+{
+	bool anyPicked = false;
+	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+		const G3DFrame* frame = RingIconFrames[slot];
+		std::int32_t& value = ChannelRing.highlight[slot];
+		if (frame == nullptr || (frame->flagByte & G3DFrame::FLAG_PICKED) == 0) {
+			value = value - FADE_PER_FRAME < FADE_FLOOR ? FADE_FLOOR : value - FADE_PER_FRAME;
+			continue;
+		}
+		anyPicked = true;
+		if (ChannelRing.hoveredIcon == slot) {
+			if (value > PULSE_HIGH)
+				ChannelRing.pulseStep = -1;
+			else if (value < PULSE_LOW)
+				ChannelRing.pulseStep = 1;
+		} else {
+			ChannelRing.hoveredIcon = slot;
+			value = HOVER_VALUE;
+			if (ChannelRing.turnRequest != 0) {
+				ChannelRing.turnStart = now;
+				ChannelRing.turnAnchor = slot;
+				ChannelRing.mode = ChannelRing.mode == RING_CHANNEL_MODE ? RING_DESTINATION_MODE : RING_CHANNEL_MODE;
+			}
+		}
+		value += ChannelRing.pulseStep;
+	}
+	if (!anyPicked)
+		ChannelRing.hoveredIcon = -1;
+	ChannelRing.turnRequest = 0;
+}
+
+void DrawLabel(G3D& renderer, kr::RangeW text)
+{
+	if (text.IsEmpty())
+		return;
+	G3DFont& font = renderer.GetFont(0);
+	const std::int32_t w = font.MeasureTextI(text.begin(), text.end());
+	renderer.DrawRect(LABEL_BOX_COLOUR, true, false, 2, static_cast<float>(502 - w / 2), 580.0f,
+		static_cast<float>(522 + w / 2), 610.0f);
+	renderer.DrawText(512 - w / 2, 600, text.begin(), text.end(), 0);
+}
+
+void PoseIcons(G3D& renderer, const SceneMainMenu* scene, std::uint32_t now)
+{
+	const std::int32_t elapsed = static_cast<std::int32_t>(now - ChannelRing.turnStart);
+	const bool turning = elapsed > 0 && elapsed < static_cast<std::int32_t>(RING_TURN_MS);
+	if (turning) {
+		for (std::int32_t icon = 0; icon < RING_SLOTS; ++icon) {
+			G3DFrame* frame = RingIconFrames[RingTurnSlot(icon, ChannelRing.turnAnchor)];
+			if (frame != nullptr)
+				frame->SetKeyFrame(RingTurnKey(RingTurnStep(static_cast<std::uint32_t>(elapsed), icon), ChannelRing.mode));
+		}
+	} else if (ChannelRing.mode == RING_DESTINATION_MODE) {
+		for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+			G3DFrame* frame = RingIconFrames[slot];
+			if (frame == nullptr)
+				continue;
+			if (RingIconAvailable[slot] != 0)
+				LoopKey(*frame, 0, now, DESTINATION_KEY_MS);
+			else
+				frame->SetKeyFrame(0);
+		}
+		const std::int32_t hovered = ChannelRing.hoveredIcon;
+		if (ScreenState == SCREEN_LOBBY && hovered >= 0 && hovered < RING_SLOTS && RingIconAvailable[hovered] != 0
+			&& !SystemMenuOpen()) {
+			renderer.textColor = 0xFFFFFFFF;
+			DrawLabel(renderer, GameTextTable.Text(DESTINATION_LABEL_SLOT + static_cast<std::uint32_t>(hovered)));
+		}
+	} else {
+		for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+			G3DFrame* frame = RingIconFrames[slot];
+			if (frame == nullptr)
+				continue;
+			const bool available = RingIconAvailable[slot] != 0;
+			if (available && scene == nullptr)
+				continue;  // left as it is until the channels come
+			if (available && scene->CanEnterChannel(slot))
+				LoopKey(*frame, CHANNEL_REST_KEY, now, CHANNEL_KEY_MS);
+			else
+				frame->SetKeyFrame(CHANNEL_REST_KEY);
+		}
+		if (ScreenState == SCREEN_CHANNEL_SELECT && ChannelRing.hoveredIcon >= 0 && scene != nullptr && !SystemMenuOpen())
+			scene->DrawChannelInfo();
+	}
+	if (G3DFrame* centre = RingIconFrames[CENTRE]) {
+		const std::int32_t keys = centre->keyCount;
+		centre->SetKeyFrame(keys > 0 ? static_cast<std::int32_t>((now / CENTRE_KEY_MS) % static_cast<std::uint32_t>(keys)) : 0);
+	}
+}
+
+}  // namespace
+
+G3DOrthoView RingView(std::int32_t clientWidth, std::int32_t clientHeight)
+{
+	const float h = clientWidth > 0 ? VIEW_WIDTH * static_cast<float>(clientHeight) / static_cast<float>(clientWidth) : VIEW_WIDTH;
+	G3DOrthoView view;
+	view.left = -VIEW_WIDTH / 2;
+	view.right = VIEW_WIDTH / 2;
+	view.bottom = -h / 2;
+	view.top = h / 2;
+	view.zNear = -VIEW_DEPTH;
+	view.zFar = VIEW_DEPTH;
+	return view;
+}
+
+std::int32_t RingFillPercent(std::int32_t users, std::int32_t capacity)
+{
+	if (users <= 0)
+		return 0;
+	if (capacity <= 0)
+		return 100;
+	return static_cast<std::int32_t>(static_cast<std::int64_t>(users) * 100 / capacity);
+}
+
+std::uint32_t RingFillColour(std::int32_t percent) { return percent == 100 ? BAR_RED : BAR_GREEN; }
+
+std::int32_t RingTurnStep(std::uint32_t ms, std::int32_t icon)
+{
+	const std::int32_t f = static_cast<std::int32_t>(ms / TURN_STEP_MS);
+	std::int32_t g = f;
+	if (f >= 46) {
+		// (0.05 l - 1)(f - 45) is (l - 20)(f - 45) / 20, cut toward zero as the integer division does.
+		g = 45 - (icon - 20) * (f - 45) / 20;
+		if (g > 59 || g < 0)
+			g = 59;
+	}
+	return g % LOOP_KEYS;
+}
+
+std::int32_t RingTurnKey(std::int32_t step, std::int32_t mode)
+{
+	return mode == RING_DESTINATION_MODE ? 59 - step : step + 31;
+}
+
+std::int32_t RingTurnSlot(std::int32_t icon, std::int32_t anchor)
+{
+	return ((icon + anchor) % RING_SLOTS + RING_SLOTS) % RING_SLOTS;
+}
+
+void CreateRingIconFrames()
+{
+	// Made once and kept for the whole run, whatever renderer comes and goes.
+	static G3DFrame frames[RING_FRAMES];
+	if (RingIconFrames[0] != nullptr)
+		return;
+	for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
+		frames[i].SetName(MODEL_FILES[i]);
+		LoadFrameModel(frames[i], MODEL_FILES[i]);
+		RingIconFrames[i] = &frames[i];
+	}
+}
+
+std::int32_t PickedRingIcon()
+{
+	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
+		const G3DFrame* frame = RingIconFrames[slot];
+		if (frame != nullptr && (frame->flagByte & G3DFrame::FLAG_PICKED) != 0)
+			return slot;
+	}
+	return -1;
+}
+
+void DrawRingCaption()
+{
+	G3D* renderer = TextRenderer();
+	if (renderer == nullptr)
+		return;
+	const kr::RangeW caption = GameStringTable.Text(CAPTION_GROUP, CAPTION_INDEX);
+	if (caption.IsEmpty())
+		return;
+	TextWriter writer(renderer->GetFont(0), CAPTION_X, CAPTION_Y);
+	writer.wrap = true;
+	writer.rightLimit = writer.lineStartX + CAPTION_WIDTH;
+	writer.Write(caption.begin(), caption.end());
+}
+
+void DrawChannelRing()
+{
+	G3D* renderer = DrawingRenderer();
+	if (renderer == nullptr)
+		return;
+	const std::uint32_t now = NowTick();
+	const SceneMainMenu* scene = FindMainMenuScene();
+	const std::int32_t w = ClientSize.width;
+	const std::int32_t h = ClientSize.height;
+
+	// 1. 2D drawing in the ring's view.
+	renderer->Begin2D();
+	const G3DOrthoView view = RingView(w, h);
+	// 2. Fill bars.
+	if (ChannelRing.mode == RING_CHANNEL_MODE)
+		DrawFillBars(*renderer, scene, view, w, h);
+	// 3. Icon colours.
+	ColourIcons(scene);
+	// 4. The frames with the pick pass.
+	RenderAndPickRingFrames(renderer, RingIconFrames, RING_FRAMES, view, MousePosition.x, MousePosition.y, w, h);
+	// 5. Hover, pulse and a requested turn.
+	UpdateHover(now);
+	// 6 to 9. Poses, labels and the channel information.
+	PoseIcons(*renderer, FindMainMenuScene(), now);
+}

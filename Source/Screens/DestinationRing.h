@@ -32,11 +32,20 @@ class CIndexMngr : public CIS {
 public:
 	static constexpr std::int32_t TYPE_CODE = 36;
 	~CIndexMngr() override;
+	// Also offers the ring's icons by the joined channel's kind: all eight, but not icon 4
+	// on kind 11, and only icons 0, 3 and 6 on kind 19.
 	void Init(std::int32_t widgetId, std::int32_t code) override;
+	// Moves remember the icon under the pointer; a press takes the picked icon; a release
+	// over the pressed icon asks for its destination when CanGo allows (1), a refusal keeps
+	// the press (0), any other release only ends the press (1).
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+	// The ring's caption.
 	void Draw() override;
 	// Links the entry at the head (newest first) and takes it.
 	void AddEntry(cIndex* entry);
+	// The newest entry of the kind decides: open states go; '%' and '\'' go with a complete
+	// design of the current set, else notice 1164; '&' shows notice 1166; no entry or any
+	// other state: no, silently.
 	bool CanGo(std::int32_t destinationKind);
 
 	cIndex* entries = nullptr;

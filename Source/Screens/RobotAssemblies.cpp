@@ -28,3 +28,15 @@ std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alt
 	}
 	return robot.baseCost + robot.regularSurcharge;
 }
+
+bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT] = {};
+
+bool HasCompleteAssembly()
+{
+	for (std::int32_t k = 0; k < ROBOTS_PER_SET; ++k) {
+		const std::int32_t n = CurrentRobotSet * ROBOTS_PER_SET + k;
+		if (n >= 0 && n < ROBOT_ASSEMBLY_COUNT && RobotAssemblyComplete[n])
+			return true;
+	}
+	return false;
+}

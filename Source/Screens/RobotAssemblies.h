@@ -28,3 +28,10 @@ const RobotAssembly* DeckRobot(std::int32_t k);
 // surcharge.
 std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alternativeCost,
 	std::int32_t channelKind, bool ownMarkedObject);
+
+// Whether each design has its ' ', '!' and '"' parts among the owned items. The designs do
+// not record their parts yet, so this flag per design stands in until they do; it starts
+// clear.
+extern bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT];
+// True when at least one design of the current set is complete.
+bool HasCompleteAssembly();

@@ -27,6 +27,13 @@ void G3DFrame::SetName(const char* text)
 	name = text != nullptr ? text : "";
 }
 
+void G3DFrame::SetKeyFrame(std::int32_t key)
+{
+	if (keyCount > 0)
+		key = key >= keyCount ? keyCount - 1 : (key < 0 ? 0 : key);
+	keyFrame = key;
+}
+
 G3DFrame* G3D::CreateFrame(const char* frameName, std::int32_t templateId)
 {
 	auto* frame = new G3DFrame;

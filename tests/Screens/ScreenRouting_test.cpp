@@ -1,6 +1,7 @@
 // The menu screens' routing stage: Tab over the lobby's popup and search boxes and over the
 // other screens' lists, Enter as each screen's action (the frames it sends reach a socket
-// of the test), the pointer's focus moves, F10 and the close command.
+// of the test), the pointer's focus moves, F10 and the close command; and the window
+// operations by id the screens share.
 #include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,11 @@
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenState.h"
+#include "Screens/WindowOps.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Notice.h"
+#include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/FakeEditPlatform.h"
@@ -469,6 +472,88 @@ TEST_F(ScreenRoutingTest, TheCloseCommandAsksOnlyWhileLoggedIn)
 	EXPECT_EQ(menu->x, (1280 - 182) / 2);
 	EXPECT_EQ(menu->y, (1024 - 142) / 2);
 	LoginState = NotGreeted;
+}
+
+}  // namespace
+
+// ---- the window operations --------------------------------------------------------------
+
+namespace {
+
+class WindowOpsTest : public WidgetListTest {};
+
+TEST_F(WindowOpsTest, FocusByIdTellsWhetherTheWindowExists)
+{
+	Probe* holder = Add("holder", 1);
+	Probe* refusing = Add("refusing", 2);
+	refusing->acceptsFocus = false;
+	ASSERT_TRUE(CConsole::MoveFocus(holder));
+	EXPECT_TRUE(FocusWindowById(2)) << "it exists, though it refused";
+	EXPECT_EQ(CConsole::Focused(), nullptr);
+	EXPECT_FALSE(FocusWindowById(3));
+	EXPECT_TRUE(FocusWindowById(1));
+	EXPECT_EQ(CConsole::Focused(), holder);
+}
+
+TEST_F(WindowOpsTest, ReleaseFocusAsksTheHolder)
+{
+	EXPECT_TRUE(CConsole::ReleaseFocus()) << "nothing focused";
+	Probe* holder = Add("holder", 1);
+	CConsole::MoveFocus(holder);
+	holder->givesFocusUp = false;
+	EXPECT_FALSE(CConsole::ReleaseFocus());
+	EXPECT_EQ(CConsole::Focused(), holder);
+	holder->givesFocusUp = true;
+	EXPECT_TRUE(CConsole::ReleaseFocus());
+	EXPECT_EQ(CConsole::Focused(), nullptr);
+}
+
+TEST_F(WindowOpsTest, DetachWindowTakesTheFocusWhateverTheWindowSays)
+{
+	Probe* holder = Add("holder", 1);
+	CConsole::MoveFocus(holder);
+	holder->givesFocusUp = false;
+	Journal().clear();
+	CConsole::DetachWindow(holder);
+	EXPECT_EQ(CConsole::Focused(), nullptr);
+	EXPECT_FALSE(holder->attached);
+	EXPECT_EQ(Journal(), (std::vector<std::string>{"holder:killfocus", "holder:detach"}));
+	EXPECT_EQ(CConsole::Find(1), holder) << "still linked; the caller unlinks it";
+	CConsole::Unlink(1);
+	delete holder;
+}
+
+TEST_F(WindowOpsTest, BoxesByIdAndTheOpenRoomPopup)
+{
+	Add("last", 9);
+	CEditBox* edit = CreateEditBoxById(45, 10, 20, 150);
+	ASSERT_NE(edit, nullptr);
+	EXPECT_EQ(CConsole::Head(), edit) << "edit boxes go to the head";
+	EXPECT_EQ(std::vector<std::int32_t>({edit->x, edit->y, edit->width, edit->height, edit->typeCode}),
+		std::vector<std::int32_t>({10, 20, 150, 32, 33}));
+	CNumBox* number = CreateNumBoxById(20039, 5, 6, 7, 8);
+	ASSERT_NE(number, nullptr);
+	EXPECT_EQ(number->next, nullptr) << "number boxes go to the end";
+	EXPECT_EQ(std::vector<std::int32_t>({number->id, number->x, number->y, number->width, number->height}),
+		std::vector<std::int32_t>({20039, 5, 6, 7, 8}));
+
+	EXPECT_FALSE(IsRoomPopupOpen());
+	EXPECT_EQ(FindOpenRoomPopup(), nullptr);
+	Probe* ranking = Add("ranking", 20110);
+	Probe* quest = Add("quest", 20107);
+	EXPECT_TRUE(IsRoomPopupOpen());
+	EXPECT_EQ(FindOpenRoomPopup(), quest);
+	Probe* battle = Add("battle", 20108);
+	EXPECT_EQ(FindOpenRoomPopup(), battle);
+	CConsole::Destroy(20108);
+	CConsole::Destroy(20107);
+	EXPECT_EQ(FindOpenRoomPopup(), ranking);
+	Add("other", 20111);
+	CConsole::Destroy(20110);
+	EXPECT_TRUE(IsRoomPopupOpen());
+	Add("not a popup", 20112);
+	CConsole::Destroy(20111);
+	EXPECT_FALSE(IsRoomPopupOpen());
 }
 
 }  // namespace

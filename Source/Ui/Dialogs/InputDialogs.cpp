@@ -21,7 +21,10 @@
 #include "Net/RoomState.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
+#include "Screens/ItemSearch.h"
 #include "Screens/LobbySearch.h"
+#include "Screens/RoomList.h"
+#include "Screens/RoomListWindow.h"
 #include "Screens/RoomScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/DialogKinds.h"
@@ -265,31 +268,32 @@ int VoiceSetOk(CDlgBox& d)
 
 int LobbySearchOk(CDlgBox& d)
 {
-	LobbySearchLink* link = LobbySearch;
-	if (link == nullptr || !link->RoomListOpen()) {
+	CWRoomMngr* rooms = FindRoomManager();
+	if (rooms == nullptr) {
 		Close(d);
 		return 1;
 	}
 	switch (FocusedSearchBox()) {
 	case ROOM_TITLE_BOX: {
 		std::wstring filter = BoxText(ROOM_TITLE_BOX);
-		filter.resize(std::min(filter.size(), LobbySearchLink::MAX_FILTER_UNITS));
+		filter.resize(std::min<std::size_t>(filter.size(), LOBBY_SEARCH_UNITS));
 		if (filter.empty()) {
 			Notice(SHORT_NOTICE_MS, EMPTY_SEARCH_TEXT);
 			d.okPressed = 0;
 			return 1;
 		}
-		link->SearchRoomTitles(filter);
+		RoomTitleFilter.AssignRange(kr::RangeW(filter.data(), filter.size()));
+		rooms->rooms.Page(ROOM_VIEW_TITLE);
 		Close(d);
 		return 1;
 	}
 	case ROOM_NUMBER_BOX: {
 		const std::int32_t n = ParseRoomNumber(BoxText(ROOM_NUMBER_BOX));
 		if (n > 0) {
-			const std::int32_t password = link->FindRoomPassword(n);
-			if (password >= 0) {
+			// The kind to match is the one at position n, as the server's numbering has it.
+			if (const RoomListEntry* room = rooms->rooms.Find(n, rooms->rooms.KindAt(n))) {
 				SelectedRoomNumber = n;
-				SendJoinRoom(n, password != 0, 0);
+				SendJoinRoom(static_cast<std::uint32_t>(n), room->password != 0, 0);
 			}
 		}
 		Close(d);
@@ -297,13 +301,14 @@ int LobbySearchOk(CDlgBox& d)
 	}
 	case ITEM_NAME_BOX: {
 		std::wstring text = BoxText(ITEM_NAME_BOX);
-		text.resize(std::min(text.size(), LobbySearchLink::MAX_FILTER_UNITS));
-		link->SetItemSearchText(text);
+		text.resize(std::min<std::size_t>(text.size(), LOBBY_SEARCH_UNITS));
+		ItemSearchText.Clear();
+		ItemSearchText.AssignRange(kr::RangeW(text.data(), text.size()));
 		if (text.size() >= 2) {
 			SendItemSearch(ToCp949(text));
 			Close(d);
 			if (CConsole::Find(ITEM_SEARCH_POPUP) == nullptr)
-				link->OpenItemSearchPopup();
+				CConsole::Append(new CItemSearch());
 		} else if (text.size() == 1) {
 			Notice(SHORT_NOTICE_MS, SHORT_ITEM_NAME_TEXT);
 		} else {

@@ -20,6 +20,7 @@
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenRequests.h"
+#include "Screens/WindowOps.h"
 #include "Screens/ScreenState.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Dialogs/InputDialogs.h"

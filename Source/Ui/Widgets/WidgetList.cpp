@@ -217,6 +217,31 @@ bool ReleaseFocus(CIS* widget)
 	return true;
 }
 
+bool CConsole::ReleaseFocus()
+{
+	kr::ScopedLock held(lock);
+	CIS* const holder = focused;
+	return holder == nullptr || ::ReleaseFocus(holder);
+}
+
+void CConsole::DetachWindow(CIS* widget)
+{
+	if (widget == nullptr)
+		return;
+	bool wasFocused = false;
+	{
+		kr::ScopedLock held(lock);
+		wasFocused = focused == widget;
+		if (wasFocused)
+			focused = nullptr;
+	}
+	// As Unlink does, the widget is called with the lock released.
+	if (wasFocused)
+		widget->KillFocus();
+	widget->OnDetach();
+	widget->attached = false;
+}
+
 void CConsole::Clear(bool freePicture)
 {
 	TraceShellStep("CConsole::Clear");

@@ -99,6 +99,13 @@ public:
 	// from it whatever it answers, OnDetach (which empties it), attached cleared; never
 	// deleted. Returns the line, or null when it was closed.
 	static CUIChatField* DetachChatField();
+	// Asks the focused widget to give the focus up: true (the focus cleared) when it agrees
+	// or when nothing holds the focus, false when it refuses.
+	static bool ReleaseFocus();
+	// Takes the widget out of service without unlinking or deleting it: a focused widget is
+	// told KillFocus (its answer ignored) and loses the focus, then OnDetach, then attached
+	// is cleared. Null does nothing.
+	static void DetachWindow(CIS* widget);
 
 	static CIS* Focused() { return focused; }
 	static CIS* Head() { return head; }

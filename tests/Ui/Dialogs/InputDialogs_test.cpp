@@ -19,6 +19,8 @@
 #include "Net/RoomState.h"
 #include "Net/XSocket.h"
 #include "Screens/LobbySearch.h"
+#include "Screens/RoomList.h"
+#include "Screens/RoomListWindow.h"
 #include "Screens/RoomScreenState.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Dialogs/InputDialogs.h"
@@ -84,27 +86,28 @@ Geometry GeometryOf(std::int32_t id)
 	}
 }
 
-// The lobby's room list as the search dialog sees it: the rooms it knows by number with
-// their password flags, and every call.
-class RoomListDouble : public LobbySearchLink {
-public:
-	bool RoomListOpen() override { return open; }
-	void SearchRoomTitles(std::wstring_view filter) override { calls.push_back(L"titles " + std::wstring(filter)); }
-	std::int32_t FindRoomPassword(std::int32_t number) override
-	{
-		calls.push_back(L"find " + std::to_wstring(number));
-		for (const auto& [n, password] : rooms)
-			if (n == number)
-				return password;
-		return -1;
+// The lobby's room list window, opened at the head of the widget list with rooms 1 to 40
+// but 13, all ordinary rooms of kind 0x22; room 31 has a password. Each room's title is
+// "r" and its number, "x" for 7 and 9.
+CWRoomMngr* OpenRoomList()
+{
+	auto* window = new CWRoomMngr(630, 124, 319, 488);
+	CConsole::PushFront(window);
+	for (std::int32_t n = 40; n >= 1; --n) {
+		if (n == 13)
+			continue;
+		auto* entry = new RoomListEntry(n, 4, 1, 0, 0x22, n == 31 ? 1 : 0, 0, 0, 0, 0, 0, false, "");
+		const std::wstring title = n == 7 || n == 9 ? L"x" + std::to_wstring(n) : L"r" + std::to_wstring(n);
+		entry->title.AssignRange(kr::RangeW(title.data(), title.size()));
+		window->rooms.Insert(entry);
 	}
-	void SetItemSearchText(std::wstring_view text) override { calls.push_back(L"item " + std::wstring(text)); }
-	void OpenItemSearchPopup() override { calls.push_back(L"popup"); }
+	return window;
+}
 
-	bool open = true;
-	std::vector<std::pair<std::int32_t, std::int32_t>> rooms;
-	std::vector<std::wstring> calls;
-};
+std::wstring Wide(const kr::FixedWString<LOBBY_SEARCH_UNITS>& text)
+{
+	return std::wstring(text.begin(), text.Count());
+}
 
 class InputDialogTest : public NetTest {
 protected:
@@ -115,12 +118,12 @@ protected:
 		ASSERT_TRUE(server.Accept());
 		ScreenState = GUILD_SCREEN;
 		ResetChoices();
-		LobbySearch = &rooms;
 	}
 	void TearDown() override
 	{
-		LobbySearch = nullptr;
 		ResetChoices();
+		RoomTitleFilter.Clear();
+		ItemSearchText.Clear();
 		ReleaseUserInfoEntries();
 		ClearChatUserLists();
 		CConsole::Clear();
@@ -188,7 +191,6 @@ protected:
 	}
 
 	LoopbackServer server;
-	RoomListDouble rooms;
 	FakeEditPlatform platform;
 };
 
@@ -529,7 +531,9 @@ struct SearchCase {
 	std::int32_t focusedBox;  // 0: none
 	std::wstring typed;
 	std::string frame;
-	std::vector<std::wstring> calls;
+	std::wstring filter;      // the room-title filter afterwards
+	std::wstring itemText;    // the item-search text afterwards
+	bool itemSearchOpen;      // the item search window 20123 was opened
 	bool closed;
 	std::wstring notice;
 	std::int32_t selectedRoom;
@@ -538,30 +542,32 @@ struct SearchCase {
 TEST_F(InputDialogTest, LobbySearchActsByTheFocusedBox)
 {
 	const std::vector<SearchCase> cases = {
-		{"room title", 42, L"abc", "", {L"titles abc"}, true, L"", 0},
-		{"room title cut to 30 units", 42, std::wstring(40, L'x'), "", {L"titles " + std::wstring(30, L'x')}, true, L"", 0},
-		{"room title, empty", 42, L"", "", {}, false, T(232), 0},
-		{"room number of a room without password", 43, L"12", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")),
-			{L"find 12"}, true, L"", 12},
-		{"room number with blanks around", 43, L" 12 ", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")),
-			{L"find 12"}, true, L"", 12},
-		{"room number not in the list", 43, L"13", "", {L"find 13"}, true, L"", 0},
+		{"room title", 42, L"x", "", L"x", L"", false, true, L"", 0},
+		{"room title cut to 30 units", 42, std::wstring(40, L'x'), "", std::wstring(30, L'x'), L"", false, true, L"", 0},
+		{"room title, empty", 42, L"", "", L"", L"", false, false, T(232), 0},
+		{"room number of a room without password", 43, L"12", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")), L"", L"",
+			false, true, L"", 12},
+		{"room number with blanks around", 43, L" 12 ", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")), L"", L"", false,
+			true, L"", 12},
+		{"room number not in the list", 43, L"13", "", L"", L"", false, true, L"", 0},
 		// Read with letters as digits "1a" would be room 20, which the list has.
-		{"room number with a letter", 43, L"1a", "", {}, true, L"", 0},
-		{"room number in full-width digits", 43, L"\xFF11\xFF12", "", {}, true, L"", 0},
-		{"room number zero", 43, L"0", "", {}, true, L"", 0},
-		{"room number too long", 43, L"1234567890", "", {}, true, L"", 0},
-		{"item name", 44, L"sword", Sent('$', "U*" + S("sword") + "%"), {L"item sword", L"popup"}, true, L"", 0},
-		{"item name of one unit", 44, L"s", "", {L"item s"}, false, T(3217), 0},
-		{"item name, empty", 44, L"", "", {L"item "}, false, T(232), 0},
-		{"no box focused", 0, L"abc", "", {}, false, L"", 0},
+		{"room number with a letter", 43, L"1a", "", L"", L"", false, true, L"", 0},
+		{"room number in full-width digits", 43, L"\xFF11\xFF12", "", L"", L"", false, true, L"", 0},
+		{"room number zero", 43, L"0", "", L"", L"", false, true, L"", 0},
+		{"room number past the list", 43, L"99", "", L"", L"", false, true, L"", 0},
+		{"room number too long", 43, L"1234567890", "", L"", L"", false, true, L"", 0},
+		{"item name", 44, L"sword", Sent('$', "U*" + S("sword") + "%"), L"", L"sword", true, true, L"", 0},
+		{"item name of one unit", 44, L"s", "", L"", L"s", false, false, T(3217), 0},
+		{"item name, empty", 44, L"", "", L"", L"", false, false, T(232), 0},
+		{"no box focused", 0, L"abc", "", L"", L"", false, false, L"", 0},
 	};
-	rooms.rooms = {{12, 0}, {20, 0}};
 	for (const SearchCase& c : cases) {
 		SCOPED_TRACE(c.what);
-		rooms.calls.clear();
 		SelectedRoomNumber = 0;
+		RoomTitleFilter.Clear();
+		ItemSearchText.Clear();
 		NoticeObject.Clear();
+		CWRoomMngr* window = OpenRoomList();
 		OpenTripleInputDialog();
 		auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20064));
 		ASSERT_NE(d, nullptr);
@@ -578,20 +584,26 @@ TEST_F(InputDialogTest, LobbySearchActsByTheFocusedBox)
 		}
 		EXPECT_EQ(Ok(d), 1);
 		EXPECT_EQ(Hex(Received()), Hex(c.frame));
-		std::vector<std::wstring> calls = rooms.calls;
-		EXPECT_EQ(calls, c.calls);
+		EXPECT_EQ(Wide(RoomTitleFilter), c.filter);
+		EXPECT_EQ(Wide(ItemSearchText), c.itemText);
+		EXPECT_EQ(CConsole::Find(20123) != nullptr, c.itemSearchOpen);
 		EXPECT_EQ(d->closeRequested, c.closed);
 		for (const std::int32_t id : {42, 43, 44})
 			EXPECT_EQ(FindEditBox(id) == nullptr, c.closed);
 		EXPECT_EQ(NoticeText(), c.notice);
 		EXPECT_EQ(SelectedRoomNumber, c.selectedRoom);
+		if (c.what == std::string("room title")) {
+			// The title search brings the matching rooms to the front of the list.
+			ASSERT_NE(window->rooms.Head(), nullptr);
+			EXPECT_EQ(window->rooms.Head()->title[0], L'x');
+		}
 		CConsole::Clear();
 	}
 }
 
 TEST_F(InputDialogTest, LobbySearchJoinsARoomWithPasswordThroughThePrompt)
 {
-	rooms.rooms = {{31, 1}};
+	OpenRoomList();
 	OpenTripleInputDialog();
 	auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20064));
 	CEditBox* box = FindEditBox(43);
@@ -608,18 +620,16 @@ TEST_F(InputDialogTest, LobbySearchJoinsARoomWithPasswordThroughThePrompt)
 
 TEST_F(InputDialogTest, LobbySearchWithoutTheRoomListOnlyCloses)
 {
-	for (const bool linked : {false, true}) {
-		SCOPED_TRACE(linked);
-		rooms.open = false;
-		LobbySearch = linked ? &rooms : nullptr;
-		OpenTripleInputDialog();
-		auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20064));
-		EXPECT_EQ(Ok(d), 1);
-		EXPECT_TRUE(d->closeRequested);
-		EXPECT_EQ(FindEditBox(42), nullptr);
-		EXPECT_TRUE(rooms.calls.empty());
-		CConsole::Clear();
-	}
+	OpenTripleInputDialog();
+	auto* d = dynamic_cast<CDlgBox*>(CConsole::Find(20064));
+	CEditBox* box = FindEditBox(42);
+	CConsole::MoveFocus(box);
+	box->SetText(L"x", L"x" + 1);
+	EXPECT_EQ(Ok(d), 1);
+	EXPECT_TRUE(d->closeRequested);
+	EXPECT_EQ(FindEditBox(42), nullptr);
+	EXPECT_EQ(RoomTitleFilter.Count(), 0u);
+	EXPECT_EQ(Received(), "");
 }
 
 TEST_F(InputDialogTest, LobbySearchRowsMoveTheFocusAndEmptyTheOtherBoxes)

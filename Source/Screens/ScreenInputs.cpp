@@ -1,0 +1,16 @@
+#include "Screens/ScreenInputs.h"
+
+std::int32_t SkillLabBusy = 0;
+
+int LabInput(UINT, WPARAM, LPARAM) { return 0; }
+int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
+int SkillLabInput(UINT, WPARAM, LPARAM) { return 0; }
+int MultiExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int RemodelInput(UINT, WPARAM, LPARAM) { return 0; }
+int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
+int ResourceShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int ExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
+int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }

@@ -2,7 +2,7 @@
 // short), the channels' ring slots, the admission limits, the information text, the join
 // request read byte for byte from real sockets standing in for both servers, and the ring's
 // pure rules (fill bars, the turn's key frames, the stand-in pick).
-#include "Net/NetTest_support.cpp"
+#include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 

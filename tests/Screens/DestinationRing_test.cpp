@@ -1,7 +1,7 @@
 // The main lobby's destination ring: which icons each channel kind offers, which entry
 // decides a destination and what it says, and what a press and release over the ring's
 // icons send, read byte for byte from real sockets standing in for both servers.
-#include "Net/NetTest_support.cpp"
+#include "Net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Shell/DemoGame.h"
 #include "Core/Shell/DialogCapture.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/JpegRead.h"
@@ -38,9 +39,9 @@
 namespace {
 
 using namespace shell_test;
+using namespace demo_game;
 
 constexpr std::uint32_t CLOCK = 1700000000;
-constexpr DWORD LOG_WAIT_MS = 15000;
 
 // The shell's slots plus every text a refusal shows.
 std::string RoadTextTable()
@@ -54,41 +55,6 @@ std::string RoadTextTable()
 
 using unix_tools::StartFake;
 
-std::string ReadUnixFile(const std::string& path) { return unix_tools::ReadFile(path); }
-
-void WriteUnixFile(const std::string& path, const std::string& text) { unix_tools::WriteFile(path, text); }
-
-bool WaitForLog(const std::string& log, const std::string& what, DWORD waitMs = LOG_WAIT_MS)
-{
-	return unix_tools::WaitForText(log, what, waitMs);
-}
-
-// Types text into an edit of another process, one character at a time.
-void Type(HWND edit, const std::wstring& text)
-{
-	SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-	for (wchar_t c : text)
-		SendMessageW(edit, WM_CHAR, c, 1);
-}
-
-std::wstring EditText(HWND edit)
-{
-	wchar_t text[64] = {};
-	SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
-	return text;
-}
-
-// The login window of the client that the launcher started, and its edits: the id edit
-// comes first among the window's edits, the password edit second.
-void FindLoginEdits(Child& launcher, DialogPresser& presser, HWND& idEdit, HWND& passwordEdit)
-{
-	HWND window = FindWindowOf(launcher.Id(), L"ZELT2207");
-	ASSERT_NE(window, nullptr) << presser.Describe();
-	idEdit = FindWindowExW(window, nullptr, L"Edit", nullptr);
-	ASSERT_NE(idEdit, nullptr);
-	passwordEdit = FindWindowExW(window, idEdit, L"Edit", nullptr);
-	ASSERT_NE(passwordEdit, nullptr);
-}
 
 TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 {
@@ -163,53 +129,6 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	std::filesystem::remove_all(WinPath(fakes.c_str()), ignored);
 }
 
-bool HasHangul(const std::wstring& text)
-{
-	for (wchar_t c : text) {
-		if (c >= 0xAC00 && c <= 0xD7A3)
-			return true;
-	}
-	return false;
-}
-
-// The demo as tools/demo.sh lays it out: the demo's own data (tools/make_demo_data.py) in
-// the test's folder, and the demo's name and game servers (tools/demo_name_server.json,
-// tools/demo_game_server.json) on namePort and the port after it for lifetime seconds;
-// the demo's room invitation only where the test asks for it, since its dialog would cover
-// what the others look at.
-struct DemoServers {
-	std::string fakes;  // the folder of their scenario settings and logs
-	std::string nameLog;
-	std::string gameLog;
-};
-
-void StartDemo(const testing_support::TempFolder& folder, const std::string& tag, std::uint16_t namePort,
-	int lifetime, DemoServers& demo, bool invitations = false)
-{
-	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
-	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
-	ASSERT_TRUE(unix_tools::StartTool("make_demo_data.py",
-		unix_tools::Wide(game) + L" --name-server-port " + std::to_wstring(namePort)));
-	// The server list is written last, once the rest of the folder is in place.
-	ASSERT_TRUE(WaitForLog(game + "/kvaro/netconfig.json", "\"ports\"")) << game;
-
-	demo.fakes = "/tmp/zelt-" + tag + "-" + std::to_string(GetCurrentProcessId());
-	CreateDirectoryW(WinPath(demo.fakes.c_str()).c_str(), nullptr);
-	demo.nameLog = demo.fakes + "/name.log";
-	demo.gameLog = demo.fakes + "/game.log";
-	DeleteFileW(WinPath(demo.nameLog.c_str()).c_str());
-	DeleteFileW(WinPath(demo.gameLog.c_str()).c_str());
-	const std::string tools = std::string(ZELT_SOURCE_DIR) + "/tools/";
-	const std::string life = " --set lifetime=" + std::to_string(lifetime);
-	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
-		+ " --scenario " + tools + "demo_game_server.json" + life + (invitations ? "" : " --set invitations=[]")
-		+ " --log " + demo.gameLog)));
-	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
-		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort) + life
-		+ " --log " + demo.nameLog)));
-	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"listening\"")) << ReadUnixFile(demo.nameLog);
-	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"listening\"")) << ReadUnixFile(demo.gameLog);
-}
 
 // What tools/run.sh shows: the demo's own data (tools/make_demo_data.py) and the demo's
 // scripted servers, which take any id and password, bring the client from the login window
@@ -276,40 +195,6 @@ TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
 	std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
 }
 
-// A pair of neighbouring ports on 127.0.0.1 that nothing holds now (the name server's and
-// the game server's), from preferred on; the fakes take ports below 32768. Other test runs
-// on the machine pick theirs the same way, so a port in use is skipped rather than shared.
-std::uint16_t FreePortPair(std::uint16_t preferred)
-{
-	WSADATA data;
-	if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
-		return preferred;
-	auto isFree = [](std::uint16_t port) {
-		const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-		if (probe == INVALID_SOCKET)
-			return false;
-		sockaddr_in address = {};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		address.sin_port = htons(port);
-		const bool bound = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-		closesocket(probe);
-		return bound;
-	};
-	constexpr int LOW = 21000;
-	constexpr int SPAN = 11700;  // up to 32700
-	std::uint16_t found = preferred;
-	for (int attempt = 0; attempt < 200; ++attempt) {
-		const int offset = ((preferred - LOW) % SPAN + SPAN) % SPAN;
-		const auto port = static_cast<std::uint16_t>(LOW + (offset + attempt * 37) % SPAN);
-		if (isFree(port) && isFree(static_cast<std::uint16_t>(port + 1))) {
-			found = port;
-			break;
-		}
-	}
-	WSACleanup();
-	return found;
-}
 
 // The notice in a screenshot of the 1024 x 768 game window: its text in 0xFFFF77EE over a
 // box of 0xC006132F that is blended over the screen, both allowing for the JPEG's loss.
@@ -468,70 +353,6 @@ TEST(NoticeScreenshots, TheReaderTellsTheNoticeColoursInAPictureTheClientSaved)
 	EXPECT_FALSE(testing_support::ReadJpeg(L"missing.jpg", image));
 }
 
-// In through the demo's login window with an id of the test's and any password, up to the
-// game window, which main then is.
-void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id, HWND& main)
-{
-	ASSERT_TRUE(launcher.Started());
-	presser.SetRoot(launcher.Id());
-	HWND idEdit = nullptr;
-	HWND passwordEdit = nullptr;
-	ASSERT_NO_FATAL_FAILURE(FindLoginEdits(launcher, presser, idEdit, passwordEdit));
-	Type(idEdit, id);
-	Type(passwordEdit, L"anything42");
-	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
-	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
-	main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
-	ASSERT_NE(main, nullptr);
-}
-
-// The numbered screenshots in "shots/" of the game folder, in name order.
-std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& gameFolder)
-{
-	std::vector<std::filesystem::path> shots;
-	std::error_code error;
-	for (const auto& entry : std::filesystem::directory_iterator(gameFolder / L"shots", error)) {
-		const std::wstring name = entry.path().filename().wstring();
-		if (name.size() > 8 && name.compare(0, 4, L"Zelt") == 0 && name.compare(name.size() - 4, 4, L".jpg") == 0)
-			shots.push_back(entry.path());
-	}
-	std::sort(shots.begin(), shots.end());
-	return shots;
-}
-
-// A client of the demo, logged in through its login window with its game window found. The
-// client is ended (if still running) before the game folder and the servers' folder go.
-class DemoGame : public ::testing::Test {
-protected:
-	void Enter(const char* tag, const wchar_t* id, bool invitations = false)
-	{
-		const DWORD pid = GetCurrentProcessId();
-		const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-		ASSERT_NO_FATAL_FAILURE(StartDemo(folder, tag, namePort, 60, demo, invitations));
-		launcher = std::make_unique<Child>(LauncherCommand(LauncherAck));
-		ASSERT_NO_FATAL_FAILURE(EnterDemoGame(*launcher, presser, demo, id, main));
-	}
-	// After the client ended: it showed no dialog, and both servers stopped with it.
-	void ExpectCleanEnd()
-	{
-		EXPECT_TRUE(presser.Seen().empty()) << presser.Describe();
-		EXPECT_TRUE(WaitForLog(demo.gameLog, "\"stopped\"")) << ReadUnixFile(demo.gameLog);
-		EXPECT_TRUE(WaitForLog(demo.nameLog, "\"stopped\"")) << ReadUnixFile(demo.nameLog);
-	}
-	void TearDown() override
-	{
-		launcher.reset();
-		std::error_code ignored;
-		if (!demo.fakes.empty())
-			std::filesystem::remove_all(WinPath(demo.fakes.c_str()), ignored);
-	}
-
-	testing_support::TempFolder folder;
-	DemoServers demo;
-	DialogPresser presser;
-	std::unique_ptr<Child> launcher;
-	HWND main = nullptr;
-};
 
 // What a player of the demo sees: the demo's game server sends its notice code every two
 // seconds, and the game window shows its Korean text blinking in the middle of the screen.

@@ -306,12 +306,14 @@ void BuildLobbyScreen(int variant)
 	TraceShellStep("BuildLobbyScreen");
 	CloseLobbyScenes();
 	RegisterResultSceneAgain();
-	if (variant == 0)
-		CreateLobbyScene();
 	ScreenState = SCREEN_LOBBY;
 	ScreenMode = variant == 1 ? MODE_QUEST_LOBBY : MODE_BATTLE_LOBBY;
 	CConsole::ScreenCode = CODE_LOBBY;
 	CConsole::Clear(true);
+	// The lobby scene puts its match button into the widget list: it is made after the
+	// list is cleared, so that the clearing does not take the new button with it.
+	if (variant == 0)
+		CreateLobbyScene();
 	if (CurrentChannelKind == SPECIAL_CHANNEL_KIND)
 		LoadBackground("QDXlobby.bmp");
 	else if (variant == 0 && CurrentChannelKind == BATTLE_CHANNEL_KIND)

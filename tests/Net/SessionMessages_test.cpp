@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,15 @@ void OpenWidget(std::int32_t id)
 	CConsole::Append(widget);
 }
 
+// The channel-select screen that the login opens loads "main.bmp" from the working folder:
+// a 2 x 2 24-bit picture is enough.
+void WriteChannelSelectPicture()
+{
+	const std::uint8_t bmp[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
+		1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+	std::ofstream("main.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+}
+
 class SessionTest : public NetTest {
 protected:
 	void SetUp() override
@@ -136,6 +147,7 @@ TEST_F(SessionTest, AcceptanceEntersTheGameAndAppliesTheProfile)
 	Config.curUnitDeck = 3;
 	Config.curSkillDeck = 1;
 	SetPassword(L"secret");
+	WriteChannelSelectPicture();
 	Dispatch(Acceptance("Nick", 2, 2, 3));
 	EXPECT_EQ(LoginState, LoggedIn);
 	EXPECT_EQ(Config.password.Count(), 0u);

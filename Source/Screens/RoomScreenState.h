@@ -1,10 +1,9 @@
 #pragma once
-// Room and lab screen state that the room widgets read: whether the battle room shows a
-// replay, whether it was opened in its restricted variant, and the lab screen's flag that
-// swallows the next left-button release.
+// Room and lab screen state that the room widgets read: the lab screen's flag that swallows
+// the next left-button release and the room number chosen in the lobby. (Whether the
+// battle room shows a replay is the replay recorder's mode.)
 #include <cstdint>
 
-extern std::int32_t BattleRoomReplayMode;
 // Set by the voice-set list when a double click closes it; the lab screen clears it and
 // ignores that next release.
 extern std::int32_t LabSwallowNextRelease;

@@ -36,6 +36,18 @@ void SkillDeck::UseSkill(std::int32_t slot)
 	usedSlot = slot;
 }
 
+void SkillDeck::LoadTreeTextures()
+{
+	TraceShellStep("SkillDeck::LoadTreeTextures");
+	++treeTextureLoads;
+}
+
+void MultiExchangeShop::RefreshOwnNameSlot()
+{
+	TraceShellStep("MultiExchangeShop::RefreshOwnNameSlot");
+	++ownNameRefreshes;
+}
+
 SkillDeck& CurrentSkillDeck()
 {
 	const std::int32_t deck = Config.curSkillDeck;

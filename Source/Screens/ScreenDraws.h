@@ -29,6 +29,8 @@ public:
 	// Uses the skill of a slot (0 to 11) in the battle. The skills' battle use comes with the
 	// battle; until then the deck remembers the slot asked for.
 	void UseSkill(std::int32_t slot);
+	// Loads the skill tree pictures of this deck (the skill lab and the battle show them).
+	void LoadTreeTextures();
 
 	std::int32_t slotPoints[SLOTS] = {};
 	std::int32_t slotWatts[SLOTS] = {};
@@ -36,6 +38,7 @@ public:
 	std::int32_t slotTrees[SLOTS] = {};
 	std::int32_t slotSkills[SLOTS] = {};
 	std::int32_t usedSlot = -1;  // the slot of the last UseSkill
+	std::int32_t treeTextureLoads = 0;  // how often LoadTreeTextures ran
 };
 constexpr std::int32_t SKILL_DECK_COUNT = 3;
 extern SkillDeck SkillDecks[SKILL_DECK_COUNT];
@@ -59,12 +62,15 @@ public:
 	void OnTradeReset();
 	// The shop was entered: its selections and offers start empty.
 	void Reset();
+	// The own name slot is filled again from the own nickname once the screen is built.
+	void RefreshOwnNameSlot();
 	// A player joined or left the shop's room (the partner).
 	void OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t grade, std::int32_t guildMark,
 		std::int32_t level, std::int32_t value5, std::int32_t value2, std::int32_t lastValue);
 	void OnUserLeft(std::string_view userName);
 	std::int32_t partnerId = -1;
 	std::string partnerName;  // CP949; empty without a partner
+	std::int32_t ownNameRefreshes = 0;  // how often RefreshOwnNameSlot ran
 
 	std::string partnerItems[ITEM_SLOTS];
 	std::string ownItems[ITEM_SLOTS];

@@ -63,3 +63,18 @@ extern std::int32_t BeginnerNoticeOnce;
 extern std::int32_t ExchangeLobbyNoticePending;
 // The remodel screen was asked for from the resource shop and offers the way back.
 extern std::int32_t RemodelFromResourceShop;
+
+// The main lobby's two lamps: the brightness paces the blink, the lamp index says which
+// pair is lit, next is the tick of the next step.
+struct LobbyLampState {
+	static constexpr std::int32_t START_BRIGHTNESS = 20;
+	std::int32_t brightness = START_BRIGHTNESS;
+	bool falling = false;
+	std::int32_t lamp = 0;  // 0 or 1
+	std::uint32_t next = 0;
+
+	// At tick now: one step when the step time has come (8 up or down, turning above 250
+	// and below 10, where the lamp index changes), the next 30 ms later.
+	void Step(std::uint32_t now);
+};
+extern LobbyLampState LobbyLamp;

@@ -69,6 +69,8 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	WriteBytes(L"kvaro/common/a_\xADF8\xD1B5.bmp", Bmp(8, 8, 0x808080));
 	WriteBytes(L"kvaro/common/a_\xADF8\xD1B5" L"a.bmp", Bmp(8, 8, 0xFFFFFF));
 	WriteBytes(L"kvaro/common/ripple.bmp", Bmp(8, 8, 0x8080FF));
+	// The channel-select screen's picture, loaded once the profile arrives.
+	WriteBytes(L"kvaro/common/main.bmp", Bmp(8, 8, 0x204060));
 
 	const std::string fakes = "/tmp/zelt-login-road-" + std::to_string(pid);
 	CreateDirectoryW(WinPath(fakes.c_str()).c_str(), nullptr);

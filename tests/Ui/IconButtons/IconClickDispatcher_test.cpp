@@ -15,6 +15,7 @@
 #include "Fs/BattleCommands.h"
 #include "Fs/LocalForces.h"
 #include "Fs/PlayerLevel.h"
+#include "Fs/ReplayRecorder.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
@@ -100,7 +101,7 @@ protected:
 		PlayerSecondRating = 0;
 		LocalGuildRank = 0;
 		IsRoomMaster = 0;
-		BattleRoomReplayMode = 0;
+		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
 		ChosenReplayName[0] = '\0';
 		ReplayDescriptionLoaded = 0;
 		PendingScreenRequest = 0;
@@ -243,14 +244,14 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 			[](IconClickTest&) { EXPECT_EQ(FindEditBox(45)->line.limit, 30u); }},
 		{"no replay choice for a guest", SCREEN_WAITING_ROOM, 20015, nullptr, 0, "", "", {}, L"", 0, nullptr},
 		{"quick start", SCREEN_WAITING_ROOM, 20000, nullptr, 0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomMaster = 1; BattleRoomReplayMode = 1; }, 0,
+		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; }, 0,
 			"", "", {}, L"t575", 1200, nullptr},
 		{"replay room before the description", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomMaster = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
+			[] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
 		{"replay room ready", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomMaster = 1; BattleRoomReplayMode = 1; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
+			[] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
 			0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"a guest in a replay room starts", SCREEN_WAITING_ROOM, 20000, [] { BattleRoomReplayMode = 1; }, 0, "",
+		{"a guest in a replay room starts", SCREEN_WAITING_ROOM, 20000, [] { ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; }, 0, "",
 			Sent('$', "5 !"), {}, L"", 0, nullptr},
 		{"leave the room", SCREEN_WAITING_ROOM, 20001, [] { ChatMode = 1; JoinPasswordPending = 1; }, 0, "",
 			Sent('$', "5 \""), {}, L"", 0,

@@ -64,7 +64,8 @@ TEST_F(ConsoleEndToEnd, AfterLoginTheTreeDrawsTheConsoleEscAsksForTheSystemMenuA
 	std::vector<std::uint32_t> ids;
 	for (Component* child = RootComponent.firstChild; child != nullptr; child = child->next)
 		ids.push_back(static_cast<SceneBase*>(child)->SceneId());
-	EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 3}));
+	// The console, the channel-select scene that the login opened, and the chat window.
+	EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 1, 3}));
 
 	// The notice arrived at the test's tick: shown, hidden after 700 ms, shown again 250 ms
 	// later, gone once it expired during a hidden phase.

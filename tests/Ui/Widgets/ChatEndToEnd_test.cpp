@@ -18,6 +18,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
+#include "Screens/ScreenSwitch.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/LoggedInGame.h"
 #include "Ui/Notice.h"
@@ -124,6 +125,8 @@ TEST_F(ChatEndToEnd, EnterOpensTheLineTypingFillsItCtrlCCopiesItAndEnterSubmitsI
 		return;
 	CUIChatField& field = CUIChatField::Instance();
 	WindowEngaged = 1;
+	// Channel select takes no chat: the player goes on to the main lobby.
+	BuildMainLobbyScreen();
 	Frame();
 	const std::vector<std::uint32_t> closed = pixels;
 

@@ -1,0 +1,152 @@
+#include "Screens/MenuScreenServices.h"
+
+#include "Core/Data/ClientConfig.h"
+#include "Core/Shell/GameWindow.h"
+#include "Core/Shell/ShellTrace.h"
+#include "Screens/RobotAssemblies.h"
+#include "Screens/ScreenDraws.h"
+#include "Screens/ScreenObjects.h"
+#include "Screens/ScreenState.h"
+#include "Screens/ScreenSwitch.h"
+#include "Screens/ShopSelections.h"
+#include "Ui/Layout/HudLayout.h"
+#include "Ui/Widgets/WidgetList.h"
+
+std::int32_t LabState::resets = 0;
+bool AssemblySetUsable[3] = {true, true, true};
+std::int32_t RemodelShopListCount = 0;
+std::int32_t ResourceListCount = 0;
+std::int32_t UserInfoMode = 0;
+std::int32_t StatusScreenSelection = -1;
+
+namespace {
+
+constexpr std::int32_t IMAGE_BUTTON = 34;
+constexpr std::int32_t STATUS_BAR_FIRST = 20016;
+constexpr std::int32_t STATUS_BAR_BUTTONS = 12;
+constexpr std::int32_t STATUS_BAR_Y = 710, STATUS_BAR_SIDE = 35;  // x: the HUD button row
+constexpr std::int32_t GUILD_FIRST = 20029;
+constexpr std::int32_t GUILD_BUTTONS = 6;
+constexpr std::int32_t GUILD_X = 86, GUILD_Y = 623, GUILD_SIDE = 36, GUILD_PITCH = 44;
+constexpr std::int32_t DESIGN_HEIGHT = 768;
+
+}  // namespace
+
+void LabState::Reset()
+{
+	TraceShellStep("LabState::Reset");
+	++resets;
+}
+
+void PrepareLabScreen() { TraceShellStep("PrepareLabScreen"); }
+void ResetLabPartLists() { TraceShellStep("ResetLabPartLists"); }
+void BuildLabPartLists() { TraceShellStep("BuildLabPartLists"); }
+
+std::int32_t LabCurrentDesign()
+{
+	return Config.curUnitDeck * ROBOTS_PER_SET;
+}
+
+kr::RangeW LabCurrentDesignName()
+{
+	const std::int32_t design = LabCurrentDesign();
+	if (design < 0 || design >= ROBOT_ASSEMBLY_COUNT)
+		return {};
+	const std::wstring& name = RobotAssemblies[design].name;
+	return kr::RangeW(name.data(), name.size());
+}
+
+void ResetLabDesignView() { TraceShellStep("ResetLabDesignView"); }
+
+void ResetLabShopLists()
+{
+	TraceShellStep("ResetLabShopLists");
+	for (std::int32_t& count : LabShopBuyCounts)
+		count = 0;
+}
+
+void ResetLabShopSelection()
+{
+	TraceShellStep("ResetLabShopSelection");
+	LabShopSelection = {};
+}
+
+void ResetRemodelShopLists()
+{
+	TraceShellStep("ResetRemodelShopLists");
+	RemodelShopListCount = 0;
+}
+
+void ResetRemodelShopSelection()
+{
+	TraceShellStep("ResetRemodelShopSelection");
+	RemodelShopSelection = {};
+}
+
+void ResetRemodelScreen()
+{
+	TraceShellStep("ResetRemodelScreen");
+	if (TheRemodelScreen == nullptr)
+		return;
+	TheRemodelScreen->resultTimer = 0;
+	TheRemodelScreen->resultBytes[0] = 0;
+	TheRemodelScreen->resultBytes[1] = 0;
+}
+
+void ResetBaseItemLists()
+{
+	TraceShellStep("ResetBaseItemLists");
+	for (std::int32_t& count : BaseItemCounts)
+		count = 0;
+}
+
+void ResetBaseShopSelection()
+{
+	TraceShellStep("ResetBaseShopSelection");
+	BaseShop = {};
+}
+
+void ResetBaseLab() { TraceShellStep("ResetBaseLab"); }
+void PrepareBaseLabView() { TraceShellStep("PrepareBaseLabView"); }
+
+void ResetResourceList()
+{
+	TraceShellStep("ResetResourceList");
+	ResourceListCount = 0;
+}
+
+void BuildResourceList() { TraceShellStep("BuildResourceList"); }
+
+void ResetResourceShopSelection()
+{
+	TraceShellStep("ResetResourceShopSelection");
+	SelectedResourceIndex = 0;
+}
+
+void EnterGuildMap()
+{
+	TraceShellStep("EnterGuildMap");
+	ScreenState = SCREEN_GUILD_SQUARE;
+	ScreenMode = 0;
+	BuildBattleScreen();
+}
+
+bool CreateStatusBarButtons()
+{
+	const std::int32_t y = STATUS_BAR_Y + ClientSize.height - DESIGN_HEIGHT;
+	for (std::int32_t i = 0; i < STATUS_BAR_BUTTONS; ++i) {
+		const std::int32_t x = HudLayout::ButtonX(i);
+		if (CConsole::CreateAtFront(STATUS_BAR_FIRST + i, IMAGE_BUTTON, x, y, STATUS_BAR_SIDE, STATUS_BAR_SIDE) == nullptr)
+			return false;
+	}
+	return true;
+}
+
+bool CreateGuildButtons()
+{
+	for (std::int32_t i = 0; i < GUILD_BUTTONS; ++i)
+		if (CConsole::CreateAtFront(GUILD_FIRST + i, IMAGE_BUTTON, GUILD_X + GUILD_PITCH * i, GUILD_Y, GUILD_SIDE,
+				GUILD_SIDE) == nullptr)
+			return false;
+	return true;
+}

@@ -15,6 +15,8 @@
 
 #include "Core/Shell/LauncherHandoff.h"
 #include "Core/Shell/ShellTestSupport.h"
+#include "Render/Device/G3D.h"
+#include "Render/Scene/G3DRingStandIn.h"
 #include "Core/TempFolder.h"
 #include "UnixTools.h"
 
@@ -143,6 +145,47 @@ inline void StartDemo(const testing_support::TempFolder& folder, const std::stri
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"listening\"")) << ReadUnixFile(demo.gameLog);
 }
 
+// The screen point of a ring icon (0..7) of channel select and the main lobby on the demo's
+// 1024 x 768 window, where the ring's stand-in icons are drawn and picked.
+inline POINT RingIconPoint(int slot)
+{
+	constexpr float HALF_WIDTH = 67.5f;
+	const float halfHeight = HALF_WIDTH * 768.0f / 1024.0f;
+	const G3DOrthoView view{-HALF_WIDTH, HALF_WIDTH, -halfHeight, halfHeight, -100.0f, 100.0f};
+	const G3DPointI at = RingSlotScreenCentre(slot, view, 1024, 768);
+	return POINT{at.x, at.y};
+}
+
+// A click as a player makes it: the pointer moves there first (the screens pick what lies
+// under it while drawing), then presses and releases.
+inline void ClickAt(HWND main, POINT at, DWORD hoverMs = 400)
+{
+	const LPARAM where = MAKELPARAM(at.x, at.y);
+	PostMessageW(main, WM_MOUSEMOVE, 0, where);
+	Sleep(hoverMs);
+	PostMessageW(main, WM_MOUSEMOVE, 0, where);
+	Sleep(hoverMs);
+	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, where);
+	Sleep(100);
+	PostMessageW(main, WM_LBUTTONUP, 0, where);
+}
+
+// On channel select (the game window is open, the name server sent its channels): a click
+// on the ring icon of the demo's battle channel joins it, and the name server sends the
+// client on to the game server, which it joins.
+inline void PickDemoChannel(HWND main, const DemoServers& demo, int slot = 0)
+{
+	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"accepted\": true, \"event\": \"login\"")) << ReadUnixFile(demo.nameLog);
+	// The channels arrive right after the login is accepted; the first frames draw them.
+	Sleep(1000);
+	const DWORD until = GetTickCount() + LOG_WAIT_MS;
+	while (!unix_tools::WaitForText(demo.nameLog, "\"channel_redirect\"", 200)
+		&& static_cast<std::int32_t>(until - GetTickCount()) > 0)
+		ClickAt(main, RingIconPoint(slot));
+	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"listed\": true, \"sent\": true")) << ReadUnixFile(demo.nameLog);
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog);
+}
+
 // In through the demo's login window with an id of the test's and any password, up to the
 // game window, which main then is.
 inline void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id, HWND& main)
@@ -155,9 +198,14 @@ inline void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoSer
 	Type(idEdit, id);
 	Type(passwordEdit, L"anything42");
 	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
-	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog) << presser.Describe();
+	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"accepted\": true, \"event\": \"login\"")) << ReadUnixFile(demo.nameLog)
+		<< presser.Describe();
+	const DWORD until = GetTickCount() + 5000;
+	while (IsWindow(idEdit) && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+		Sleep(50);
 	main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
 	ASSERT_NE(main, nullptr);
+	ASSERT_NO_FATAL_FAILURE(PickDemoChannel(main, demo));
 }
 
 // The numbered screenshots in "shots/" of the game folder, in name order.

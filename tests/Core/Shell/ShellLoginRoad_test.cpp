@@ -167,7 +167,15 @@ TEST(ShellLoginRoad, TheDemoLetsAnyIdInAndReachesTheGameWindow)
 	Type(passwordEdit, L"anything42");
 	PostMessageW(passwordEdit, WM_KEYDOWN, VK_RETURN, 1);
 	EXPECT_TRUE(WaitForLog(nameLog, "\"accepted\": true, \"event\": \"login\"")) << ReadUnixFile(nameLog) << presser.Describe();
-	EXPECT_TRUE(WaitForLog(gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(gameLog) << presser.Describe();
+	// Channel select: the ring of the channels that the name server listed; a click on the
+	// battle channel's icon sends the client on to the game server.
+	const DWORD closed = GetTickCount() + 5000;
+	while (IsWindow(idEdit) && static_cast<std::int32_t>(closed - GetTickCount()) > 0)
+		Sleep(50);
+	HWND game = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
+	ASSERT_NE(game, nullptr);
+	ASSERT_NO_FATAL_FAILURE(PickDemoChannel(game, demo));
+	EXPECT_TRUE(WaitForLog(nameLog, "\"kind\": \"channel_join\"")) << ReadUnixFile(nameLog);
 	const std::string names = ReadUnixFile(nameLog);
 	const std::string games = ReadUnixFile(gameLog);
 	EXPECT_NE(names.find("\"id\": \"\\ub370\\ubaa8\\uc0ac\\uc6a9\\uc790\", \"password_ok\": false"), std::string::npos) << names;

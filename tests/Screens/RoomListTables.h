@@ -2,6 +2,8 @@
 // The text tables the room list and room user tests read: every string-table slot n reads
 // "s<n>" unless given, the listed text-table slots their given texts, written as the real
 // files are and read by the real loaders; both are emptied again when it goes.
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -42,7 +44,9 @@ public:
 private:
 	static void ReadTextTable(const std::string& lines)
 	{
-		const char* path = "roomlist-zttext.dat";
+		// Named after the process: tests run side by side in one folder.
+		const std::string name = "roomlist-zttext-" + std::to_string(GetCurrentProcessId()) + ".dat";
+		const char* path = name.c_str();
 		if (std::FILE* out = std::fopen(path, "wb")) {
 			std::fwrite(lines.data(), 1, lines.size(), out);
 			std::fclose(out);

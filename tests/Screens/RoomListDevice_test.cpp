@@ -201,3 +201,25 @@ TEST_F(RoomListDevice, TheThumbFollowsTheFirstRow)
 	EXPECT_EQ(At(935, 230), Render2DTest::CLEAR_RGB);
 	EXPECT_EQ(At(935, WY + 51 + 5), Render2DTest::CLEAR_RGB);
 }
+
+TEST_F(RoomListDevice, TheTradeLobbyWritesTheSelectedTitle)
+{
+	for (const int mode : {MODE_TRADE_LOBBY, MODE_BATTLE_LOBBY}) {
+		SCOPED_TRACE(mode);
+		ScreenMode = mode;
+		CWRoomMngr window(WX, WY, 319, 488);
+		window.rooms.Insert(new RoomListEntry(12, 8, 3, 0, '"', 0, 0, 0, 0, 0, 0, false, "trade wares here, come and see"));
+		window.OnMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(WX + 100, WY + 64 + 10));
+		Redraw(window);
+		// From 14 columns and y 165, wrapped at 137 pixels into lines 20 pixels apart.
+		const std::int32_t first = Marks(84, 160, 84 + 137, 180, Render2DTest::CLEAR_RGB);
+		const std::int32_t second = Marks(84, 182, 84 + 137, 200, Render2DTest::CLEAR_RGB);
+		if (mode == MODE_TRADE_LOBBY) {
+			EXPECT_GT(first, 0);
+			EXPECT_GT(second, 0);
+		} else {
+			EXPECT_EQ(first + second, 0);
+		}
+		EXPECT_EQ(Marks(84 + 138, 140, 84 + 300, 210, Render2DTest::CLEAR_RGB), 0);
+	}
+}

@@ -679,6 +679,9 @@ void CWRoomMngr::DrawRows() const
 
 void CWRoomMngr::Draw()
 {
+	// Rooms removed while the list was scrolled down must not leave it past its end, where
+	// no row shows and, with the page no longer full, no control scrolls back.
+	firstVisible = std::min(firstVisible, MaxFirst());
 	if (DrawingRenderer() == nullptr)
 		return;
 	DrawViewButtons();

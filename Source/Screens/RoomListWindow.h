@@ -36,6 +36,7 @@ public:
 	// Nothing while window 20056 or 20057 is open. Non-zero for the releases, right
 	// releases and wheel turns it took.
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+	// Brings the first row back within the list first (rooms may have gone).
 	void Draw() override;
 	// 1 large or 2 compact rows (other values ignored); stored in the current lobby's
 	// setting.

@@ -384,6 +384,23 @@ TEST_F(RoomListWindowTest, PagingControlsMoveTheFirstRow)
 	EXPECT_EQ(few.FirstVisible(), 0);
 }
 
+TEST_F(RoomListWindowTest, RoomsThatGoDoNotLeaveTheListPastItsEnd)
+{
+	CWRoomMngr window(WX, WY, 319, 488);
+	Fill(window, 20);
+	Release(window, SCROLL_X, PAGE_DOWN_Y);
+	Release(window, SCROLL_X, PAGE_DOWN_Y);
+	ASSERT_EQ(window.FirstVisible(), 12);
+	for (std::int32_t i = 1; i <= 10; ++i)
+		window.rooms.Remove(i);
+	window.Draw();
+	EXPECT_EQ(window.FirstVisible(), 2);
+	for (std::int32_t i = 11; i <= 15; ++i)
+		window.rooms.Remove(i);
+	window.Draw();
+	EXPECT_EQ(window.FirstVisible(), 0);
+}
+
 TEST_F(RoomListWindowTest, TheWheelMovesOneRow)
 {
 	CWRoomMngr window(WX, WY, 319, 488);

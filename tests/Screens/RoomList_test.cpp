@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Spec {
+struct RoomArgs {
 	std::int32_t number;
 	std::int32_t kind = '"';
 	std::int32_t state = 0;
@@ -29,7 +29,7 @@ struct Spec {
 	bool running = false;
 };
 
-RoomListEntry* Make(const Spec& s)
+RoomListEntry* Make(const RoomArgs& s)
 {
 	const std::string text = s.text.empty() ? "r" + std::to_string(s.number) : s.text;
 	return new RoomListEntry(s.number, s.maxPlayers, s.players, 0, s.kind, 0, s.state, 0, 0, 0, 0, s.running, text);
@@ -82,7 +82,7 @@ protected:
 	}
 	// One step of a sequence: insert the room, or (close) turn the room into an empty slot.
 	struct Step {
-		Spec room;
+		RoomArgs room;
 		bool close = false;
 	};
 	static void Run(RoomList& list, const std::vector<Step>& steps)
@@ -99,8 +99,8 @@ protected:
 	RoomListTables tables{{{1272, "few"}}};
 };
 
-Spec Star(std::int32_t n, const std::string& text = "") { return {n, '*', 0, text}; }
-Spec Plain(std::int32_t n, const std::string& text = "") { return {n, '"', 0, text}; }
+RoomArgs Star(std::int32_t n, const std::string& text = "") { return {n, '*', 0, text}; }
+RoomArgs Plain(std::int32_t n, const std::string& text = "") { return {n, '"', 0, text}; }
 
 }  // namespace
 

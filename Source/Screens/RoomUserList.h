@@ -22,7 +22,9 @@ public:
 	bool Set(std::int32_t userId, std::string_view userName, std::int32_t userGrade, std::int32_t userGuildMark,
 		std::int32_t userLevel, std::int32_t value5, std::int32_t userMasterMark, std::int32_t value2,
 		std::int32_t lastValue);
-	// One line at (x, y).
+	// One line at (x, y): the slot icon or box, the name with where the player is, the guild
+	// mark and the grade; the exchange shops (ScreenState 8 and 13) draw their partner's
+	// line without the slot icon and with the name further left.
 	void Draw(std::int32_t x, std::int32_t y) const;
 
 	char name[NAME_BYTES + 1] = {};  // CP949, NUL-ended
@@ -42,15 +44,26 @@ public:
 class CWRUserMngr : public CIS {
 public:
 	static constexpr std::int32_t TYPE_CODE = 35;
+	static constexpr std::int32_t LINE_HEIGHT = 36;
+
+	CWRUserMngr() = default;
+	// Frees the users one after the other (a long list never recurses).
+	~CWRUserMngr() override;
 	void Init(std::int32_t widgetId, std::int32_t code) override;
+	// Left releases only, and none while window 20057 or 20055 is open: the room master's
+	// release on another listed player's line fills UserPopupTarget and opens the yes/no
+	// dialog centred. Every release it gets is handled.
 	int OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+	// Sets IsRoomMaster when the first user is the player, then one line per user, 36
+	// pixels apart.
 	void Draw() override;
 	// Appends at the end and takes it; null does nothing.
 	void AddUser(std::unique_ptr<cWRUser> user);
-	// Deletes the first user of that CP949 name.
+	// Deletes the first user of that CP949 name (byte compare); an empty name does nothing.
 	void RemoveUser(std::string_view userName);
 	// The first user with the id, or null.
 	cWRUser* FindUser(std::int32_t userId) const;
+	// The first user of that name gets the slot icon and place.
 	void UpdateUser(std::string_view userName, std::int32_t slotIcon, std::int32_t place);
 	// The first user of that name gets master mark 1.
 	void UpdateFromRoomSettings(std::string_view userName);

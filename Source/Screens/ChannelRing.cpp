@@ -329,10 +329,15 @@ void DrawRingCaption()
 	const kr::RangeW caption = GameStringTable.Text(CAPTION_GROUP, CAPTION_INDEX);
 	if (caption.IsEmpty())
 		return;
+	// In white: whatever colour the last text of the frame left current (a blinking notice's
+	// pink, for one) would otherwise tint the caption.
+	const std::uint32_t previous = renderer->textColor;
+	renderer->textColor = 0xFFFFFFFF;
 	TextWriter writer(renderer->GetFont(0), CAPTION_X, CAPTION_Y);
 	writer.wrap = true;
 	writer.rightLimit = writer.lineStartX + CAPTION_WIDTH;
 	writer.Write(caption.begin(), caption.end());
+	renderer->textColor = previous;
 }
 
 void DrawChannelRing()

@@ -205,7 +205,7 @@ bool LobbySearchEnter(CWRoomMngr& rooms)
 		if (RoomTitleFilter.Count() == 0 || RoomTitleFilter[0] == 0)
 			ShowNotice(SEARCH_NOTICE_MS, GameTextTable.CText(EMPTY_SEARCH_SLOT));
 		else
-			rooms.rooms.Page(ROOM_VIEW_TITLE);
+			rooms.ShowTitleSearch();
 		CloseSearchBoxes();
 		return true;
 	}

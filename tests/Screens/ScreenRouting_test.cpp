@@ -308,7 +308,9 @@ TEST_F(ScreenRoutingTest, EnterInTheLobbySearchBoxesSearchesOrJoins)
 		std::int32_t selectedRoom;
 	};
 	const Case cases[] = {
-		{"title", 42, L"abc", "", L"abc", L"", L"", true, false, false, 0},
+		// The listed rooms have no titles: a search that brings fewer than two rooms forward
+		// says so.
+		{"title", 42, L"abc", "", L"abc", L"", T(1272), true, false, false, 0},
 		{"empty title", 42, L"", "", L"", L"", T(232), true, false, false, 0},
 		{"room without password", 43, L"12", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")), L"", L"", L"", true, false,
 			false, 12},

@@ -283,7 +283,7 @@ int LobbySearchOk(CDlgBox& d)
 			return 1;
 		}
 		RoomTitleFilter.AssignRange(kr::RangeW(filter.data(), filter.size()));
-		rooms->rooms.Page(ROOM_VIEW_TITLE);
+		rooms->ShowTitleSearch();
 		Close(d);
 		return 1;
 	}

@@ -109,8 +109,9 @@ inline bool HasHangul(const std::wstring& text)
 // The demo as tools/demo.sh lays it out: the demo's own data (tools/make_demo_data.py) in
 // the test's folder, and the demo's name and game servers (tools/demo_name_server.json,
 // tools/demo_game_server.json) on namePort and the port after it for lifetime seconds;
-// the demo's room invitation only where the test asks for it, since its dialog would cover
-// what the others look at.
+// the demo's room invitation and its player's level 1 (whose beginner notice opens in the
+// main lobby) only where the test asks for them, since their dialogs would cover what the
+// others look at. gameSettings are further "--set" options of the game server.
 struct DemoServers {
 	std::string fakes;  // the folder of their scenario settings and logs
 	std::string nameLog;
@@ -118,7 +119,7 @@ struct DemoServers {
 };
 
 inline void StartDemo(const testing_support::TempFolder& folder, const std::string& tag, std::uint16_t namePort,
-	int lifetime, DemoServers& demo, bool invitations = false)
+	int lifetime, DemoServers& demo, bool invitations = false, bool beginner = false, const std::string& gameSettings = "")
 {
 	const std::uint16_t gamePort = static_cast<std::uint16_t>(namePort + 1);
 	const std::string game = unix_tools::UnixPathOf(folder.Path().wstring());
@@ -137,10 +138,10 @@ inline void StartDemo(const testing_support::TempFolder& folder, const std::stri
 	const std::string life = " --set lifetime=" + std::to_string(lifetime);
 	ASSERT_TRUE(unix_tools::StartTool("fake_game_server.py", unix_tools::Wide("--port " + std::to_string(gamePort)
 		+ " --scenario " + tools + "demo_game_server.json" + life + (invitations ? "" : " --set invitations=[]")
-		+ " --log " + demo.gameLog)));
+		+ gameSettings + " --log " + demo.gameLog)));
 	ASSERT_TRUE(unix_tools::StartTool("fake_name_server.py", unix_tools::Wide("--port " + std::to_string(namePort)
 		+ " --scenario " + tools + "demo_name_server.json --set redirect.port=" + std::to_string(gamePort) + life
-		+ " --log " + demo.nameLog)));
+		+ (beginner ? "" : " --set profile.level=12") + " --log " + demo.nameLog)));
 	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"listening\"")) << ReadUnixFile(demo.nameLog);
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"listening\"")) << ReadUnixFile(demo.gameLog);
 }
@@ -184,6 +185,9 @@ inline void PickDemoChannel(HWND main, const DemoServers& demo, int slot = 0)
 		ClickAt(main, RingIconPoint(slot));
 	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"listed\": true, \"sent\": true")) << ReadUnixFile(demo.nameLog);
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"event\": \"m_reply\"")) << ReadUnixFile(demo.gameLog);
+	// The game server's first screen change builds the main lobby.
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"what\": \"screen ' '\"")) << ReadUnixFile(demo.gameLog);
+	Sleep(500);
 }
 
 // In through the demo's login window with an id of the test's and any password, up to the
@@ -226,11 +230,12 @@ inline std::vector<std::filesystem::path> Screenshots(const std::filesystem::pat
 // client is ended (if still running) before the game folder and the servers' folder go.
 class DemoGame : public ::testing::Test {
 protected:
-	void Enter(const char* tag, const wchar_t* id, bool invitations = false)
+	void Enter(const char* tag, const wchar_t* id, bool invitations = false, bool beginner = false,
+		const std::string& gameSettings = "", int lifetime = 60)
 	{
 		const DWORD pid = GetCurrentProcessId();
 		const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
-		ASSERT_NO_FATAL_FAILURE(StartDemo(folder, tag, namePort, 60, demo, invitations));
+		ASSERT_NO_FATAL_FAILURE(StartDemo(folder, tag, namePort, lifetime, demo, invitations, beginner, gameSettings));
 		launcher = std::make_unique<Child>(LauncherCommand(LauncherAck));
 		ASSERT_NO_FATAL_FAILURE(EnterDemoGame(*launcher, presser, demo, id, main));
 	}

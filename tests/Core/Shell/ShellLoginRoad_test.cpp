@@ -232,18 +232,12 @@ constexpr int CENTRE_Y = SCREEN_HEIGHT / 2;
 // of the screen's, whatever the text's width.
 constexpr int BOX_TOP = CENTRE_Y - 20;
 constexpr int BOX_BOTTOM = CENTRE_Y + 9;
-constexpr int BOX_MIDDLE_X = CENTRE_X - 4;
 constexpr int EDGE_SLACK = 3;         // pixels: the rectangle's last row, the JPEG's blur
-constexpr int MIDDLE_SLACK = 10;      // and the odd pixel of the halves
 constexpr int TEXT_MIDDLE_SLACK = 16; // glyphs' side bearings
-// Where to look: around the centre, wide enough for a long text, clear of the server clock
-// at the bottom right.
-constexpr int LOOK_LEFT = 112;
-constexpr int LOOK_RIGHT = 912;
-constexpr int LOOK_TOP = 320;
-constexpr int LOOK_BOTTOM = 450;
-constexpr int BOX_ROW_PIXELS = 40;    // box pixels that make a row one of the box's
-constexpr int BOX_COLUMN_PIXELS = 10; // and a column within its rows
+// Where the text is looked for: the middle of the screen, wide enough for the demo's
+// greeting, clear of the ring's caption at the left.
+constexpr int TEXT_HALF_BAND = 250;
+constexpr int BOX_ROW_PIXELS = 150;   // box or text pixels of the band that make a row the box's
 constexpr int TEXT_PIXELS = 15;       // text pixels inside the box that make it a notice
 
 struct NoticeLook {
@@ -260,44 +254,21 @@ NoticeLook LookForNotice(const RgbImage& image)
 		look.description = line;
 		return look;
 	}
-	// The box's rows, then its columns within them.
-	int top = -1;
-	int bottom = -1;
-	for (int y = LOOK_TOP; y < LOOK_BOTTOM; ++y) {
+	// The box: its rows are fixed; its dark blue must cover most of them across the middle
+	// (the lobby's own picture lies around it, so the rows are not looked for).
+	int boxRows = 0;
+	for (int y = BOX_TOP + EDGE_SLACK; y <= BOX_BOTTOM - EDGE_SLACK; ++y) {
 		int count = 0;
-		for (int x = LOOK_LEFT; x < LOOK_RIGHT; ++x)
-			count += IsNoticeBox(image.At(x, y)) ? 1 : 0;
-		if (count >= BOX_ROW_PIXELS) {
-			if (top < 0)
-				top = y;
-			bottom = y;
-		}
+		for (int x = CENTRE_X - TEXT_HALF_BAND; x < CENTRE_X + TEXT_HALF_BAND; ++x)
+			count += IsNoticeBox(image.At(x, y)) || IsNoticeText(image.At(x, y)) ? 1 : 0;
+		boxRows += count >= BOX_ROW_PIXELS ? 1 : 0;
 	}
-	if (top < 0) {
-		const RgbPixel centre = image.At(CENTRE_X, CENTRE_Y);
-		std::snprintf(line, sizeof line, "no notice box near the centre (centre pixel %d, %d, %d)", centre.r, centre.g,
-			centre.b);
-		look.description = line;
-		return look;
-	}
-	int left = -1;
-	int right = -1;
-	for (int x = LOOK_LEFT; x < LOOK_RIGHT; ++x) {
-		int count = 0;
-		for (int y = top; y <= bottom; ++y)
-			count += IsNoticeBox(image.At(x, y)) ? 1 : 0;
-		if (count >= BOX_COLUMN_PIXELS) {
-			if (left < 0)
-				left = x;
-			right = x;
-		}
-	}
-	// The text inside it.
+	// The text inside it, in the middle band, away from the ring's caption on the left.
 	int text = 0;
 	int textLeft = SCREEN_WIDTH;
 	int textRight = -1;
-	for (int y = top; y <= bottom; ++y) {
-		for (int x = std::max(left, 0); x <= right; ++x) {
+	for (int y = BOX_TOP; y <= BOX_BOTTOM; ++y) {
+		for (int x = CENTRE_X - TEXT_HALF_BAND; x < CENTRE_X + TEXT_HALF_BAND; ++x) {
 			if (IsNoticeText(image.At(x, y))) {
 				++text;
 				textLeft = std::min(textLeft, x);
@@ -305,11 +276,10 @@ NoticeLook LookForNotice(const RgbImage& image)
 			}
 		}
 	}
-	std::snprintf(line, sizeof line, "box rows %d..%d, columns %d..%d; %d text pixels in columns %d..%d", top, bottom,
-		left, right, text, textLeft, textRight);
+	std::snprintf(line, sizeof line, "%d box rows of %d; %d text pixels in columns %d..%d", boxRows,
+		BOX_BOTTOM - BOX_TOP - 2 * EDGE_SLACK + 1, text, textLeft, textRight);
 	look.description = line;
-	look.shown = std::abs(top - BOX_TOP) <= EDGE_SLACK && std::abs(bottom - BOX_BOTTOM) <= EDGE_SLACK
-		&& std::abs((left + right) / 2 - BOX_MIDDLE_X) <= MIDDLE_SLACK && text >= TEXT_PIXELS
+	look.shown = boxRows >= (BOX_BOTTOM - BOX_TOP) / 2 && text >= TEXT_PIXELS
 		&& std::abs((textLeft + textRight) / 2 - CENTRE_X) <= TEXT_MIDDLE_SLACK;
 	return look;
 }

@@ -543,7 +543,9 @@ TEST_F(InputDialogTest, LobbySearchActsByTheFocusedBox)
 {
 	const std::vector<SearchCase> cases = {
 		{"room title", 42, L"x", "", L"x", L"", false, true, L"", 0},
-		{"room title cut to 30 units", 42, std::wstring(40, L'x'), "", std::wstring(30, L'x'), L"", false, true, L"", 0},
+		// No title holds 30 x's, and a search that brings fewer than two rooms forward says so.
+		{"room title cut to 30 units", 42, std::wstring(40, L'x'), "", std::wstring(30, L'x'), L"", false, true,
+			L"t1272", 0},
 		{"room title, empty", 42, L"", "", L"", L"", false, false, T(232), 0},
 		{"room number of a room without password", 43, L"12", Sent('$', "5 !" + N(0, 4) + N(12, 4) + S("")), L"", L"",
 			false, true, L"", 12},

@@ -29,8 +29,11 @@ rest is 0 or empty when missing ("capacity" 100). Without "redirect_on_channel_j
 redirect follows the profile (and the channels) at once; with it the redirect is sent only
 when the client joins a listed channel (0x22 '!' '%' S(name) N4(number)), which is logged
 as a "chat" line of kind "channel_join" with its name and number, followed by a
-"channel_redirect" line saying whether the channel was listed and the redirect sent. A
-malformed scenario stops the fake before it listens, with a "bad_scenario" log line.
+"channel_redirect" line saying whether the channel was listed and the redirect sent.
+"notice_board" (none when missing): texts sent after the channels as notice-board chat lines
+(mode ','), in order, which the client's channel-select board collects: its first line equal
+to the board's opening text is skipped, and the line holding its closing text completes it.
+A malformed scenario stops the fake before it listens, with a "bad_scenario" log line.
 
 With "accept_any_login" every well-formed login is accepted whatever its id and password
 (the demo's server, tools/demo_name_server.json); "password_ok" in the log still says
@@ -89,6 +92,8 @@ BAD_SCENARIOS = [
     ({"channels": [{"name": "ch1", "number": 1, "kind": 95}]}, "kind"),
     ({"channels": [{"name": "ch1", "number": 1, "kind": 11, "users": 9025}]}, "users"),
     ({"channels": [{"name": "ch1", "number": 1, "kind": 11, "level": 3}]}, "level"),
+    ({"notice_board": "[News]"}, "notice_board"),
+    ({"notice_board": ["[News]", 7]}, "notice_board"),
 ]
 
 
@@ -170,6 +175,13 @@ def check_channel_road(folder, on_join):
     check((joins, answers) == expected, "logged %r %r" % (joins, answers))
 
 
+def check_board():
+    """The notice-board lines as the client must receive them: '#' ',' S(text)."""
+    got = board_plan({"notice_board": ["[News]", "\uc18c\uc2dd"]})
+    check(got == [b"#," + bytes([32 + 6]) + b"[News]", b"#," + bytes([32 + 4]) + "\uc18c\uc2dd".encode("cp949")],
+          "notice board payloads %r" % (got,))
+
+
 def check_bad_scenarios(folder):
     import json
     import os
@@ -214,6 +226,7 @@ def self_test(log_path=None):
                 check(len(channel_plan(json.load(f))) == 8, "demo_name_server.json: a ring has eight channels")
             except ValueError as error:
                 check(False, "demo_name_server.json: %s" % error)
+        check_board()
         with tempfile.TemporaryDirectory() as folder:
             check_bad_scenarios(folder)
             for on_join in (False, True):
@@ -233,13 +246,22 @@ def channel_plan(scenario):
     return fp.listed(scenario, "channels", "channel", fp.channel_payload)
 
 
+def board_plan(scenario):
+    """The '#' ',' payloads of the "notice_board" member; ValueError when it is malformed."""
+    board = scenario.get("notice_board", [])
+    if not isinstance(board, list) or not all(isinstance(text, str) for text in board):
+        raise ValueError("notice_board: write a list of texts such as [\"[News]\", \"line\", \"[End]\"]")
+    return [fp.chat_payload({"kind": "board", "text": text}) for text in board]
+
+
 def serve(args, scenario, log):
     try:
         channels = channel_plan(scenario)
+        board = board_plan(scenario)
     except ValueError as error:
         log.write("bad_scenario", error=str(error))
         sys.exit(str(error))
-    scenario = dict(scenario, _channels=channels)
+    scenario = dict(scenario, _channels=channels, _board=board)
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     server = fp.listen(args.port)
     log.write("listening", port=args.port)
@@ -292,6 +314,8 @@ def handle(sock, cls, payload, scenario, account, key, log):
         sock.sendall(fp.frame(0x22, profile_payload(scenario.get("profile", {}))))
         for _, payload in scenario["_channels"]:
             sock.sendall(fp.frame(0x22, payload))
+        for payload in scenario["_board"]:
+            sock.sendall(fp.frame(ord("$"), payload))
         if not scenario.get("redirect_on_channel_join"):
             send_redirect(sock, scenario)
     elif cls == 0x22 and payload[:1] == b"&" and len(payload) == 2:

@@ -146,6 +146,9 @@ def main(folder):
     # The two large pictures: the status strip across the top and the time box.
     write(os.path.join(folder, "status.bmp"), status_picture(1024, 40, 0.6))
     write(os.path.join(folder, "userinfo-time.bmp"), status_picture(120, 30, 0.1))
+    # The battle lobby's match button (the lobby scene's picture button): its up and down
+    # frames side by side.
+    write(os.path.join(folder, "lobby-matchbutton.BMP"), draw_sheet(len(sheets), [(0, 0, 174, 256), (338, 0, 174, 256)]))
 
 
 if __name__ == "__main__":

@@ -192,7 +192,8 @@ inline void PickDemoChannel(HWND main, const DemoServers& demo, int slot = 0)
 
 // In through the demo's login window with an id of the test's and any password, up to the
 // game window, which main then is.
-inline void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id, HWND& main)
+inline void LogInToChannelSelect(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id,
+	HWND& main)
 {
 	ASSERT_TRUE(launcher.Started());
 	presser.SetRoot(launcher.Id());
@@ -209,6 +210,12 @@ inline void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoSer
 		Sleep(50);
 	main = FindWindowOf(launcher.Id(), L"ZELT2207", 2000);
 	ASSERT_NE(main, nullptr);
+}
+
+// In through the login window and channel select, up to the main lobby of the game server.
+inline void EnterDemoGame(Child& launcher, DialogPresser& presser, const DemoServers& demo, const wchar_t* id, HWND& main)
+{
+	ASSERT_NO_FATAL_FAILURE(LogInToChannelSelect(launcher, presser, demo, id, main));
 	ASSERT_NO_FATAL_FAILURE(PickDemoChannel(main, demo));
 }
 
@@ -231,13 +238,16 @@ inline std::vector<std::filesystem::path> Screenshots(const std::filesystem::pat
 class DemoGame : public ::testing::Test {
 protected:
 	void Enter(const char* tag, const wchar_t* id, bool invitations = false, bool beginner = false,
-		const std::string& gameSettings = "", int lifetime = 60)
+		const std::string& gameSettings = "", int lifetime = 60, bool stopAtChannelSelect = false)
 	{
 		const DWORD pid = GetCurrentProcessId();
 		const std::uint16_t namePort = FreePortPair(static_cast<std::uint16_t>(23000 + (pid % 2400) * 4 + 2));
 		ASSERT_NO_FATAL_FAILURE(StartDemo(folder, tag, namePort, lifetime, demo, invitations, beginner, gameSettings));
 		launcher = std::make_unique<Child>(LauncherCommand(LauncherAck));
-		ASSERT_NO_FATAL_FAILURE(EnterDemoGame(*launcher, presser, demo, id, main));
+		if (stopAtChannelSelect)
+			ASSERT_NO_FATAL_FAILURE(LogInToChannelSelect(*launcher, presser, demo, id, main));
+		else
+			ASSERT_NO_FATAL_FAILURE(EnterDemoGame(*launcher, presser, demo, id, main));
 	}
 	// After the client ended: it showed no dialog, and both servers stopped with it.
 	void ExpectCleanEnd()
@@ -260,5 +270,57 @@ protected:
 	std::unique_ptr<Child> launcher;
 	HWND main = nullptr;
 };
+
+// How many of the lines the fake logged as "event" contain the text.
+inline int CountLogLines(const std::string& log, const std::string& event, const std::string& text)
+{
+	int count = 0;
+	std::size_t start = 0;
+	while (start < log.size()) {
+		std::size_t end = log.find('\n', start);
+		if (end == std::string::npos)
+			end = log.size();
+		const std::string line = log.substr(start, end - start);
+		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
+			++count;
+		start = end + 1;
+	}
+	return count;
+}
+
+std::string Hex(const std::string& bytes)
+{
+	static const char digits[] = "0123456789abcdef";
+	std::string hex;
+	for (unsigned char c : bytes) {
+		hex += digits[c >> 4];
+		hex += digits[c & 15];
+	}
+	return hex;
+}
+
+// A text field on the wire: its length plus 32, then its bytes.
+std::string Field(const std::string& text)
+{
+	return std::string(1, static_cast<char>(text.size() + 32)) + text;
+}
+
+void TypeIntoGame(HWND main, const std::wstring& text)
+{
+	for (wchar_t c : text)
+		PostMessageW(main, WM_CHAR, c, 1);
+}
+
+inline bool WaitForLogCount(const std::string& log, const std::string& event, const std::string& text, int count,
+	DWORD waitMs = LOG_WAIT_MS)
+{
+	const DWORD until = GetTickCount() + waitMs;
+	while (CountLogLines(ReadUnixFile(log), event, text) < count) {
+		if (static_cast<std::int32_t>(until - GetTickCount()) <= 0)
+			return false;
+		Sleep(100);
+	}
+	return true;
+}
 
 }  // namespace demo_game

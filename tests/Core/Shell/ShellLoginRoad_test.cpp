@@ -563,57 +563,6 @@ bool IsChatText(const RgbPixel& p)
 	return roomChat || whisper;
 }
 
-// How many of the lines the fake logged as "event" contain the text.
-int CountLogLines(const std::string& log, const std::string& event, const std::string& text)
-{
-	int count = 0;
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			++count;
-		start = end + 1;
-	}
-	return count;
-}
-
-std::string Hex(const std::string& bytes)
-{
-	static const char digits[] = "0123456789abcdef";
-	std::string hex;
-	for (unsigned char c : bytes) {
-		hex += digits[c >> 4];
-		hex += digits[c & 15];
-	}
-	return hex;
-}
-
-// A text field on the wire: its length plus 32, then its bytes.
-std::string Field(const std::string& text)
-{
-	return std::string(1, static_cast<char>(text.size() + 32)) + text;
-}
-
-void TypeIntoGame(HWND main, const std::wstring& text)
-{
-	for (wchar_t c : text)
-		PostMessageW(main, WM_CHAR, c, 1);
-}
-
-bool WaitForLogCount(const std::string& log, const std::string& event, const std::string& text, int count,
-	DWORD waitMs = LOG_WAIT_MS)
-{
-	const DWORD until = GetTickCount() + waitMs;
-	while (CountLogLines(ReadUnixFile(log), event, text) < count) {
-		if (static_cast<std::int32_t>(until - GetTickCount()) <= 0)
-			return false;
-		Sleep(100);
-	}
-	return true;
-}
 
 }  // namespace
 

@@ -203,6 +203,10 @@ TEXT_TEXTS = {
     1453: "비밀번호가 맞지 않아 방에 들어갈 수 없습니다.",
     1458: "방이 가득 찼습니다.",
     1459: "없어진 방입니다.",
+    # the quest room popup's level refusal and the trade room popup's two shop kinds
+    1597: "이 퀘스트에 맞는 레벨이 아닙니다.",
+    1600: "1:1 교환",
+    1601: "개인 상점",
     # launcher replacement
     1994: "런처 업데이트",
     1995: "새 런처를 설치했습니다. 새 런처로 다시 시작합니다.",

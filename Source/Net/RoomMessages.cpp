@@ -305,8 +305,9 @@ void OnRoomUserAdded(const Payload& payload)
 	const std::optional<RoomUserAddedMessage> u = DecodeRoomUserAdded(payload);
 	if (!u)
 		return;
+	// The mark as the user's line keeps it: -1 marks a bright line, not a master.
 	if (IsOwnNickname(u->name))
-		IsRoomMaster = u->masterMark;
+		IsRoomMaster = u->masterMark == -1 ? 0 : u->masterMark;
 	// The master of a replay room hands every newcomer the replay's description.
 	if (IsRoomMaster != 0 && FindReplayDescriptionPanel() != nullptr)
 		SendReplayDescription();

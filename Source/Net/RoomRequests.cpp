@@ -18,6 +18,7 @@
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
+#include "Ui/Widgets/BroadEditBox.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/CQuestSel.h"
 #include "Ui/Widgets/CWRoomMode.h"
@@ -153,9 +154,12 @@ void CreateRoom(std::int32_t value, std::int32_t a, std::int32_t b)
 	if (name.empty())
 		name = NEW_ROOM_NAME;
 	RememberRoomTitle(name);
-	if (const CEditBox* broadcast = FindEditBox(BROADCAST_BOX)) {
+	// The trade room's text comes from its broadcast box (a box of its own kind, not an edit
+	// box), cut to what the name field leaves.
+	if (auto* broadcast = dynamic_cast<CBroadEditBox*>(CConsole::Find(BROADCAST_BOX))) {
+		const kr::RangeW text = broadcast->TakeEditText();
 		name += ToCp949(BROADCAST_SEPARATOR);
-		name += ToCp949(TextOf(*broadcast));
+		name += ToCp949(std::wstring_view(text.begin(), text.Size()));
 		if (name.size() > ROOM_NAME_MAX)
 			return;
 	}

@@ -455,6 +455,8 @@ TEST_F(RoomMessagesTest, TheOwnEntrySetsTheMasterFlagAndTheMasterResendsTheDescr
 		{"the own entry with master mark 1", UserAdded(1, "me", 1), 0, 1, true},
 		{"another joins the master's room", UserAdded(3, "cid", 0), 1, 1, true},
 		{"the own entry with master mark 0", UserAdded(1, "me", 0), 1, 0, false},
+		// -1 marks a bright line of a player who is not the master.
+		{"the own entry with master mark -1", UserAdded(1, "me", -1), 1, 0, false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/BattleSelectors.h"
+#include "Ui/Widgets/BroadEditBox.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/CQuestSel.h"
 #include "Ui/Widgets/CWRoomMode.h"
@@ -67,6 +68,15 @@ CEditBox* Edit(std::int32_t id, const std::wstring& text)
 	box->line.limit = 1000;
 	box->SetText(text.data(), text.data() + text.size());
 	return box;
+}
+
+// The trade room popup's broadcast box (51) holding a text.
+void Broadcast(const std::wstring& text)
+{
+	auto* box = new CBroadEditBox;
+	box->inner.line.limit = 1000;
+	box->inner.SetText(text.data(), text.data() + text.size());
+	CConsole::Append(box);
 }
 
 void ModeSelector(std::int32_t mode)
@@ -316,7 +326,7 @@ TEST_F(RoomRequestsTest, CreatingRoomsByPopupAndState)
 			Expect(Create(2, none, 0, "No Name", "", 0, 0)), "No Name", 0, 0},
 		{"name with the separator", [] { Edit(35, L"a%&b"); }, [] { SendRoomRequest(20109, 0, 0, 1); },
 			Expect(Create(1, none, 0, "a  b", "", 0, 0)), "a  b", 0, 0},
-		{"broadcast text", [] { Edit(35, L"a%&b"); Edit(51, L"hi"); }, [] { SendRoomRequest(20108, 0, 0, 1); },
+		{"broadcast text", [] { Edit(35, L"a%&b"); Broadcast(L"hi"); }, [] { SendRoomRequest(20108, 0, 0, 1); },
 			Expect(Create(1, none, 0, "a  b%&hi", "", 0, 0)), "a  b", 0, 0},
 		{"empty name", [] { Edit(35, L""); }, [] { SendRoomRequest(20108, 0, 0, 1); },
 			Expect(Create(1, none, 0, "New Waiting Room", "", 0, 0)), "New Waiting Room", 0, 0},
@@ -388,7 +398,7 @@ TEST_F(RoomRequestsTest, RefusedRequestsSendNothing)
 	const Case cases[] = {
 		{"mode 1 outside the battle lobby", [] { CurrentChannelKind = 0; ModeSelector(1); SendRoomRequest(20108, 0, 0, 1); }, T(1598)},
 		{"name of 101 bytes", [] { Edit(35, std::wstring(101, L'n')); SendRoomRequest(20108, 0, 0, 1); }, L""},
-		{"name with broadcast of 101 bytes", [] { Edit(35, std::wstring(50, L'n')); Edit(51, std::wstring(49, L'b')); SendRoomRequest(20108, 0, 0, 1); }, L""},
+		{"name with broadcast of 101 bytes", [] { Edit(35, std::wstring(50, L'n')); Broadcast(std::wstring(49, L'b')); SendRoomRequest(20108, 0, 0, 1); }, L""},
 		{"password of 49 bytes", [] { ModeSelector(0); Edit(37, std::wstring(49, L'p')); SendRoomRequest(20108, 0, 0, 1); }, L""},
 		{"long name and long password overflow the frame",
 			[] { ModeSelector(0); Edit(35, std::wstring(94, L'n')); Edit(37, std::wstring(48, L'p')); SendRoomRequest(20108, 0, 0, 1); }, L""},

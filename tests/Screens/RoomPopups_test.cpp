@@ -239,7 +239,8 @@ TEST_F(RoomPopupTest, OkSendsTheRoomOfThePopup)
 	};
 	const Case cases[] = {
 		{"battle room", 20108, 6, 0, RoomFrame(4, {0, 0, 3, 0}, 0, "room", "pw", 0, 0)},
-		{"trade room", 20109, 8, 1, RoomFrame(1, {0, 0, 0, 0}, 1, "room", "", 1, 0)},
+		// The trade room's broadcast box, untouched, still holds its preset text.
+		{"trade room", 20109, 8, 1, RoomFrame(1, {0, 0, 0, 0}, 1, "room%&t213", "", 1, 0)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 
 #include "Fs/MapCatalogue.h"
 #include "Fs/ReplayRecorder.h"
+#include "Net/NetTestSupport.h"
 #include "Net/XSocket.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/ReplayChoice.h"
@@ -379,61 +380,6 @@ TEST_F(ReplayDescriptionDevice, ThePanelShowsThePreviewOfTheEchoedMapOnly)
 
 namespace {
 
-// A listening socket on 127.0.0.1 that takes one connection and reads what arrives within
-// a bounded wait.
-class OneShotListener {
-public:
-	OneShotListener()
-	{
-		WSADATA data;
-		started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-		listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-		sockaddr_in address = {};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-		listen(listener, 1);
-		int length = sizeof(address);
-		getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-		port = ntohs(address.sin_port);
-	}
-	~OneShotListener()
-	{
-		if (peer != INVALID_SOCKET)
-			closesocket(peer);
-		closesocket(listener);
-		if (started)
-			WSACleanup();
-	}
-	bool Accept()
-	{
-		peer = accept(listener, nullptr, nullptr);
-		if (peer == INVALID_SOCKET)
-			return false;
-		const DWORD timeoutMs = 500;
-		setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
-		return true;
-	}
-	// Everything that arrives until the peer stays quiet for the receive timeout.
-	std::string Received()
-	{
-		std::string bytes;
-		char buffer[512];
-		for (;;) {
-			const int n = recv(peer, buffer, sizeof(buffer), 0);
-			if (n <= 0)
-				return bytes;
-			bytes.append(buffer, static_cast<std::size_t>(n));
-		}
-	}
-
-	std::uint16_t port = 0;
-
-private:
-	bool started = false;
-	SOCKET listener = INVALID_SOCKET;
-	SOCKET peer = INVALID_SOCKET;
-};
 
 }  // namespace
 
@@ -446,11 +392,12 @@ TEST_F(ReplayDescriptionTest, TheResentDescriptionGoesToTheNameServerOnly)
 	NameServerConnection.Close();
 	SendReplayDescription();
 
-	OneShotListener server;
-	ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.port));
+	LoopbackServer server;
+	ASSERT_TRUE(NameServerConnection.Connect("127.0.0.1", server.Port()));
 	ASSERT_TRUE(server.Accept());
 	SendReplayDescription();
-	const std::string sent = server.Received();
+	const std::string expected = std::string("\x9E\x20$\x32" "DHMapName: desert\n\x9F", 23) + std::string(1, '\0');
+	const std::string sent = server.Receive(expected.size());
 	NameServerConnection.Close();
-	EXPECT_EQ(sent, std::string("\x9E\x20$\x32" "DHMapName: desert\n\x9F", 23) + std::string(1, '\0'));
+	EXPECT_EQ(sent, expected);
 }

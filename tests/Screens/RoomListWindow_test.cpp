@@ -12,6 +12,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Net/Requests.h"
+#include "Net/NetTestSupport.h"
 #include "Net/XSocket.h"
 #include "Render/RenderTestSupport.h"
 #include "RoomListTables.h"
@@ -67,61 +68,6 @@ std::string Frame(const std::string& payload)
 std::string JoinOfKind(std::uint32_t kind, std::uint32_t room) { return Frame("5 !" + N4(kind) + N4(room)); }
 std::string Join(std::uint32_t room) { return Frame("5 !" + N4(0) + N4(room) + " "); }
 
-// A listening socket on 127.0.0.1 that takes one connection and reads what arrives within
-// a bounded wait.
-class OneShotListener {
-public:
-	OneShotListener()
-	{
-		WSADATA data;
-		started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-		listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-		sockaddr_in address = {};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-		listen(listener, 1);
-		int length = sizeof(address);
-		getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-		port = ntohs(address.sin_port);
-	}
-	~OneShotListener()
-	{
-		if (peer != INVALID_SOCKET)
-			closesocket(peer);
-		closesocket(listener);
-		if (started)
-			WSACleanup();
-	}
-	bool Accept()
-	{
-		peer = accept(listener, nullptr, nullptr);
-		if (peer == INVALID_SOCKET)
-			return false;
-		const DWORD timeoutMs = 500;
-		setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
-		return true;
-	}
-	// Everything that arrives until the peer stays quiet for the receive timeout.
-	std::string Received()
-	{
-		std::string bytes;
-		char buffer[512];
-		for (;;) {
-			const int n = recv(peer, buffer, sizeof(buffer), 0);
-			if (n <= 0)
-				return bytes;
-			bytes.append(buffer, static_cast<std::size_t>(n));
-		}
-	}
-
-	std::uint16_t port = 0;
-
-private:
-	bool started = false;
-	SOCKET listener = INVALID_SOCKET;
-	SOCKET peer = INVALID_SOCKET;
-};
 
 class RoomListWindowTest : public ::testing::Test {
 protected:
@@ -312,8 +258,8 @@ TEST_F(RoomListWindowTest, ReleasesOnRowsJoinTheirRoom)
 
 TEST_F(RoomListWindowTest, JoinFramesGoOutByteForByte)
 {
-	OneShotListener server;
-	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", server.port));
+	LoopbackServer server;
+	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", server.Port()));
 	ASSERT_TRUE(server.Accept());
 	CWRoomMngr window(WX, WY, 319, 488);
 	JoinRooms(window);
@@ -340,9 +286,10 @@ TEST_F(RoomListWindowTest, JoinFramesGoOutByteForByte)
 	// While the password is asked for, releases are swallowed.
 	EXPECT_EQ(Release(window, WX + 100, RowY(0)), 1);
 	EXPECT_EQ(SelectedRoomNumber, 11);
-	const std::string sent = server.Received();
+	const std::string expected = JoinOfKind(3, 5) + JoinOfKind(7, 6) + Join(10) + Join(10);
+	const std::string sent = server.Receive(expected.size());
 	GameServerConnection.Close();
-	EXPECT_EQ(sent, JoinOfKind(3, 5) + JoinOfKind(7, 6) + Join(10) + Join(10));
+	EXPECT_EQ(sent, expected);
 }
 
 TEST_F(RoomListWindowTest, PagingControlsMoveTheFirstRow)

@@ -25,6 +25,9 @@ struct IDirect3DTexture9;
 struct IDirect3DSurface9;
 class G3DTexture;
 class G3DFrame;
+class G3DMaterialSet;
+class G3DMesh;
+class G3DAnimation;
 class G3DBitmap;
 class G3DWeather;
 struct G3DDeviceState;
@@ -239,10 +242,25 @@ public:
 	// "Scene" and the object overlays.
 	void RenderScene();
 
-	// ---- frames (the scene graph comes later) ----
+	// ---- frames, material sets, meshes and animations (each kept in its list) ----
 
 	G3DFrame* CreateFrame(const char* name, std::int32_t templateId);
 	void ReleaseFrame(G3DFrame* frame);
+	// A copy of a frame tree sharing its meshes, material sets, animations and bounds; null
+	// gives null.
+	G3DFrame* CloneFrame(G3DFrame* frame);
+	G3DMaterialSet* CreateMaterialSet();
+	// Reference -1; at 0 the set is destroyed. Nothing for null or without the renderer.
+	void ReleaseMaterialSet(G3DMaterialSet* set);
+	// The team-colour copy of a set (an existing copy of the same colours is found again), or
+	// null.
+	G3DMaterialSet* CreateTeamColourMaterialSet(G3DMaterialSet* set, std::uint32_t colourFlags,
+		const std::uint32_t* colourData);
+	G3DMesh* CreateMesh();
+	// Reference -1; below 1 the mesh is destroyed. Nothing for null or without the renderer.
+	void ReleaseMesh(G3DMesh* mesh);
+	G3DAnimation* CreateAnimation();
+	void ReleaseAnimation(G3DAnimation* animation);
 
 	// ---- data (read and written directly by the other renderer parts) ----
 
@@ -257,9 +275,9 @@ public:
 	bool modelTextureMark = false;  // set by the model loader while it loads with low textures
 
 	std::list<G3DTexture*> textures;
-	std::list<void*> materialSets;
-	std::list<void*> animations;
-	std::list<void*> meshes;
+	std::list<G3DMaterialSet*> materialSets;
+	std::list<G3DAnimation*> animations;
+	std::list<G3DMesh*> meshes;
 	std::list<G3DFrame*> sceneFrames;
 
 	G3DFrame* templateFrames[MODEL_ID_COUNT] = {};

@@ -142,4 +142,7 @@ bool NextPacketWithin(XSocket& socket, PacketRange& out, int waitMs = 2000);
 
 // A frame with the given class and payload (no trailing NUL).
 std::string Frame(char cls, const std::string& payload);
+// What reached a server from the client up to now: a guild-where request is sent as a
+// marker and the bytes before it are returned (all of them when the marker never came).
+std::string ReceivedBeforeMarker(LoopbackServer& server);
 std::string Hex(const std::string& bytes);

@@ -20,6 +20,7 @@
 #include "Net/Base95.h"
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
+#include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"
@@ -410,6 +411,20 @@ std::string Frame(char cls, const std::string& payload)
 	const std::size_t n = payload.size();
 	std::string frame = {'\x9E', static_cast<char>(n / 95 + 32), cls, static_cast<char>(n % 95 + 32)};
 	return frame + payload + '\x9F';
+}
+
+std::string ReceivedBeforeMarker(LoopbackServer& server)
+{
+	const std::string marker = Frame('#', "9\"") + std::string(1, '\0');
+	SendGuildWhere();
+	std::string bytes;
+	while (bytes.size() < marker.size() || bytes.compare(bytes.size() - marker.size(), marker.size(), marker) != 0) {
+		const std::string more = server.Receive(marker.size());
+		if (more.empty())
+			break;
+		bytes += more;
+	}
+	return bytes.size() >= marker.size() ? bytes.substr(0, bytes.size() - marker.size()) : bytes;
 }
 
 std::string Hex(const std::string& bytes)

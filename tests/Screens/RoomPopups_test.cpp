@@ -39,7 +39,6 @@ using net_test::N;
 
 std::string S(const std::string& text) { return std::string(1, static_cast<char>(text.size() + 32)) + text; }
 std::string Sent(char cls, const std::string& payload) { return Frame(cls, payload) + std::string(1, '\0'); }
-const std::string MARKER = Sent('#', "9\"");
 
 LPARAM At(std::int32_t x, std::int32_t y)
 {
@@ -138,18 +137,7 @@ protected:
 	}
 	static void Quests(const std::string& json) { testing_support::WriteBytes("kvaro/quests/q.json", json); }
 
-	std::string Received()
-	{
-		SendGuildWhere();
-		std::string bytes;
-		while (bytes.size() < MARKER.size() || bytes.compare(bytes.size() - MARKER.size(), MARKER.size(), MARKER) != 0) {
-			const std::string more = server.Receive(MARKER.size());
-			if (more.empty())
-				break;
-			bytes += more;
-		}
-		return bytes.size() >= MARKER.size() ? bytes.substr(0, bytes.size() - MARKER.size()) : bytes;
-	}
+	std::string Received() { return ReceivedBeforeMarker(server); }
 
 	LoopbackServer server;
 	FakeEditPlatform platform;

@@ -40,7 +40,6 @@ using net_test::N;
 
 std::string S(const std::string& text) { return std::string(1, static_cast<char>(text.size() + 32)) + text; }
 std::string Sent(char cls, const std::string& payload) { return Frame(cls, payload) + std::string(1, '\0'); }
-const std::string MARKER = Sent('#', "9\"");
 
 LPARAM At(std::int32_t x, std::int32_t y)
 {
@@ -118,18 +117,7 @@ protected:
 	static int Enter() { return Route(WM_CHAR, 13); }
 
 	// What reached the server, up to the marker sent now.
-	std::string Received()
-	{
-		SendGuildWhere();
-		std::string bytes;
-		while (bytes.size() < MARKER.size() || bytes.compare(bytes.size() - MARKER.size(), MARKER.size(), MARKER) != 0) {
-			const std::string more = server.Receive(MARKER.size());
-			if (more.empty())
-				break;
-			bytes += more;
-		}
-		return bytes.size() >= MARKER.size() ? bytes.substr(0, bytes.size() - MARKER.size()) : bytes;
-	}
+	std::string Received() { return ReceivedBeforeMarker(server); }
 
 	LoopbackServer server;
 	FakeEditPlatform platform;

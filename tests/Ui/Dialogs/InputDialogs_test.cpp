@@ -57,7 +57,6 @@ std::string Sent(char cls, const std::string& payload)
 }
 
 // The frame sent after every action, so that "nothing sent" is seen without waiting.
-const std::string MARKER = Sent('#', "9\"");
 
 LPARAM At(std::int32_t x, std::int32_t y)
 {
@@ -177,18 +176,7 @@ protected:
 	static int Enter(CDlgBox* d) { return Send(d, WM_KEYDOWN, VK_RETURN, 0); }
 
 	// What reached the server, up to and including the marker sent now.
-	std::string Received()
-	{
-		SendGuildWhere();
-		std::string bytes;
-		while (bytes.size() < MARKER.size() || bytes.compare(bytes.size() - MARKER.size(), MARKER.size(), MARKER) != 0) {
-			const std::string more = server.Receive(MARKER.size());
-			if (more.empty())
-				break;
-			bytes += more;
-		}
-		return bytes.size() >= MARKER.size() ? bytes.substr(0, bytes.size() - MARKER.size()) : bytes;
-	}
+	std::string Received() { return ReceivedBeforeMarker(server); }
 
 	LoopbackServer server;
 	FakeEditPlatform platform;

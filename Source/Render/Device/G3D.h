@@ -314,6 +314,7 @@ public:
 	};
 	StageCache stages[TEXTURE_STAGES];
 	const void* lastMaterial = nullptr;
+	bool texturesEnabled = true;  // materials bind their textures only while it is set
 	std::uint32_t blendMode = 2;
 	bool zWrite = false;
 	bool depthTest = false;

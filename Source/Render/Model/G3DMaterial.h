@@ -54,6 +54,9 @@ public:
 	void CopyFrom(const G3DMaterialSet& source);
 	void SetMaterials(const G3DMaterial* array, std::uint32_t n);
 	void MergeDuplicates();
+	// True when every frame-table entry names one of the set's materials; a reader or builder
+	// refuses a set that fails.
+	bool IsValid() const;
 
 	std::uint32_t count = 0;
 	G3DMaterial* materials = nullptr;  // owned, count entries
@@ -62,4 +65,12 @@ public:
 	std::uint32_t refCount = 0;
 	G3DMaterialSet* nextVariant = nullptr;
 	G3DMaterialSet* prevVariant = nullptr;
+
+private:
+	void FreeMaterials();
+	void DropTable();
+	// Drops the table and every material but the first (a default one when there is none).
+	void KeepOneMaterial();
+	// Clamped rule; null without materials.
+	const G3DMaterial* ClampedMaterial(std::int32_t key) const;
 };

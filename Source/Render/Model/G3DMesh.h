@@ -14,6 +14,9 @@ struct G3DMeshFrame {
 	G3DMeshFrame& operator=(const G3DMeshFrame&) = delete;
 	// Frees every array and zeroes the counts.
 	void Free();
+	// Copies every count and array of the source (null arrays stay null); nothing when the
+	// source has no vertices or no indices.
+	void CopyFrom(const G3DMeshFrame& source);
 
 	std::uint32_t vertexCount = 0;
 	std::uint32_t indexCount = 0;  // 3 per triangle
@@ -53,6 +56,14 @@ public:
 	void BuildQuadMesh(const float* positions, const float* normals, const float* uvs, const std::uint32_t* colours,
 		const std::uint16_t* indices, std::uint32_t positionFrames, std::uint32_t uvFrames, std::uint32_t colourFrames);
 	void CopyFrom(const G3DMesh* source);
+	// The normals of mesh frame n as the oldest mesh kinds need them: kept when
+	// storedNormalCount is the vertex count and the first is not (0, 0, 0), else rebuilt
+	// from the triangles (a wrong-length array is replaced first).
+	void RepairNormals(std::uint32_t n, std::uint32_t storedNormalCount);
+	// True when every frame-table entry names a mesh frame and every triangle index, for
+	// every key, is below the vertex count drawn with it (also for the shadow mesh); a
+	// reader or builder refuses a mesh that fails.
+	bool IsValid() const;
 
 	std::uint32_t GetVertexCount(std::int32_t key) const;
 	std::uint32_t GetIndexCount(std::int32_t key) const;
@@ -73,4 +84,11 @@ public:
 	std::uint32_t meshFrameCount = 0;
 	std::uint8_t perFrameFlags = 0;
 	G3DMeshFrame* meshFrames = nullptr;  // owned, meshFrameCount entries
+
+private:
+	void FreeFrames();
+	// The mesh frame of a key by the counted and the flagged rule, and of the shadow counts.
+	std::uint32_t CountedFrame(std::int32_t key) const;
+	std::uint32_t FlaggedFrame(std::int32_t key, std::uint8_t flag) const;
+	std::uint32_t ShadowCountFrame() const;
 };

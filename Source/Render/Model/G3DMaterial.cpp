@@ -187,10 +187,6 @@ void G3DMaterialSet::KeepOneMaterial()
 	count = 1;
 }
 
-bool G3DMaterialSet::ReadChunk(G3DReader&)
-{
-	return false;  // the model-file reader fills sets of its own
-}
 
 bool G3DMaterialSet::IsValid() const
 {

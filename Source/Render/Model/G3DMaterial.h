@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class G3DTexture;
-class G3DReader;
+class G3DXFile;
 
 struct G3DMaterial {
 	G3DTexture* texture = nullptr;  // not owned (the texture cache's)
@@ -32,7 +32,7 @@ public:
 	G3DMaterialSet& operator=(const G3DMaterialSet&) = delete;
 
 	// The GX material-list chunk; false for a malformed one.
-	bool ReadChunk(G3DReader& reader);
+	bool ReadChunk(G3DXFile& reader);
 	// An animated texture list (".ifl"); false when it cannot be read.
 	bool LoadIFL(const char* fileName);
 	void SetTexture(G3DTexture* texture);

@@ -155,10 +155,6 @@ void G3DMesh::FreeFrames()
 	frameTableCount = 0;
 }
 
-bool G3DMesh::ReadChunk(G3DReader&, std::uint32_t)
-{
-	return false;  // the model-file reader fills meshes of its own
-}
 
 std::uint32_t G3DMesh::CountedFrame(std::int32_t key) const
 {

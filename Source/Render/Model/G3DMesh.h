@@ -5,7 +5,7 @@
 // frame, with the getters the drawing, the shadows and the picking read.
 #include <cstdint>
 
-class G3DReader;
+class G3DXFile;
 
 struct G3DMeshFrame {
 	G3DMeshFrame() = default;
@@ -51,7 +51,7 @@ public:
 	G3DMesh& operator=(const G3DMesh&) = delete;
 
 	// The GX mesh chunk of a kind (and its repairs); false for a malformed one.
-	bool ReadChunk(G3DReader& reader, std::uint32_t kind);
+	bool ReadChunk(G3DXFile& reader);
 	void BuildNormals();
 	void BuildQuadMesh(const float* positions, const float* normals, const float* uvs, const std::uint32_t* colours,
 		const std::uint16_t* indices, std::uint32_t positionFrames, std::uint32_t uvFrames, std::uint32_t colourFrames);

@@ -12,7 +12,7 @@ class G3DAnimation;
 class G3DTrack;
 class G3DTexture;
 
-class alignas(16) G3DFrame {
+class alignas(16) G3DFrame : public G3DAligned16 {
 public:
 	static constexpr std::uint32_t FLAG_PICKED = 0x1;
 	static constexpr std::uint32_t FLAG_ANIMATED_MATRIX = 0x2;  // the matrix came from the animation

@@ -31,7 +31,7 @@ struct G3DPointLight {
 
 // A model's box, totals and distinct material sets, shared by a model root and its clones
 // by reference count.
-struct alignas(16) G3DModelBounds {
+struct alignas(16) G3DModelBounds : G3DAligned16 {
 	G3DModelBounds() = default;
 	~G3DModelBounds();
 	G3DModelBounds(const G3DModelBounds&) = delete;

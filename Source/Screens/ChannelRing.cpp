@@ -77,8 +77,9 @@ std::uint32_t NowTick() { return RendererInstance != nullptr ? RendererInstance-
 void LoopKey(G3DFrame& frame, std::int32_t first, std::uint32_t tick, std::uint32_t period)
 {
 	std::int32_t length = LOOP_KEYS;
-	if (frame.keyCount > 0 && first + length > frame.keyCount)
-		length = frame.keyCount - first;
+	const std::int32_t keys = frame.GetKeyCount();
+	if (keys > 0 && first + length > keys)
+		length = keys - first;
 	if (length <= 0) {
 		frame.SetKeyFrame(first);
 		return;
@@ -164,7 +165,7 @@ void UpdateHover(std::uint32_t now)
 	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
 		const G3DFrame* frame = RingIconFrames[slot];
 		std::int32_t& value = ChannelRing.highlight[slot];
-		if (frame == nullptr || (frame->flagByte & G3DFrame::FLAG_PICKED) == 0) {
+		if (frame == nullptr || (frame->flags & G3DFrame::FLAG_PICKED) == 0) {
 			value = value - FADE_PER_FRAME < FADE_FLOOR ? FADE_FLOOR : value - FADE_PER_FRAME;
 			continue;
 		}
@@ -244,7 +245,7 @@ void PoseIcons(G3D& renderer, const SceneMainMenu* scene, std::uint32_t now)
 			scene->DrawChannelInfo();
 	}
 	if (G3DFrame* centre = RingIconFrames[CENTRE]) {
-		const std::int32_t keys = centre->keyCount;
+		const std::int32_t keys = centre->GetKeyCount();
 		centre->SetKeyFrame(keys > 0 ? static_cast<std::int32_t>((now / CENTRE_KEY_MS) % static_cast<std::uint32_t>(keys)) : 0);
 	}
 }
@@ -315,7 +316,7 @@ std::int32_t PickedRingIcon()
 {
 	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
 		const G3DFrame* frame = RingIconFrames[slot];
-		if (frame != nullptr && (frame->flagByte & G3DFrame::FLAG_PICKED) != 0)
+		if (frame != nullptr && (frame->flags & G3DFrame::FLAG_PICKED) != 0)
 			return slot;
 	}
 	return -1;

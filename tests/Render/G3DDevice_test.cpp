@@ -315,7 +315,7 @@ TEST_F(DeviceCreation, ShadowDetailOffMakesNoShadowObjects)
 	// Start-up made its root frames and shared buffers.
 	ASSERT_NE(SceneRootFrame, nullptr);
 	EXPECT_EQ(SceneRootFrame->firstChild, ObjectHeaderFrame);
-	EXPECT_EQ(ObjectHeaderFrame->nextSibling, EffectHeaderFrame);
+	EXPECT_EQ(ObjectHeaderFrame->next, EffectHeaderFrame);
 	EXPECT_EQ(renderer->quadBuffer->Capacity(), 5000u);
 	renderer->Shutdown();
 	EXPECT_EQ(RendererInstance, nullptr);

@@ -44,7 +44,7 @@ protected:
 		for (std::int32_t& a : RingIconAvailable)
 			a = 0;
 		for (G3DFrame* frame : RingIconFrames)
-			frame->flagByte = 0;
+			frame->flags &= ~G3DFrame::FLAG_PICKED;
 		ChannelRing = ChannelRingState{};
 		ScreenState = SCREEN_CHANNEL_SELECT;
 	}
@@ -135,7 +135,7 @@ TEST_F(ChannelRingDevice, DestinationModeHasNoBarsAndHoverGlows)
 	EXPECT_GT(glowing & 0xFF, plain & 0xFF);  // blue added
 	EXPECT_EQ(At(512 - 15, 384 - 97) & 0xFFFFFF, CLEAR_RGB);
 	// Available icons loop their destination keys; the tick decides the key.
-	EXPECT_EQ(RingIconFrames[0]->keyFrame, static_cast<std::int32_t>((100000 / 20) % 30));
+	EXPECT_EQ(RingIconFrames[0]->modelInfo->key, static_cast<std::int32_t>((100000 / 20) % 30));
 }
 
 TEST_F(ChannelRingDevice, AClickedChannelTurnsTheRingAboutItsIcon)
@@ -154,11 +154,11 @@ TEST_F(ChannelRingDevice, AClickedChannelTurnsTheRingAboutItsIcon)
 	renderer->frameTick = 200000 + 750;
 	DrawChannelRing();
 	for (std::int32_t icon = 0; icon < RING_SLOTS; ++icon)
-		EXPECT_EQ(RingIconFrames[(icon + 3) % 8]->keyFrame, RingTurnKey(RingTurnStep(750, icon), RING_DESTINATION_MODE)) << icon;
+		EXPECT_EQ(RingIconFrames[(icon + 3) % 8]->modelInfo->key, RingTurnKey(RingTurnStep(750, icon), RING_DESTINATION_MODE)) << icon;
 	// Once it has turned, the destination loop takes over; the hovered icon stays without a new turn.
 	renderer->frameTick = 200000 + RING_TURN_MS;
 	DrawChannelRing();
-	EXPECT_EQ(RingIconFrames[3]->keyFrame, static_cast<std::int32_t>(((200000 + RING_TURN_MS) / 20) % 30));
+	EXPECT_EQ(RingIconFrames[3]->modelInfo->key, static_cast<std::int32_t>(((200000 + RING_TURN_MS) / 20) % 30));
 	EXPECT_EQ(ChannelRing.turnAnchor, 3);
 	Finish();
 }
@@ -172,7 +172,7 @@ TEST_F(ChannelRingDevice, BarredChannelIsDarkenedUnlessTheSystemMenuIsOpen)
 	MousePosition = {0, 0};
 	DrawChannelRing();
 	EXPECT_EQ(RingIconFrames[1]->colour, 0x5A000000u);
-	EXPECT_EQ(RingIconFrames[1]->keyFrame, 60);  // not admitted: rests on its first channel key
+	EXPECT_EQ(RingIconFrames[1]->modelInfo->key, 60);  // not admitted: rests on its first channel key
 	EXPECT_EQ(RingIconFrames[2]->colour, 0xC8000000u);
 	Finish();
 	EXPECT_LT(Green(Rgb(Centre(1))), 0xC0u);

@@ -12,6 +12,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Fs/PlayerStatus.h"
 #include "Net/PacketReader.h"
+#include "Render/Scene/G3DAnimation.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DRingStandIn.h"
 #include "Render/Device/G3D.h"
@@ -73,7 +74,7 @@ protected:
 		for (std::int32_t& a : RingIconAvailable)
 			a = 0;
 		for (G3DFrame* frame : RingIconFrames)
-			frame->flagByte = 0;
+			frame->flags &= ~G3DFrame::FLAG_PICKED;
 		ChannelRing = ChannelRingState{};
 		CurrentChannelKind = 0;
 		UserProfile = UserProfileWords{};
@@ -95,7 +96,7 @@ protected:
 		w.kind = kind;
 		return w;
 	}
-	static void Pick(std::int32_t slot) { RingIconFrames[slot]->flagByte |= G3DFrame::FLAG_PICKED; }
+	static void Pick(std::int32_t slot) { RingIconFrames[slot]->flags |= G3DFrame::FLAG_PICKED; }
 };
 
 }  // namespace
@@ -312,7 +313,7 @@ TEST_F(ChannelSelectTest, ClickOnAnIconSendsTheJoinToTheGameServerFirst)
 	EXPECT_EQ(ChannelRing.turnRequest, 0);
 
 	// Only the name server is connected: the join goes there.
-	RingIconFrames[5]->flagByte = 0;
+	RingIconFrames[5]->flags &= ~G3DFrame::FLAG_PICKED;
 	Pick(1);
 	scene->OnLButtonUp(0, 0);
 	const std::string join = Sent('"', "!%" + D(4) + "Chan" + N(95 * 95 + 7, 4));
@@ -392,13 +393,22 @@ TEST(ChannelRingRules, TurnKeyFrames)
 TEST(ChannelRingRules, KeyFramesStopAtTheModelsLastKey)
 {
 	G3DFrame frame;
+	LoadFrameModel(frame, "ch_icon.gx");
 	frame.SetKeyFrame(75);
-	EXPECT_EQ(frame.keyFrame, 75);  // no model: nothing bounds it
-	frame.keyCount = 60;
+	EXPECT_EQ(frame.modelInfo->key, 75);  // no model: nothing bounds it
+	// A model of 60 poses: a key past the last poses the last one.
+	G3DAnimation poses;
+	ASSERT_TRUE(poses.Resize(60));
+	for (std::uint32_t i = 0; i < 60; ++i)
+		poses.matrices[i].m[3] = static_cast<float>(i);
+	++poses.refCount;  // held by the test, so that the frame never frees it
+	frame.SetAnimation(&poses);
+	EXPECT_EQ(frame.GetKeyCount(), 60);
 	frame.SetKeyFrame(75);
-	EXPECT_EQ(frame.keyFrame, 59);
+	EXPECT_EQ(frame.matrix[3], 59.0f);
 	frame.SetKeyFrame(-2);
-	EXPECT_EQ(frame.keyFrame, 0);
+	EXPECT_EQ(frame.matrix[3], 0.0f);
+	frame.SetAnimation(nullptr);
 }
 
 TEST(ChannelRingRules, PickMarksTheDiscUnderThePointerOnly)
@@ -418,12 +428,12 @@ TEST(ChannelRingRules, PickMarksTheDiscUnderThePointerOnly)
 		EXPECT_LT(centre.y, 537 - 20);
 		RenderAndPickRingFrames(nullptr, pointers, RING_FRAMES, view, centre.x, centre.y, 1024, 768);
 		for (std::int32_t other = 0; other < RING_FRAMES; ++other)
-			EXPECT_EQ(frames[other].flagByte & G3DFrame::FLAG_PICKED, other == slot ? 1 : 0) << other;
+			EXPECT_EQ(frames[other].flags & G3DFrame::FLAG_PICKED, other == slot ? 1u : 0u) << other;
 	}
 	// Between the discs nothing is picked, and the marks of the last pass are cleared.
 	RenderAndPickRingFrames(nullptr, pointers, RING_FRAMES, view, 5, 5, 1024, 768);
 	for (const G3DFrame& frame : frames)
-		EXPECT_EQ(frame.flagByte & G3DFrame::FLAG_PICKED, 0);
+		EXPECT_EQ(frame.flags & G3DFrame::FLAG_PICKED, 0u);
 	// Slot 2 lies right of the centre, slot 4 below it, slot 6 left of it.
 	EXPECT_GT(RingSlotScreenCentre(2, view, 1024, 768).x, 600);
 	EXPECT_GT(RingSlotScreenCentre(4, view, 1024, 768).y, 450);

@@ -39,7 +39,7 @@ protected:
 	{
 		CConsole::Clear();
 		for (G3DFrame* frame : RingIconFrames)
-			frame->flagByte = 0;
+			frame->flags &= ~G3DFrame::FLAG_PICKED;
 		for (bool& complete : RobotAssemblyComplete)
 			complete = false;
 		CurrentRobotSet = 0;
@@ -56,9 +56,9 @@ protected:
 	static void PickOnly(std::int32_t slot)
 	{
 		for (G3DFrame* frame : RingIconFrames)
-			frame->flagByte = 0;
+			frame->flags &= ~G3DFrame::FLAG_PICKED;
 		if (slot >= 0)
-			RingIconFrames[slot]->flagByte |= G3DFrame::FLAG_PICKED;
+			RingIconFrames[slot]->flags |= G3DFrame::FLAG_PICKED;
 	}
 	static void Entry(CIndexMngr& ring, std::int32_t kind, char state)
 	{

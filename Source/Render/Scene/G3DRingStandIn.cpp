@@ -40,7 +40,8 @@ std::uint32_t Channel(std::uint32_t argb, int shift) { return argb >> shift & 0x
 
 bool LoadFrameModel(G3DFrame& frame, const char* /*fileName*/)
 {
-	frame.keyCount = 0;
+	// An empty model: prepared like a loaded one, so that it keeps the keys it is given.
+	frame.Prepare();
 	return false;
 }
 
@@ -81,7 +82,7 @@ void RenderAndPickRingFrames(G3D* renderer, G3DFrame* const* frames, int count, 
 	const float py = view.top - (static_cast<float>(pointerY) + 0.5f) / sy;
 	for (int i = 0; i < count; ++i) {
 		if (frames[i] != nullptr)
-			frames[i]->flagByte &= static_cast<std::uint8_t>(~G3DFrame::FLAG_PICKED);
+			frames[i]->flags &= ~G3DFrame::FLAG_PICKED;
 	}
 	bool picked = false;
 	for (int i = 0; i < count; ++i) {
@@ -103,7 +104,7 @@ void RenderAndPickRingFrames(G3D* renderer, G3DFrame* const* frames, int count, 
 		const float dx = px - centre.x;
 		const float dy = py - centre.y;
 		if (!picked && dx * dx + dy * dy <= radius * radius) {
-			frame->flagByte |= G3DFrame::FLAG_PICKED;
+			frame->flags |= G3DFrame::FLAG_PICKED;
 			picked = true;
 		}
 	}

@@ -27,7 +27,7 @@ constexpr float RING_STAND_IN_CENTRE_DISC = 6.0f;
 constexpr int RING_STAND_IN_PLACES = 9;
 
 // Loads a GX model into a frame. There is no GX reader yet: always false, and the frame
-// keeps 0 keys.
+// is prepared as an empty model of 0 keys.
 bool LoadFrameModel(G3DFrame& frame, const char* fileName);
 
 // Clears the picked bit of every frame, draws frames[0..count) (at most 9: the ring places

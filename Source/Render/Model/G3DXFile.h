@@ -8,8 +8,15 @@
 #include <cstdio>
 #include <vector>
 
+class G3DFrame;
+
 class G3DXFile {
 public:
+	// Reads a model file (found through the data-file lookup) into an empty frame, names the
+	// frame after the file and prepares it; false (with "[name] LoadGX Error." for a file
+	// that fails to parse) otherwise.
+	static bool LoadGX(const char* fileName, G3DFrame* frame);
+
 	// The decimal value of a tag is 0xFFFF0000 + its chunk kind.
 	static constexpr std::uint32_t TAG_BASE = 0xFFFF0000u;
 	static constexpr std::uint32_t END_TAG = TAG_BASE + 0x0006;

@@ -62,11 +62,6 @@ bool G3DAnimation::SetIndexTable(const std::uint16_t* table, std::uint32_t keys)
 	return true;
 }
 
-bool G3DAnimation::ReadChunk(G3DReader& /*reader*/, std::uint32_t /*kind*/)
-{
-	return false;
-}
-
 void G3DTrack::SetKeys(const G3DTrackKey* source, std::uint32_t n)
 {
 	delete[] keys;
@@ -93,11 +88,6 @@ void G3DTrack::Lookup(std::uint32_t frame, float out[4]) const
 		}
 	}
 	std::memcpy(out, chosen->value, sizeof(chosen->value));
-}
-
-bool G3DTrack::ReadChunk(G3DReader& /*reader*/)
-{
-	return false;
 }
 
 G3DAnimation* G3D::CreateAnimation()

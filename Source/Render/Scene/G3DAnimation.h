@@ -6,7 +6,7 @@
 
 #include "Render/Scene/G3DMatrix.h"
 
-class G3DReader;
+class G3DXFile;
 
 class G3DAnimation {
 public:
@@ -30,8 +30,9 @@ public:
 	// Replaces the table with keys entries; false, and nothing changed, when an entry does not
 	// name one of the matrices or there are more than MAX_KEYS.
 	bool SetIndexTable(const std::uint16_t* table, std::uint32_t keys);
-	// The baked-animation chunk of a model file; comes with the model reader (false until then).
-	bool ReadChunk(G3DReader& reader, std::uint32_t kind);
+	// The baked-animation chunk of a model file (0x0009, 0x0011, 0x0016); false for a
+	// malformed one.
+	bool ReadChunk(G3DXFile& reader);
 
 	std::uint32_t keyCount = 0;
 	G3DMatrix16* matrices = nullptr;  // owned, matrixCount
@@ -64,8 +65,8 @@ public:
 	// The four values of the key whose frame number equals frame; the last key's when a key
 	// above frame comes first or none matches. Nothing without keys.
 	void Lookup(std::uint32_t frame, float out[4]) const;
-	// The keyframe-track chunk of a model file; comes with the model reader (false until then).
-	bool ReadChunk(G3DReader& reader);
+	// The keyframe-track chunk of a model file; false for a malformed one.
+	bool ReadChunk(G3DXFile& reader);
 
 	std::uint32_t kind = 3;
 	std::uint32_t keyCount = 0;

@@ -10,6 +10,7 @@
 
 class G3DAnimation;
 class G3DTrack;
+class G3DXFile;
 class G3DTexture;
 
 class alignas(16) G3DFrame : public G3DAligned16 {
@@ -95,6 +96,9 @@ public:
 
 	// Rebuilds model info and bounds after the model's visual objects and children are in place.
 	void Prepare();
+	// The frame chunk of a model file into this empty frame (no children, no visual
+	// objects); false, after the chunk's error dialog where it has one, for a malformed one.
+	bool ReadChunk(G3DXFile& reader);
 	void ReleaseBounds();
 	// Replaces the model info's bounds (one reference more); nothing without model info.
 	void SetBounds(G3DModelBounds* newBounds);

@@ -7,6 +7,7 @@
 #include "Render/Scene/G3DMatrix.h"
 
 class G3DMesh;
+class G3DXFile;
 class G3DMaterialSet;
 
 // The glow of a model's colour animation: the current colour and scale, the default glow
@@ -92,6 +93,9 @@ struct G3DVisualObject {
 	static void Append(G3DVisualObject* head, G3DVisualObject* node);
 	// Releases mesh and material set, then the rest of the chain the same way.
 	void Release();
+	// The visual-object chunk of a model file into this empty node: an optional material
+	// list, then the mesh; false when the node is not empty or the mesh fails.
+	bool ReadChunk(G3DXFile& reader);
 	// One holder less for a head node: at 0 the chain is released and freed. Null does
 	// nothing. Without the renderer the nodes are freed but their meshes and sets, which
 	// the renderer's shutdown has freed, are not touched.

@@ -14,6 +14,9 @@
 #include "Render/Device/G3DSettings.h"
 #include "Render/Draw2D/G3DSprite.h"
 #include "Render/Images/G3DTexture.h"
+#include "Render/Model/G3DMaterial.h"
+#include "Render/Model/G3DMesh.h"
+#include "Render/Scene/G3DAnimation.h"
 #include "Render/Scene/G3DWeather.h"
 
 G3D* RendererInstance = nullptr;
@@ -244,9 +247,19 @@ void G3D::Shutdown()
 	frames.swap(sceneFrames);
 	for (G3DFrame* frame : frames)
 		delete frame;
-	materialSets.clear();
-	animations.clear();
-	meshes.clear();
+	// What the frames did not release themselves goes with the renderer.
+	std::list<G3DMaterialSet*> sets;
+	sets.swap(materialSets);
+	for (G3DMaterialSet* set : sets)
+		delete set;
+	std::list<G3DAnimation*> baked;
+	baked.swap(animations);
+	for (G3DAnimation* animation : baked)
+		delete animation;
+	std::list<G3DMesh*> geometry;
+	geometry.swap(meshes);
+	for (G3DMesh* mesh : geometry)
+		delete mesh;
 	for (G3DFrame*& frame : templateFrames)
 		frame = nullptr;
 	SceneRootFrame = nullptr;

@@ -301,6 +301,40 @@ TEST_F(Weather, LandedLifetimesByType)
 	}
 }
 
+TEST_F(Weather, ParticlesLandOnTheTriangleOfTheCellTheyFallOn)
+{
+	MakeField(0.0f);
+	TerrainField.heightGrid[7 * 17 + 7] = 10.0f;  // one raised corner: (7, 7), at x = z = 17.5
+	G3DWeather weather;
+	Start(weather, G3DWeather::TYPE_SNOW, 1000, *renderer);
+	weather.maxParticles = 3;
+	struct Case {
+		float x, z;
+		bool lands;
+		float y;
+	};
+	// The cell (6, 6) splits along the diagonal from corner (7, 6) to (6, 7): only its far
+	// triangle reaches the raised corner.
+	const Case cases[] = {
+		{17.0f, 17.0f, true, 10.0f * 0.8f + -10.0f * 0.2f + 0.3f},
+		{16.0f, 16.0f, false, 5.0f},
+		{16.25f, 16.25f, false, 5.0f},  // on the diagonal: the near triangle
+	};
+	for (const Case& c : cases) {
+		const float at[3] = {c.x, 5.0f, c.z};
+		weather.Spawn(at);
+	}
+	for (int i = 0; i < 3; ++i) {
+		weather.particles[i].velocity[0] = weather.particles[i].velocity[1] = weather.particles[i].velocity[2] = 0;
+	}
+	Frame(weather, 1016);
+	for (int i = 0; i < 3; ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_EQ((weather.particles[i].state & G3DWeather::STATE_LANDED) != 0, cases[i].lands);
+		EXPECT_NEAR(weather.particles[i].position[1], cases[i].y, EPS);
+	}
+}
+
 TEST_F(Weather, UnseenParticlesDieOnTheFrameAfterLandingWhateverTheTickCount)
 {
 	MakeField(3.0f);

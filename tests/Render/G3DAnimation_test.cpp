@@ -5,23 +5,19 @@
 #include <vector>
 
 #include "G3DFrameTestSupport.h"
+#include "World/GXDesc.h"
 
 namespace {
 
-// Action 3 of model 12 runs from frame 30 back to frame 10; every other action 0..0.
-bool TestActions(std::int32_t modelId, std::int32_t action, std::int32_t& first, std::int32_t& last)
-{
-	if (modelId == 12 && action == 3) {
-		first = 30;
-		last = 10;
-		return true;
-	}
-	return false;
-}
-
+// Model 12's description: action 0 stays on frame 0, action 3 runs from frame 30 back to
+// frame 10; another action takes the first entry's frames.
 struct ActionsInstalled {
-	ActionsInstalled() { G3DFrame::actionFrames = TestActions; }
-	~ActionsInstalled() { G3DFrame::actionFrames = nullptr; }
+	ActionsInstalled()
+	{
+		const GXAction table[] = {{0, 0, 0}, {3, 30, 10}};
+		GxDescs[12].SetActions(table, 2);
+	}
+	~ActionsInstalled() { GxDescs[12].SetActions(nullptr, 0); }
 };
 
 void SetTrack(G3DTrack& track, std::uint32_t kind, std::uint32_t lastFrame, const std::vector<G3DTrackKey>& keys)

@@ -17,6 +17,7 @@
 #include "Render/Model/G3DMaterial.h"
 #include "Render/Model/G3DMesh.h"
 #include "Render/Scene/G3DAnimation.h"
+#include "Render/Scene/G3DTemplates.h"
 #include "Render/Scene/G3DWeather.h"
 
 G3D* RendererInstance = nullptr;
@@ -262,6 +263,10 @@ void G3D::Shutdown()
 		delete mesh;
 	for (G3DFrame*& frame : templateFrames)
 		frame = nullptr;
+	// The named models' frames went with the frame list.
+	for (NamedModelEntry* entry : namedModels)
+		delete entry;
+	namedModels.clear();
 	SceneRootFrame = nullptr;
 	ObjectHeaderFrame = nullptr;
 	EffectHeaderFrame = nullptr;

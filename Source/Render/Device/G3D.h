@@ -28,6 +28,8 @@ class G3DFrame;
 class G3DMaterialSet;
 class G3DMesh;
 class G3DAnimation;
+class GXDesc;
+struct NamedModelEntry;
 class G3DBitmap;
 class G3DWeather;
 struct G3DDeviceState;
@@ -262,6 +264,22 @@ public:
 	G3DAnimation* CreateAnimation();
 	void ReleaseAnimation(G3DAnimation* animation);
 
+	// ---- template and named models ----
+
+	// Loads the template of a model id from its file name (scaled by its description);
+	// reload renews a loaded template only. False when a loaded one is kept or the load
+	// fails ("[name] File Load Error."; the failed frame stays in the slot).
+	bool LoadTemplateFrame(std::int32_t id, bool reload);
+	// The template of an id, loaded on first use; null outside 0..667.
+	G3DFrame* GetTemplateFrame(std::int32_t id);
+	// The description of an id below 668, else null.
+	GXDesc* GetGXDesc(std::int32_t id);
+	// A new entry of the named-model cache loaded from fileName; null for an empty name, a
+	// name already cached (in any letter case) or a load that fails.
+	NamedModelEntry* GetNamedModel(const char* fileName);
+	bool LoadNamedModel(std::uint32_t index);
+	bool RemoveNamedModel(std::uint32_t index);
+
 	// ---- data (read and written directly by the other renderer parts) ----
 
 	float unusedMatrix[16] = {};
@@ -281,6 +299,7 @@ public:
 	std::list<G3DFrame*> sceneFrames;
 
 	G3DFrame* templateFrames[MODEL_ID_COUNT] = {};
+	std::list<NamedModelEntry*> namedModels;
 
 	std::vector<G3DFont> fonts;
 

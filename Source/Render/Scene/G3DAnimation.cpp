@@ -5,6 +5,7 @@
 
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
+#include "World/GXDesc.h"
 
 G3DAnimation::~G3DAnimation()
 {
@@ -142,8 +143,7 @@ void G3DFrame::SetAnimationTime(float time, std::int32_t action)
 	if (templateId >= 0 && templateId < G3D::MODEL_ID_COUNT) {
 		std::int32_t first = 0;
 		std::int32_t last = 0;
-		if (actionFrames != nullptr)
-			actionFrames(templateId, action, first, last);
+		GxDescs[templateId].GetActionFrames(action, first, last);
 		const float fraction = time - std::trunc(time);
 		const std::int64_t low = first < last ? first : last;
 		const std::int64_t span = first < last ? static_cast<std::int64_t>(last) - first

@@ -153,7 +153,6 @@ G3DMesh* CopyMeshForRegion(const G3DMesh& source, const G3DMaterialSet& replacem
 
 }  // namespace
 
-G3DFrame::ActionFramesLookup G3DFrame::actionFrames = nullptr;
 
 G3DFrame::G3DFrame()
 {

@@ -128,11 +128,6 @@ public:
 	void SetAnimationTime(float time, std::int32_t action);
 	// Bakes decoded keyframe tracks (any may be null) into a new animation.
 	void BuildTrackAnimation(const G3DTrack* position, const G3DTrack* scale, const G3DTrack* rotation);
-	// The first and last frame numbers of an action of a model id, from the model
-	// descriptions of the world view, which the renderer cannot name; null: no actions.
-	using ActionFramesLookup = bool (*)(std::int32_t modelId, std::int32_t action, std::int32_t& first,
-		std::int32_t& last);
-	static ActionFramesLookup actionFrames;
 
 	float matrix[16];
 	std::uint32_t flags = INITIAL_FLAGS;

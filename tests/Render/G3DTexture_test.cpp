@@ -276,8 +276,11 @@ TEST_F(Textures, TexFilesUploadTheBlockOfTheDeviceMode)
 	ASSERT_NE(texture->texture, nullptr);
 	EXPECT_EQ(texture->internalFormat, TexFormat::A4R4G4B4);
 	EXPECT_EQ(ReadTextureLevel(texture->texture, 2), std::vector<std::uint8_t>(8, 0x22));
-	EXPECT_TRUE(texture->name.empty());
-	EXPECT_NE(Load("pic.tex"), texture);  // a ".tex" texture is never found again
+	// Loaded twice by the same path, it is shared through the cache like every other.
+	EXPECT_EQ(texture->name, "pic.tex");
+	const std::uint32_t references = texture->refCount;
+	EXPECT_EQ(Load("pic.tex"), texture);
+	EXPECT_EQ(texture->refCount, references + 1);
 
 	// A block shorter than the image, or sizes beyond the file, load nothing.
 	std::vector<std::uint8_t> lying = {2, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
@@ -509,8 +512,12 @@ TEST_F(Textures, TexFilesOfEachDeviceModeAndSizesThatOverflow)
 		EXPECT_EQ(ReadTextureLevel(texture->texture, c.format == TexFormat::A8R8G8B8 ? 4 : 2), c.texels);
 		for (const char* lying : {"wrap32.tex", "wrap64.tex"}) {
 			SCOPED_TRACE(lying);
-			EXPECT_EQ(Load(lying)->texture, nullptr);
+			G3DTexture* refused = Load(lying);
+			EXPECT_EQ(refused->texture, nullptr);
+			renderer->ReleaseTexture(refused, true);
 		}
+		// The cache would hand the same texture out again: the next mode loads it anew.
+		renderer->ReleaseTexture(texture, true);
 	}
 }
 

@@ -77,6 +77,8 @@ G3DTexture* G3D::LoadTexture(const char* path, const char* alphaPath, std::uint3
 			if (std::FILE* file = RendererOpenDataFileA(path, "rb")) {
 				texture->ReadTex(file);
 				std::fclose(file);
+				// The key the cache finds it by, as every other loaded texture has.
+				texture->name = BaseName(path);
 			}
 		} else {
 			texture->SetData(path, flags, alphaPath);
@@ -109,6 +111,7 @@ G3DTexture* G3D::LoadTextureW(const wchar_t* begin, const wchar_t* end, const wc
 		if (std::FILE* file = RendererOpenDataFileW(path.c_str(), L"rb")) {
 			texture->ReadTex(file);
 			std::fclose(file);
+			texture->name = base;
 		}
 	} else {
 		const std::string narrow = ToCp949(path.data(), path.data() + path.size());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Model/G3DXFile.h"
 
 GXDesc GxDescs[GXDESC_COUNT];
@@ -37,25 +38,6 @@ void GXDesc::SetActions(const GXAction* entries, std::uint32_t n)
 	actionCount = n;
 }
 
-namespace {
-
-bool HasExtension(const char* dot, const char* extension)
-{
-	const std::size_t n = std::strlen(extension);
-	if (std::strlen(dot + 1) != n)
-		return false;
-	for (std::size_t i = 0; i < n; ++i) {
-		char c = dot[1 + i];
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-		if (c != extension[i])
-			return false;
-	}
-	return true;
-}
-
-}  // namespace
-
 bool LoadModelFile(const char* fileName, G3DFrame* frame)
 {
 	if (fileName == nullptr || frame == nullptr)
@@ -65,7 +47,7 @@ bool LoadModelFile(const char* fileName, G3DFrame* frame)
 		return false;
 	// A decal model is built from its description section, which the description file
 	// brings; without one the frame stays empty.
-	if (HasExtension(dot, "bmp") || HasExtension(dot, "tga"))
+	if (SameNoCase(dot + 1, "bmp") || SameNoCase(dot + 1, "tga"))
 		return true;
 	return G3DXFile::LoadGX(fileName, frame);
 }

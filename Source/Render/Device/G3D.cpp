@@ -22,6 +22,21 @@
 
 G3D* RendererInstance = nullptr;
 
+namespace {
+
+// Empties the list before deleting its objects, so that an object's own clean-up never
+// finds itself (or an object already deleted) in it.
+template <typename T>
+void DeleteAll(std::list<T*>& list)
+{
+	std::list<T*> doomed;
+	doomed.swap(list);
+	for (T* object : doomed)
+		delete object;
+}
+
+}  // namespace
+
 G3D* DrawingRenderer()
 {
 	G3D* renderer = RendererInstance;
@@ -238,35 +253,16 @@ void G3D::Shutdown()
 	lineBuffer.reset();
 	shapeBuffer.reset();
 
-	// Textures first, then the frames; clear the list before deleting so that a
-	// texture's own clean-up never finds itself in it.
-	std::list<G3DTexture*> doomed;
-	doomed.swap(textures);
-	for (G3DTexture* texture : doomed)
-		delete texture;
-	std::list<G3DFrame*> frames;
-	frames.swap(sceneFrames);
-	for (G3DFrame* frame : frames)
-		delete frame;
-	// What the frames did not release themselves goes with the renderer.
-	std::list<G3DMaterialSet*> sets;
-	sets.swap(materialSets);
-	for (G3DMaterialSet* set : sets)
-		delete set;
-	std::list<G3DAnimation*> baked;
-	baked.swap(animations);
-	for (G3DAnimation* animation : baked)
-		delete animation;
-	std::list<G3DMesh*> geometry;
-	geometry.swap(meshes);
-	for (G3DMesh* mesh : geometry)
-		delete mesh;
+	// Textures first, then the frames, then what the frames did not release themselves.
+	DeleteAll(textures);
+	DeleteAll(sceneFrames);
+	DeleteAll(materialSets);
+	DeleteAll(animations);
+	DeleteAll(meshes);
 	for (G3DFrame*& frame : templateFrames)
 		frame = nullptr;
 	// The named models' frames went with the frame list.
-	for (NamedModelEntry* entry : namedModels)
-		delete entry;
-	namedModels.clear();
+	DeleteAll(namedModels);
 	SceneRootFrame = nullptr;
 	ObjectHeaderFrame = nullptr;
 	EffectHeaderFrame = nullptr;

@@ -27,6 +27,18 @@ float RandomFloat(float a, float b)
 	return static_cast<float>(a + r * (static_cast<long double>(b) - a) * RAND_SCALE);
 }
 
+bool SameNoCase(const char* a, const char* b)
+{
+	if (a == nullptr || b == nullptr)
+		return false;
+	for (;; ++a, ++b) {
+		if (Lower(*a) != Lower(*b))
+			return false;
+		if (*a == '\0')
+			return true;
+	}
+}
+
 const char* FindNoCase(const char* text, const char* pattern)
 {
 	if (text == nullptr || pattern == nullptr)

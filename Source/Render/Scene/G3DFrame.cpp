@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Render/Device/G3D.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/Model/G3DMaterial.h"
 #include "Render/Model/G3DMesh.h"
@@ -14,35 +15,6 @@ namespace {
 
 // The box is measured from these ends inward.
 constexpr float BOX_START = 10000.0f;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const char* b)
-{
-	const std::size_t n = std::strlen(b);
-	if (a.size() != n)
-		return false;
-	for (std::size_t i = 0; i < n; ++i) {
-		if (LowerAscii(a[i]) != LowerAscii(b[i]))
-			return false;
-	}
-	return true;
-}
-
-bool ContainsNoCase(const std::string& hay, const char* needle)
-{
-	const std::size_t n = std::strlen(needle);
-	if (n > hay.size())
-		return false;
-	for (std::size_t start = 0; start + n <= hay.size(); ++start) {
-		std::size_t i = 0;
-		while (i < n && LowerAscii(hay[start + i]) == LowerAscii(needle[i]))
-			++i;
-		if (i == n)
-			return true;
-	}
-	return false;
-}
 
 // The material of key 0: frame-table entry 0 when the set has a table, else material 0;
 // null without materials. An entry naming no material falls back to material 0.
@@ -293,7 +265,7 @@ G3DFrame* G3DFrame::FindByName(const char* text, int substring)
 {
 	if (text == nullptr)
 		return nullptr;
-	if (!name.empty() && (EqualNoCase(name, text) || (substring != 0 && ContainsNoCase(name, text))))
+	if (!name.empty() && (SameNoCase(name.c_str(), text) || (substring != 0 && FindNoCase(name.c_str(), text) != nullptr)))
 		return this;
 	for (G3DFrame* child = firstChild; child != nullptr; child = child->next) {
 		if (G3DFrame* found = child->FindByName(text, substring))

@@ -6,6 +6,7 @@
 
 #include "Core/Shell/ErrorDialog.h"
 #include "Render/Device/G3D.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Scene/G3DFrame.h"
 #include "World/GXDesc.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr std::size_t LOAD_ERROR_BYTES = 100;
 
-bool SameNameNoCase(const char* a, const char* b)
-{
-	for (;; ++a, ++b) {
-		char x = *a;
-		char y = *b;
-		if (x >= 'A' && x <= 'Z')
-			x = static_cast<char>(x - 'A' + 'a');
-		if (y >= 'A' && y <= 'Z')
-			y = static_cast<char>(y - 'A' + 'a');
-		if (x != y)
-			return false;
-		if (x == '\0')
-			return true;
-	}
-}
 
 }  // namespace
 
@@ -83,7 +69,7 @@ NamedModelEntry* G3D::GetNamedModel(const char* fileName)
 	if (fileName == nullptr || *fileName == '\0' || std::strlen(fileName) >= NamedModelEntry::NAME_BYTES)
 		return nullptr;
 	for (const NamedModelEntry* entry : namedModels) {
-		if (SameNameNoCase(entry->name, fileName))
+		if (SameNoCase(entry->name, fileName))
 			return nullptr;
 	}
 	auto* entry = new NamedModelEntry;

@@ -33,6 +33,42 @@ cObject* objectHead = nullptr;
 
 }  // namespace
 
+void LockObjectList() { ObjectListLock().Enter(); }
+
+void UnlockObjectList() { ObjectListLock().Leave(); }
+
+cObject* FirstObject() { return objectHead; }
+
+char ObjectClassOf(std::int32_t id)
+{
+	struct Range {
+		std::int32_t first, last;
+		char kind;
+	};
+	static constexpr Range RANGES[] = {
+		{110001, 160000, ' '}, {160001, 210000, '!'}, {210001, 260000, '"'}, {260001, 310000, '#'},
+		{310001, 360000, '\''}, {410001, 460000, '$'}, {460001, 510000, '%'}, {1000001, 1100000, '&'},
+	};
+	for (const Range& r : RANGES) {
+		if (id >= r.first && id <= r.last)
+			return r.kind;
+	}
+	return '(';
+}
+
+bool IsFriendly(std::uint32_t ownerId)
+{
+	if (ownerId == LocalPlayerId)
+		return true;
+	if (LocalAlliance < 0 || LocalAlliance >= 11)
+		return false;
+	for (std::int32_t member : BattleState.allianceTables[LocalAlliance]) {
+		if (member != 0 && static_cast<std::uint32_t>(member) == ownerId)
+			return true;
+	}
+	return false;
+}
+
 void RegisterObject(cObject* object)
 {
 	if (object == nullptr)

@@ -14,20 +14,64 @@
 
 // --- the world object list -------------------------------------------------------------
 
-// The root of every battlefield object, as far as the list needs it.
+class cVisual;
+
+// The root of every battlefield object, as far as the list and the renderer need it.
 class cObject {
 public:
+	// Class flags.
+	static constexpr std::uint32_t HAS_HIT_POINTS = 0x2;
+	static constexpr std::uint32_t BASE = 0x20;
+	static constexpr std::uint32_t ROBOT = 0x40;
+	static constexpr std::uint32_t MONSTER = 0x80;
+	static constexpr std::uint32_t EFFECT = 0x200;
+
 	explicit cObject(std::int32_t objectId) : id(objectId) {}
 	virtual ~cObject() = default;
 	cObject(const cObject&) = delete;
 	cObject& operator=(const cObject&) = delete;
 	// The per-frame update.
 	virtual void Update() {}
+	// The lowest byte of the class flags, which the renderer's tests read: above 31 a base,
+	// robot or monster, above 63 a robot or monster.
+	std::uint8_t ClassByte() const { return static_cast<std::uint8_t>(classFlags & 0xFF); }
 
 	std::int32_t id;
+	std::uint32_t ownerId = 0;
+	std::uint32_t classFlags = 0;
+	cVisual* visual = nullptr;  // owned by the object; null when none
+	float x = 0;  // world position
+	float z = 0;
+	float height = 0;
 	cObject* next = nullptr;     // the next (older) object of the list
+	std::uint8_t markerByte = 0;  // a hostile base or monster gives sight only while set
 	std::uint8_t removeMark = 0;  // set when the object is to go
 };
+
+// An object with hit points; robots, monsters and bases derive from it.
+class cObjectEnergized : public cObject {
+public:
+	explicit cObjectEnergized(std::int32_t objectId) : cObject(objectId) { classFlags |= HAS_HIT_POINTS; }
+
+	std::int32_t hitPoints = 0;
+	std::int32_t maxHitPoints = 0;
+	std::int32_t armour = 0;
+	std::int32_t attack = 0;
+	std::int32_t targetId = 0;
+	std::uint8_t longEffect = 0;
+	std::uint32_t unitFlags = 0;  // 0x10 flying
+};
+
+// The class character of an id: ' ' robot, '!' monster, '"' '$' '%' effects, '#' base,
+// '\'' energized, '&' wreck, '(' none.
+char ObjectClassOf(std::int32_t id);
+// The owner is the local player or stands in the local player's alliance table.
+bool IsFriendly(std::uint32_t ownerId);
+// Walks of the list by callers hold its lock around the whole walk.
+void LockObjectList();
+void UnlockObjectList();
+// The newest object (null when none); only under the lock.
+cObject* FirstObject();
 
 // Makes object the head of the list (newest first); null does nothing.
 void RegisterObject(cObject* object);

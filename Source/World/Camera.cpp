@@ -6,3 +6,7 @@ void CameraUpdate()
 {
 	TraceShellStep("CameraUpdate");
 }
+
+void CameraBuildViewProjection() {}
+
+void CameraSetTarget(float, float) {}

@@ -1,5 +1,7 @@
 #include "World/EffectServices.h"
 
+#include <cstdint>
+
 #include "Core/Shell/ShellTrace.h"
 #include "Ui/Sprites/UiSprites.h"
 
@@ -15,3 +17,13 @@ void ClearEffects(std::int32_t)
 {
 	TraceShellStep("ClearEffects");
 }
+
+void* const G3DEffect::DETACHED = reinterpret_cast<void*>(~static_cast<std::uintptr_t>(0));
+
+void AddEffect(G3DEffect* effect) { delete effect; }
+
+void AddDelayedEffect(G3DEffect* effect, std::uint32_t) { delete effect; }
+
+void UpdateEffects() {}
+
+std::uint32_t EffectCount() { return 0; }

@@ -17,8 +17,9 @@ namespace {
 EffectRecord Record(std::uint32_t n)
 {
 	EffectRecord record;
-	for (std::uint32_t i = 0; i < 6; ++i)
-		record.words[i] = n * 10 + i;
+	record.flags = n * 10;
+	record.colour = n * 10 + 2;
+	record.spare = n * 10 + 5;
 	return record;
 }
 
@@ -47,14 +48,14 @@ TEST(EffectBatcher, GroupsByTextureAndFlagsInBucketsChosenFromTheMaterial)
 
 	EXPECT_EQ(batcher.groupCount[0], 3u);
 	EXPECT_EQ(batcher.groups[0][0].count, 2u);
-	EXPECT_EQ(batcher.groups[0][0].items[1].words[0], 20u);
+	EXPECT_EQ(batcher.groups[0][0].items[1].flags, 20u);
 	EXPECT_EQ(batcher.keys[0][1], nullptr);
 	EXPECT_EQ(batcher.groups[0][1].count, 1u);
 	EXPECT_EQ(batcher.keys[0][2], &blended);
 	EXPECT_EQ(batcher.groupCount[1], 1u);
-	EXPECT_EQ(batcher.groups[1][0].items[0].words[5], 45u);
+	EXPECT_EQ(batcher.groups[1][0].items[0].spare, 45u);
 	EXPECT_EQ(batcher.groupCount[2], 1u);
-	EXPECT_EQ(batcher.groups[2][0].items[0].words[0], 50u);
+	EXPECT_EQ(batcher.groups[2][0].items[0].flags, 50u);
 }
 
 TEST(EffectBatcher, GrowsGroupsAndBucketsKeepingRecordsAndResetKeepsStorage)
@@ -72,8 +73,8 @@ TEST(EffectBatcher, GrowsGroupsAndBucketsKeepingRecordsAndResetKeepsStorage)
 		batcher.Add(&materials[i], Record(100 + i), 0);
 	EXPECT_EQ(batcher.groupCapacity[0], 100u);
 	EXPECT_EQ(batcher.groupCount[0], 51u);
-	EXPECT_EQ(batcher.groups[0][0].items[10].words[0], 100u);
-	EXPECT_EQ(batcher.groups[0][50].items[0].words[0], 1500u);
+	EXPECT_EQ(batcher.groups[0][0].items[10].flags, 100u);
+	EXPECT_EQ(batcher.groups[0][50].items[0].flags, 1500u);
 
 	batcher.Reset();
 	EXPECT_EQ(batcher.groupCount[0], 0u);

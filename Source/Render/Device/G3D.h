@@ -241,8 +241,30 @@ public:
 	// ---- the 3D world ----
 
 	// The world of one frame: camera matrices, effects, terrain, the frame tree from
-	// "Scene" and the object overlays.
+	// "Scene", the weather, the shadow map and the object overlays.
 	void RenderScene();
+	// Collects the tree into the effect batcher's buckets and draws them in three passes,
+	// small meshes batched into one draw per texture group.
+	void RenderFrameTree(G3DFrame* root, std::uint32_t collectMask, bool immediate);
+	// Adds one mesh item to MeshBatch in the given colour.
+	void BatchMesh(EffectRecord& item, std::uint32_t colour);
+	// Per frame, under the object list's lock: which visuals are shown, their lighting and
+	// update, and the fog of war's sight markers.
+	void UpdateObjectVisibility();
+	// Per frame: the objects' overlays, the weather's flash and overlay, the minimap.
+	void RenderObjectOverlays();
+	// Marks the game objects whose models lie in a screen rectangle (pixels); the boxes are
+	// the HUD panels' rectangles, four floats each.
+	void PickObjectsInRect(float x1, float y1, float x2, float y2, const float* boxesBegin, const float* boxesEnd);
+
+	// ---- shadow map ----
+
+	// Draws the shadow casters of "Scene" into the shadow target, seen from the light.
+	void RenderShadowMap();
+	// Binds level 0 of the texture as render target with a viewport of its size; saved
+	// receives the viewport before. False without a device or when it cannot be bound.
+	bool BeginShadowTarget(G3DTexture* texture, G3DRect& saved);
+	void EndShadowTarget(const G3DRect& saved);
 
 	// ---- frames, material sets, meshes and animations (each kept in its list) ----
 
@@ -374,6 +396,10 @@ public:
 	G3DTexture* shadowTarget = nullptr;
 	std::uint32_t shadowTargetSize[2] = {256, 256};
 	std::unique_ptr<G3DBatch> shadowBatch;
+	float shadowCasterBounds[2][4] = {};  // maximum, minimum
+	float shadowBounds[4] = {};           // smoothed min x, min y, max x, max y
+	bool shadowBoundsStarted = false;
+	float previousViewProjection[16] = {};  // the scene render's copy of the last frame
 
 private:
 	void ForgetBufferCaches();
@@ -418,6 +444,11 @@ extern G3DTexture* RippleTexture;
 extern G3DTexture* GroundMarkTexture;
 extern G3DWeather* WeatherObject;
 extern G3DBatch MeshBatch;
+// The default glow material sets: 0 textured "testa.bmp" added and wrapped, 1 white added,
+// 2 white blended. Made by the renderer's start-up.
+extern G3DMaterialSet* DefaultGlowSets[3];
+// Where the light stands from the shadow map's focus: (-2, 10, -2, 0), never changed.
+extern float LightOffset[4];
 
 // The integer line of the one renderer.
 void DrawLineI(std::uint32_t colour, std::uint32_t unused, std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -10,11 +10,25 @@
 // byte, MATERIAL_TINT for tinted blending); the batcher reads only those two.
 struct G3DMaterial;
 
-// Six words written by the producer and read by the scene render; copied, never read here.
+class G3DMesh;
+
+// One draw item, written by the producer (a frame's render pass or an effect) and read by
+// the scene render; copied, never read here.
 struct EffectRecord {
-	std::uint32_t words[6] = {};
+	static constexpr std::uint32_t DRAWN = 0x1;        // set by the scene render
+	static constexpr std::uint32_t TINTED = 0x2;       // colour from the record's tint
+	static constexpr std::uint32_t EFFECT = 0x8;       // record is a G3DEffect, drawn by itself
+	static constexpr std::uint32_t GLOW = 0x10;        // scaled and texture-mapped by the glow record
+	static constexpr std::uint32_t SPHERE_MAP = 0x20;
+	static constexpr std::uint32_t MESH = 0x40;
+
+	std::uint32_t flags = 0;
+	void* record = nullptr;  // the model info of a mesh item; the G3DEffect of an effect item
+	std::uint32_t colour = 0;  // ARGB; for an effect the argument of its Render
+	G3DMesh* mesh = nullptr;
+	const float* matrix = nullptr;  // the world matrix in the model's palette
+	std::uint32_t spare = 0;
 };
-static_assert(sizeof(EffectRecord) == 24);
 
 struct EffectGroup {
 	static constexpr std::uint32_t INITIAL_CAPACITY = 10;

@@ -129,6 +129,39 @@ public:
 	// Bakes decoded keyframe tracks (any may be null) into a new animation.
 	void BuildTrackAnimation(const G3DTrack* position, const G3DTrack* scale, const G3DTrack* rotation);
 
+	// ---- drawing, shadows and picking (each traversal pushes and pops the model-view) ----
+
+	// Current model-view := model-view x matrix, after turning a billboard frame (bits
+	// 0xF000 of 0x1000, 0x2000 or 0x7000) toward the camera; combined recomputed.
+	void ApplyTransform();
+	// The render pass: queues a draw record per drawn visual object in the renderer's effect
+	// batcher. modelInfo is the nearest ancestor's (null at the traversal's root).
+	void Render(std::uint32_t passFlags, G3DModelInfo* modelInfo);
+	// Draws the tree at once with the current transforms: with passFlags 0x100000 the given
+	// glow record, else a template's own colour animation.
+	void RenderImmediate(std::uint32_t passFlags, std::uint32_t glowSet, std::uint32_t colour, float scale);
+	// Grows max and min (four floats each) by the viewport projections of the model bounds
+	// of the shadow-casting frames of the tree.
+	void ComputeViewBounds(float max[4], float min[4]);
+	// Writes the shadow triangles of the tree's casters into the renderer's shadow batch.
+	void RenderShadowCaster();
+	// True when a corner of the model bounds lies inside the view of the combined matrix.
+	bool IsInView() const;
+	// Clears the picked bit here and through frames that draw their children.
+	void ClearPicked();
+	using PickCallback = void (*)(G3DFrame* frame);
+	// Hit-tests the tree against the pick projection; callback gets every hit frame and
+	// every frame above one. True when something under this frame was hit.
+	bool PickTraverse(PickCallback callback);
+
+	// ---- decal and sprite frames ----
+
+	// Makes this frame a quad of a sprite sheet whose keys walk the cells, growing by
+	// scaleStep and fading by alphaStep per key. 0 after the invalid-parameter dialog.
+	int MakeDecalFrame(float width, float height, float scaleStep, std::uint32_t colour, float alphaStep,
+		std::uint32_t frameCount, G3DTexture* texture, std::uint32_t blendMode, std::uint32_t columns,
+		std::uint32_t rows, float x, float y, float z, std::uint32_t decalFlags, const std::uint32_t* cellBlendModes);
+
 	float matrix[16];
 	std::uint32_t flags = INITIAL_FLAGS;
 	std::int32_t templateId = NO_TEMPLATE;

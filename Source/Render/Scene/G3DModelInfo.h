@@ -18,6 +18,14 @@ struct G3DColorAnim {
 	std::uint32_t glowSet = 0;
 	std::uint32_t mode = 0;
 	float vOffset = 0;
+
+	// Curve bits of the mode.
+	static constexpr std::uint32_t SCALE_CURVE_BITS = 0x3000000;
+	static constexpr std::uint32_t COLOUR_CURVE_BITS = 0xC000000;
+	static constexpr std::uint32_t MAPPING_BITS = 0x30000000;
+
+	// colour and scale at t (0..1) of the curves the mode selects.
+	void Evaluate(float t, float scaleFrom, float scaleTo, std::uint32_t colourFrom, std::uint32_t colourTo);
 };
 
 // The leading part of a point light record of the map's light list or of a light effect;
@@ -100,6 +108,9 @@ struct G3DVisualObject {
 	// nothing. Without the renderer the nodes are freed but their meshes and sets, which
 	// the renderer's shutdown has freed, are not touched.
 	static void ReleaseHead(G3DVisualObject* head);
+	// True when a triangle of key 0 of an opaque node of the chain meets the pick square
+	// [-1, 1] x [-1, 1] of the combined matrix.
+	bool HitTest() const;
 	// Extends a box by the mesh positions of key 0 transformed by m; the first point seen
 	// replaces both ends.
 	void ExtendBounds(float max[3], float min[3], const float m[16], bool& seen) const;

@@ -195,3 +195,57 @@ TEST_F(GxLoadTest, LoadGXNamesAndPreparesTheModelAndRefusesAFrameThatIsNotEmpty)
 	EXPECT_NE(DialogCapture::Texts().back().find(L"[broken.gx] LoadGX Error."), std::wstring::npos);
 	renderer->ReleaseFrame(frame);
 }
+
+TEST_F(GxLoadTest, AModelWithAMeshBeyondTheDrawingBuffersIsRefusedAndLeavesTheFrameEmpty)
+{
+	TempFolder folder;
+	// A strip of quads: 4 vertices and 6 indices each.
+	auto strip = [](std::uint32_t quads) {
+		MeshFrame f;
+		for (std::uint32_t q = 0; q < quads; ++q) {
+			const float x = static_cast<float>(q);
+			const float p[] = {x, 0, 0, x + 1, 0, 0, x + 1, 1, 0, x, 1, 0};
+			f.positions.insert(f.positions.end(), std::begin(p), std::end(p));
+			for (int k = 0; k < 4; ++k) {
+				f.normals.insert(f.normals.end(), {0, 0, -1});
+				f.uvs.insert(f.uvs.end(), {0, 0});
+			}
+			const std::uint32_t b = q * 4;
+			f.indices.insert(f.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+			f.faceNormals.insert(f.faceNormals.end(), {0, 0, -1, 0, 0, -1});
+		}
+		f.box.assign(24, 0.0f);
+		return f;
+	};
+	struct Case {
+		std::uint32_t quads;
+		bool loads;
+	};
+	// 250 quads are 1000 vertices, the most a model mesh may have; 251 are one quad too many.
+	for (const Case c : {Case{250, true}, Case{251, false}}) {
+		SCOPED_TRACE(c.quads);
+		Writer w;
+		w.FrameHead(FRAME, "root", Identity());
+		w.FrameHead(FRAME, "part", Identity());
+		w.VisualHead(VISUAL).Materials(MATERIALS_NEW, {Material{}}).Mesh(MESH_BOXED, {strip(c.quads)});
+		w.End();
+		w.End();
+		const std::string bytes = w.Bytes();
+		std::FILE* out = std::fopen("strip.gx", "wb");
+		ASSERT_NE(out, nullptr);
+		std::fwrite(bytes.data(), 1, bytes.size(), out);
+		std::fclose(out);
+		DialogCapture::Texts().clear();
+		G3DFrame* frame = renderer->CreateFrame(nullptr, -1);
+		EXPECT_EQ(G3DXFile::LoadGX("strip.gx", frame), c.loads);
+		if (c.loads) {
+			ASSERT_NE(frame->firstChild, nullptr);
+		} else {
+			EXPECT_EQ(frame->firstChild, nullptr);
+			EXPECT_EQ(frame->visuals, nullptr);
+			ASSERT_FALSE(DialogCapture::Texts().empty());
+			EXPECT_NE(DialogCapture::Texts().back().find(L"[strip.gx] LoadGX Error."), std::wstring::npos);
+		}
+		renderer->ReleaseFrame(frame);
+	}
+}

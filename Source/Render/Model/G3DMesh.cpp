@@ -471,3 +471,14 @@ void G3D::ReleaseMesh(G3DMesh* mesh)
 	meshes.remove(mesh);
 	delete mesh;
 }
+
+bool G3DMesh::FitsModelBuffers() const
+{
+	for (std::uint32_t n = 0; n < meshFrameCount; ++n) {
+		const G3DMeshFrame& f = meshFrames[n];
+		if (f.vertexCount > MODEL_VERTEX_LIMIT || f.indexCount > MODEL_INDEX_LIMIT
+			|| f.shadowVertexCount > SHADOW_VERTEX_LIMIT || f.shadowIndexCount > SHADOW_INDEX_LIMIT)
+			return false;
+	}
+	return true;
+}

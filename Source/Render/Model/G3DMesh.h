@@ -64,6 +64,15 @@ public:
 	// every key, is below the vertex count drawn with it (also for the shadow mesh); a
 	// reader or builder refuses a mesh that fails.
 	bool IsValid() const;
+	// The most one mesh frame of a model may hold: the mesh batch's indices, the 1000-entry
+	// remaps of picking and shadows and the shadow batch. Terrain meshes are not drawn
+	// through those and may be larger.
+	static constexpr std::uint32_t MODEL_VERTEX_LIMIT = 1000;
+	static constexpr std::uint32_t MODEL_INDEX_LIMIT = 4500;
+	static constexpr std::uint32_t SHADOW_VERTEX_LIMIT = 1000;
+	static constexpr std::uint32_t SHADOW_INDEX_LIMIT = 3000;
+	// True when every mesh frame keeps within the model limits.
+	bool FitsModelBuffers() const;
 
 	std::uint32_t GetVertexCount(std::int32_t key) const;
 	std::uint32_t GetIndexCount(std::int32_t key) const;

@@ -255,6 +255,35 @@ bool G3DFrame::ReadChunk(G3DXFile& reader)
 	return true;
 }
 
+namespace {
+
+// Every mesh of the tree fits the drawing, shadow and picking buffers.
+bool FitsModelBuffers(const G3DFrame& frame)
+{
+	for (const G3DVisualObject* v = frame.visuals; v != nullptr; v = v->next) {
+		if (v->mesh != nullptr && !v->mesh->FitsModelBuffers())
+			return false;
+	}
+	for (const G3DFrame* child = frame.firstChild; child != nullptr; child = child->next) {
+		if (!FitsModelBuffers(*child))
+			return false;
+	}
+	return true;
+}
+
+// A model that failed leaves nothing of it behind: the part read so far is released, so
+// that the frame is the empty frame it was.
+void EmptyFrame(G3D& renderer, G3DFrame& frame)
+{
+	while (frame.firstChild != nullptr)
+		renderer.ReleaseFrame(frame.firstChild);
+	G3DVisualObject::ReleaseHead(frame.visuals);
+	frame.visuals = nullptr;
+	frame.SetAnimation(nullptr);
+}
+
+}  // namespace
+
 bool G3DXFile::LoadGX(const char* fileName, G3DFrame* frame)
 {
 	G3D* renderer = RendererInstance;
@@ -266,9 +295,10 @@ bool G3DXFile::LoadGX(const char* fileName, G3DFrame* frame)
 	if (!reader.ReadAll(OpenDataFileA(fileName, "rb")))
 		return false;  // "file not found": the client's trace discards it
 	renderer->modelTextureMark = renderer->lowTextures;
-	const bool read = frame->ReadChunk(reader);
+	const bool read = frame->ReadChunk(reader) && FitsModelBuffers(*frame);
 	renderer->modelTextureMark = false;
 	if (!read) {
+		EmptyFrame(*renderer, *frame);
 		if (std::strlen(fileName) < ERROR_NAME_LIMIT) {
 			char text[ERROR_NAME_LIMIT + 32];
 			std::snprintf(text, sizeof text, "[%s] LoadGX Error.", fileName);

@@ -34,6 +34,33 @@ void SetProjection(const float m[16])
 	UpdateCombined();
 }
 
+void SetOrthoProjection(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+	float p[16];
+	G3DMatrixIdentity(p);
+	if (right != left) {
+		p[0] = 2.0f / (right - left);
+		p[3] = -(right + left) / (right - left);
+	}
+	if (top != bottom) {
+		p[5] = 2.0f / (top - bottom);
+		p[7] = -(top + bottom) / (top - bottom);
+	}
+	if (zNear != zFar) {
+		p[10] = 1.0f / (zNear - zFar);
+		p[11] = -zFar / (zNear - zFar);
+	}
+	std::memcpy(TransformState.projection, p, sizeof(p));
+	G3DMatrixIdentity(TransformState.modelView);
+	std::memcpy(TransformState.combined, p, sizeof(p));
+}
+
+void MultModelView(const float m[16])
+{
+	MatrixMultiply(TransformState.modelView, TransformState.modelView, m);
+	UpdateCombined();
+}
+
 void UpdateCombined()
 {
 	MatrixMultiplyAffine(TransformState.combined, TransformState.projection, TransformState.modelView);

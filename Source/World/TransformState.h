@@ -28,6 +28,11 @@ void PushModelView();
 // Model-view := the top of the stack; combined recomputed. A pop of an empty stack does
 // nothing.
 void PopModelView();
+// Projection := the orthographic projection of the box (near maps to depth 1, far to 0);
+// model-view := identity, combined := projection. An empty extent leaves that axis as it is.
+void SetOrthoProjection(float left, float right, float bottom, float top, float zNear, float zFar);
+// Model-view := model-view x m; combined recomputed.
+void MultModelView(const float m[16]);
 // Combined := projection x model-view with the model-view taken as affine, after a caller
 // wrote the model-view itself.
 void UpdateCombined();

@@ -10,6 +10,7 @@
 #include "Render/Images/G3DBitmap.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Device/G3DMessages.h"
 #include "Render/Images/G3DPixelConvert.h"
 #include "Render/Images/G3DTga.h"
@@ -32,36 +33,6 @@ bool IsPowerOfTwo(std::uint32_t n)
 bool SupportedDepth(std::uint32_t bits)
 {
 	return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-char LowerAscii(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const char* b)
-{
-	const size_t n = std::strlen(b);
-	if (a.size() != n)
-		return false;
-	for (size_t i = 0; i < n; ++i) {
-		if (LowerAscii(a[i]) != LowerAscii(b[i]))
-			return false;
-	}
-	return true;
-}
-
-bool ContainsNoCase(const std::string& text, const char* part)
-{
-	const size_t n = std::strlen(part);
-	for (size_t i = 0; i + n <= text.size(); ++i) {
-		size_t k = 0;
-		while (k < n && LowerAscii(text[i + k]) == LowerAscii(part[k]))
-			++k;
-		if (k == n)
-			return true;
-	}
-	return false;
 }
 
 std::string BaseName(const char* path)
@@ -139,9 +110,9 @@ bool G3DTexture::SetData(const char* path, std::uint32_t loadFlags, const char* 
 	}
 
 	const size_t n = file.size();
-	if (n >= 4 && EqualNoCase(file.substr(n - 3), "tga"))
+	if (n >= 4 && SameNoCase(file.c_str() + (n - 3), "tga"))
 		return LoadTga(file, loadFlags, alphaPath);
-	if (n > 4 && ContainsNoCase(file, ".bmp")) {
+	if (n > 4 && FindNoCase(file.c_str(), ".bmp") != nullptr) {
 		// A TGA beside a BMP of the same name is preferred.
 		const std::string tga = file.substr(0, n - 3) + "tga";
 		if (std::FILE* probe = RendererOpenDataFileA(tga.c_str(), "rb")) {
@@ -453,7 +424,7 @@ bool G3DTexture::UploadPixels(std::uint32_t kind, std::vector<std::uint8_t> conv
 	if (converted.empty() || RendererInstance == nullptr)
 		return false;
 	G3D& renderer = *RendererInstance;
-	if (EqualNoCase(name, UNFILTERED_PICTURE) || (level == 0 && !renderer.textureFiltering))
+	if (SameNoCase(name.c_str(), UNFILTERED_PICTURE) || (level == 0 && !renderer.textureFiltering))
 		flags &= ~FLAG_FILTER_BITS;
 	flags |= kind & FLAG_KIND_BITS;
 	const std::uint32_t texelBytes = BytesPerTexel(internalFormat);

@@ -35,6 +35,31 @@ bool SupportedDepth(std::uint32_t bits)
 	return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// True when a name put after a folder could lead out of it: a ".." component, a drive or a
+// leading separator. (Neither separator nor ':' occurs inside a CP949 character.)
+bool LeavesFolder(const std::string& name)
+{
+	if (name.empty())
+		return false;
+	if (name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos)
+		return true;
+	for (size_t start = 0;;) {
+		const size_t end = name.find_first_of("\\/", start);
+		if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+			return true;
+		if (end == std::string::npos)
+			return false;
+		start = end + 1;
+	}
+}
+
+// The part after the last separator of either kind.
+std::string LastPart(const std::string& name)
+{
+	const size_t cut = name.find_last_of("\\/");
+	return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
 std::string BaseName(const char* path)
 {
 	if (path == nullptr)
@@ -240,7 +265,14 @@ bool G3DTexture::LoadTga(const std::string& path, std::uint32_t loadFlags, const
 	G3D& renderer = *RendererInstance;
 	const std::uint32_t maxSide = renderer.maxTextureSize;
 	std::uint32_t factor = 1;
-	auto loadOne = [&](G3DTga& image, const std::string& name) {
+	auto loadOne = [&](G3DTga& image, const std::string& given) {
+		// The names come from model files and descriptions: one that would climb out of the
+		// common folder is looked for there by its last part instead.
+		const std::string name = LeavesFolder(given) ? LastPart(given) : given;
+		if (name.empty() || LeavesFolder(name)) {
+			ShowLoaderMessage(RendererText::FILE_CANNOT_BE_READ, given.c_str());
+			return false;
+		}
 		const std::string full = TGA_FOLDER + name;
 		if (!image.Load(full.c_str())) {
 			ShowLoaderMessage(RendererText::FILE_CANNOT_BE_READ, full.c_str());

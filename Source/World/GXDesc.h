@@ -2,9 +2,9 @@
 // The model descriptions as the renderer reads them: one record per model id 0..667 with
 // the template scale, the action table (frame ranges of each action) and the colour
 // animation, the template file names, and the loading of one model file into a frame. The
-// description file ("gxdesc.ini") that fills them comes with the model descriptions; until
-// then every record keeps its construction values and every name is empty. Portable: no
-// Windows header.
+// reader of the description file ("gxdesc.ini") that fills the records and the names comes
+// with the model descriptions; until then every record keeps its construction values and
+// every name is empty. Portable: no Windows header.
 #include <cstdint>
 
 class G3DFrame;
@@ -51,7 +51,11 @@ public:
 extern GXDesc GxDescs[GXDESC_COUNT];
 extern char TemplateFileNames[GXDESC_COUNT][TEMPLATE_NAME_BYTES];
 
-// Loads one model file into an empty frame: a name without '.' gives false; a bitmap or
-// targa (a decal model) needs its description section, and without one the frame stays
-// empty and the result is true; any other file is a GX model (G3DXFile::LoadGX).
+// Loads one model file into an empty frame (the description file "gxdesc.ini" is read on
+// the first call that finds it). A name without '.' gives false. A bitmap or targa is a
+// decal model: without its description section the frame stays empty and the result is
+// true; a section without a "name" key (the sheet's texture and optional alpha texture)
+// gives false; else the quad of its "size", "dimension", "blend" and "decal" keys is built
+// under the frame and the frame prepared. Any other file is a GX model
+// (G3DXFile::LoadGX), read from the file its section's "name" key names when it has one.
 bool LoadModelFile(const char* fileName, G3DFrame* frame);

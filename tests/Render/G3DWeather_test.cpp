@@ -2,9 +2,11 @@
 // replacement, type changes, lightning and ripples; and what they draw on the real device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -120,9 +122,25 @@ TEST_F(Weather, ConstructionSpawnsAndDrawsNothing)
 	EXPECT_EQ(weather.overlayTexture, nullptr);
 	for (std::int32_t side : weather.area)
 		EXPECT_EQ(side, -1);
-	EXPECT_EQ(weather.rainMaterials.texture, nullptr);
-	EXPECT_EQ(weather.snowMaterials.colour2, 0xFFFFFFFFu);
-	EXPECT_EQ(weather.snowMaterials.power, 1.0f);
+	// Two sets of one white untextured material each, in the renderer's list and held by
+	// the weather.
+	ASSERT_NE(weather.snowMaterials, nullptr);
+	ASSERT_NE(weather.rainMaterials, nullptr);
+	EXPECT_NE(weather.snowMaterials, weather.rainMaterials);
+	for (const G3DMaterialSet* set : {weather.snowMaterials, weather.rainMaterials}) {
+		ASSERT_EQ(set->count, 1u);
+		EXPECT_EQ(set->frameCount, 0u);
+		EXPECT_EQ(set->refCount, 1u);
+		const G3DMaterial& material = set->materials[0];
+		EXPECT_EQ(material.texture, nullptr);
+		EXPECT_EQ(material.BlendMode(), 0u);
+		EXPECT_EQ(material.colour1, 0xFFFFFFFFu);
+		EXPECT_EQ(material.colour2, 0xFFFFFFFFu);
+		EXPECT_EQ(material.colour3, 0xFFFFFFFFu);
+		EXPECT_EQ(material.colour4, 0xFFFFFFFFu);
+		EXPECT_EQ(material.power, 1.0f);
+		EXPECT_EQ(std::count(renderer->materialSets.begin(), renderer->materialSets.end(), set), 1);
+	}
 	// The index list of 1000 quads.
 	for (std::uint32_t q : {0u, 1u, 999u}) {
 		const std::uint16_t* quad = weather.indices.get() + q * 6;
@@ -144,6 +162,25 @@ TEST_F(Weather, ConstructionSpawnsAndDrawsNothing)
 	EXPECT_EQ(ScriptedRandom::calls, 0);
 	// Timed spawns never come for type 5, so the seconds keep adding up.
 	EXPECT_NEAR(weather.spawnSeconds, 4.0f, EPS);
+}
+
+TEST_F(Weather, TheMaterialSetsAreMadeAndFreedWithTheWeather)
+{
+	const size_t before = renderer->materialSets.size();
+	auto weather = std::make_unique<G3DWeather>();
+	EXPECT_EQ(renderer->materialSets.size(), before + 2);
+	weather.reset();
+	EXPECT_EQ(renderer->materialSets.size(), before);
+
+	// Made while no renderer exists: no sets, and nothing to give back.
+	G3D* const current = RendererInstance;
+	RendererInstance = nullptr;
+	auto orphan = std::make_unique<G3DWeather>();
+	RendererInstance = current;
+	EXPECT_EQ(orphan->snowMaterials, nullptr);
+	EXPECT_EQ(orphan->rainMaterials, nullptr);
+	orphan.reset();
+	EXPECT_EQ(renderer->materialSets.size(), before);
 }
 
 TEST_F(Weather, SpawnVelocityAndCellFollowTheTypeAndTheRandomDraws)

@@ -10,6 +10,7 @@
 #include "Render/Images/G3DBitmap.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Device/G3DMessages.h"
 #include "Render/Images/G3DPixelConvert.h"
 #include "Render/Images/G3DTga.h"
@@ -34,34 +35,29 @@ bool SupportedDepth(std::uint32_t bits)
 	return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-char LowerAscii(char c)
+// True when a name put after a folder could lead out of it: a ".." component, a drive or a
+// leading separator. (Neither separator nor ':' occurs inside a CP949 character.)
+bool LeavesFolder(const std::string& name)
 {
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const char* b)
-{
-	const size_t n = std::strlen(b);
-	if (a.size() != n)
+	if (name.empty())
 		return false;
-	for (size_t i = 0; i < n; ++i) {
-		if (LowerAscii(a[i]) != LowerAscii(b[i]))
+	if (name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos)
+		return true;
+	for (size_t start = 0;;) {
+		const size_t end = name.find_first_of("\\/", start);
+		if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+			return true;
+		if (end == std::string::npos)
 			return false;
+		start = end + 1;
 	}
-	return true;
 }
 
-bool ContainsNoCase(const std::string& text, const char* part)
+// The part after the last separator of either kind.
+std::string LastPart(const std::string& name)
 {
-	const size_t n = std::strlen(part);
-	for (size_t i = 0; i + n <= text.size(); ++i) {
-		size_t k = 0;
-		while (k < n && LowerAscii(text[i + k]) == LowerAscii(part[k]))
-			++k;
-		if (k == n)
-			return true;
-	}
-	return false;
+	const size_t cut = name.find_last_of("\\/");
+	return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 std::string BaseName(const char* path)
@@ -139,9 +135,9 @@ bool G3DTexture::SetData(const char* path, std::uint32_t loadFlags, const char* 
 	}
 
 	const size_t n = file.size();
-	if (n >= 4 && EqualNoCase(file.substr(n - 3), "tga"))
+	if (n >= 4 && SameNoCase(file.c_str() + (n - 3), "tga"))
 		return LoadTga(file, loadFlags, alphaPath);
-	if (n > 4 && ContainsNoCase(file, ".bmp")) {
+	if (n > 4 && FindNoCase(file.c_str(), ".bmp") != nullptr) {
 		// A TGA beside a BMP of the same name is preferred.
 		const std::string tga = file.substr(0, n - 3) + "tga";
 		if (std::FILE* probe = RendererOpenDataFileA(tga.c_str(), "rb")) {
@@ -269,7 +265,14 @@ bool G3DTexture::LoadTga(const std::string& path, std::uint32_t loadFlags, const
 	G3D& renderer = *RendererInstance;
 	const std::uint32_t maxSide = renderer.maxTextureSize;
 	std::uint32_t factor = 1;
-	auto loadOne = [&](G3DTga& image, const std::string& name) {
+	auto loadOne = [&](G3DTga& image, const std::string& given) {
+		// The names come from model files and descriptions: one that would climb out of the
+		// common folder is looked for there by its last part instead.
+		const std::string name = LeavesFolder(given) ? LastPart(given) : given;
+		if (name.empty() || LeavesFolder(name)) {
+			ShowLoaderMessage(RendererText::FILE_CANNOT_BE_READ, given.c_str());
+			return false;
+		}
 		const std::string full = TGA_FOLDER + name;
 		if (!image.Load(full.c_str())) {
 			ShowLoaderMessage(RendererText::FILE_CANNOT_BE_READ, full.c_str());
@@ -453,7 +456,7 @@ bool G3DTexture::UploadPixels(std::uint32_t kind, std::vector<std::uint8_t> conv
 	if (converted.empty() || RendererInstance == nullptr)
 		return false;
 	G3D& renderer = *RendererInstance;
-	if (EqualNoCase(name, UNFILTERED_PICTURE) || (level == 0 && !renderer.textureFiltering))
+	if (SameNoCase(name.c_str(), UNFILTERED_PICTURE) || (level == 0 && !renderer.textureFiltering))
 		flags &= ~FLAG_FILTER_BITS;
 	flags |= kind & FLAG_KIND_BITS;
 	const std::uint32_t texelBytes = BytesPerTexel(internalFormat);

@@ -18,15 +18,7 @@ namespace {
 constexpr float CELL_SIZE = 2.5f;
 constexpr float CELLS_PER_UNIT = 0.4f;
 constexpr float RANDOM_SCALE = 1.0f / 32767.0f;  // rand() / 32767
-constexpr std::uint32_t SAMPLER_CLAMP = 3;        // D3DTADDRESS_CLAMP
-constexpr std::uint32_t ADDRESS_U_BITS = 0x30000;
-constexpr std::uint32_t ADDRESS_V_BITS = 0xC0000;
-constexpr std::uint32_t U_WRAP = 0x10000;
-constexpr std::uint32_t U_MIRROR = 0x20000;
-constexpr std::uint32_t V_WRAP = 0x40000;
-constexpr std::uint32_t V_MIRROR = 0x80000;
-constexpr std::uint32_t SAMPLER_WRAP = 1;    // D3DTADDRESS_WRAP
-constexpr std::uint32_t SAMPLER_MIRROR = 2;  // D3DTADDRESS_MIRROR
+constexpr std::uint32_t WHITE = 0xFFFFFFFF;
 
 constexpr std::uint32_t RAIN_STREAK_COLOUR = 0xAFFFFFFF;
 constexpr std::uint32_t SNOW_FLAKE_COLOUR = 0x83FFFFFF;
@@ -162,10 +154,24 @@ G3DWeather::G3DWeather() : indices(std::make_unique<std::uint16_t[]>(INDEX_COUNT
 		quad[4] = static_cast<std::uint16_t>(first + 1);
 		quad[5] = static_cast<std::uint16_t>(first + 3);
 	}
-	for (G3DMaterial* material : {&snowMaterials, &rainMaterials}) {
-		material->colour1 = material->colour2 = material->colour3 = material->colour4 = 0xFFFFFFFF;
-		material->power = 1.0f;
+	G3D* const renderer = RendererInstance;
+	if (renderer == nullptr)
+		return;
+	setOwner = renderer;
+	for (G3DMaterialSet** set : {&snowMaterials, &rainMaterials}) {
+		*set = renderer->CreateMaterialSet();
+		(*set)->SetColours(&WHITE, &WHITE, &WHITE, &WHITE);
+		++(*set)->refCount;
 	}
+}
+
+G3DWeather::~G3DWeather()
+{
+	// Once that renderer has shut down its list has freed the sets already.
+	if (setOwner == nullptr || RendererInstance != setOwner)
+		return;
+	setOwner->ReleaseMaterialSet(snowMaterials);
+	setOwner->ReleaseMaterialSet(rainMaterials);
 }
 
 std::uint32_t G3DWeather::LandedLifetime(std::int32_t type)
@@ -416,22 +422,6 @@ std::uint32_t G3DWeather::WriteQuads(G3D& renderer, SpriteVertex* vertices, std:
 	return quads;
 }
 
-void G3DWeather::ActivateMaterial(G3D& renderer, const G3DMaterial& material)
-{
-	// The material's own blend mode, with blending exactly when that mode is not 0.
-	if (renderer.lastMaterial != &material) {
-		renderer.lastMaterial = &material;
-		renderer.SetBlendMode(material.BlendMode());
-		const std::uint32_t u = material.flags & ADDRESS_U_BITS;
-		const std::uint32_t v = material.flags & ADDRESS_V_BITS;
-		renderer.SetAddressU((u & U_WRAP) != 0 ? SAMPLER_WRAP : (u & U_MIRROR) != 0 ? SAMPLER_MIRROR : SAMPLER_CLAMP);
-		renderer.SetAddressV((v & V_WRAP) != 0 ? SAMPLER_WRAP : (v & V_MIRROR) != 0 ? SAMPLER_MIRROR : SAMPLER_CLAMP);
-		renderer.SetAlphaBlend(material.BlendMode() != 0);
-	}
-	// Untextured: stage 0 draws the vertex colour alone.
-	renderer.ClearTexture();
-}
-
 void G3DWeather::UpdateAndDraw()
 {
 	G3D* const renderer = RendererInstance;
@@ -458,7 +448,11 @@ void G3DWeather::UpdateAndDraw()
 	// and hold whatever the buffer drew last, so it draws nothing at all.
 	if (type > TYPE_HEAVY_SNOW)
 		return;
-	ActivateMaterial(*renderer, type == TYPE_SNOW || type == TYPE_HEAVY_SNOW ? snowMaterials : rainMaterials);
+	// The material of key 0 with its own blend mode; untextured, stage 0 draws the vertex
+	// colour alone.
+	G3DMaterialSet* set = type == TYPE_SNOW || type == TYPE_HEAVY_SNOW ? snowMaterials : rainMaterials;
+	if (set != nullptr)
+		set->ActivateFrame(0);
 	renderer->SetAlphaBlend(true);
 	renderer->DrawIndexedUP(PrimitiveType::TriangleList, G3DVertexBuffer::TEXTURED_FVF, vertices, quads * 4,
 		quads * 2, indices.get(), G3DVertexBuffer::TEXTURED_STRIDE);

@@ -44,9 +44,11 @@ public:
 		std::uint32_t deadline = 0;  // tick at which a landed particle is removed
 	};
 
-	// Type 5, no wind, all particles dead, two white untextured materials.
+	// Type 5, no wind, all particles dead, and, while there is a renderer, its two material
+	// sets of one white untextured material each.
 	G3DWeather();
-	~G3DWeather() = default;
+	// Gives back the material sets to the renderer that made them, if it still exists.
+	~G3DWeather();
 	G3DWeather(const G3DWeather&) = delete;
 	G3DWeather& operator=(const G3DWeather&) = delete;
 
@@ -79,10 +81,11 @@ public:
 	Particle particles[SLOT_COUNT];
 	std::unique_ptr<std::uint16_t[]> indices;  // INDEX_COUNT: quad q is 4q, 4q+1, 4q+2, 4q+2, 4q+1, 4q+3
 	std::uint32_t spawnCounter = 0;
-	// The materials of snow (types 2, 3) and rain (types 0, 1): one white material each
-	// (all colours 0xFFFFFFFF, power 1.0) without texture.
-	G3DMaterial snowMaterials;
-	G3DMaterial rainMaterials;
+	// The material sets of snow (types 2, 3) and rain (types 0, 1): one white material each
+	// (all colours 0xFFFFFFFF, power 1.0) without texture, in the renderer's list; the
+	// weather holds one reference on each. Null when made without a renderer.
+	G3DMaterialSet* snowMaterials = nullptr;
+	G3DMaterialSet* rainMaterials = nullptr;
 	std::int32_t lightningTimer = 0;        // milliseconds of flash left
 	G3DTexture* overlayTexture = nullptr;   // type-6 overlay, not owned
 
@@ -93,5 +96,6 @@ private:
 	void SpawnOver(const std::int32_t rect[4], std::int32_t count);
 	// Moves the particles and writes their quads; returns the number of quads.
 	std::uint32_t WriteQuads(G3D& renderer, SpriteVertex* vertices, std::uint32_t now, float seconds);
-	void ActivateMaterial(G3D& renderer, const G3DMaterial& material);
+
+	G3D* setOwner = nullptr;  // the renderer whose list holds the material sets
 };

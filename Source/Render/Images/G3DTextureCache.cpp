@@ -11,6 +11,7 @@
 #include "Render/Images/G3DBitmap.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Render/Device/G3DDevice.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Images/G3DPixelConvert.h"
 #include "Render/Images/G3DTexture.h"
 
@@ -18,23 +19,6 @@ namespace {
 
 constexpr size_t MAX_BLANK_NAME = 254;
 constexpr char FLAG_TEXTURE_NAME[] = "\xB1\xEA\xB9\xDF.bmp";  // "깃발.bmp" in CP949
-
-char LowerAscii(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Cache keys compare case-insensitively, ASCII letters only.
-bool SameKey(const std::string& a, const std::string& b)
-{
-	if (a.size() != b.size())
-		return false;
-	for (size_t i = 0; i < a.size(); ++i) {
-		if (LowerAscii(a[i]) != LowerAscii(b[i]))
-			return false;
-	}
-	return true;
-}
 
 std::string BaseName(const std::string& path)
 {
@@ -64,7 +48,7 @@ G3DTexture* G3D::LoadTexture(const char* path, const char* alphaPath, std::uint3
 	if (path != nullptr) {
 		const std::string base = BaseName(path);
 		for (G3DTexture* texture : textures) {
-			if (SameKey(texture->name, base)) {
+			if (SameNoCase(texture->name.c_str(), base.c_str())) {
 				++texture->refCount;
 				return texture;
 			}
@@ -101,7 +85,7 @@ G3DTexture* G3D::LoadTextureW(const wchar_t* begin, const wchar_t* end, const wc
 	const std::wstring wideBase = slash == std::wstring::npos ? path : path.substr(slash + 1);
 	const std::string base = ToCp949(wideBase.data(), wideBase.data() + wideBase.size());
 	for (G3DTexture* texture : textures) {
-		if (SameKey(texture->name, base)) {
+		if (SameNoCase(texture->name.c_str(), base.c_str())) {
 			++texture->refCount;
 			return texture;
 		}
@@ -136,7 +120,7 @@ void G3D::ReleaseTexture(G3DTexture* texture, bool force)
 G3DTexture* G3D::FindFlagTexture()
 {
 	for (G3DTexture* texture : textures) {
-		if (SameKey(texture->name, FLAG_TEXTURE_NAME))
+		if (SameNoCase(texture->name.c_str(), FLAG_TEXTURE_NAME))
 			return texture;
 	}
 	return nullptr;

@@ -8,6 +8,7 @@
 
 #include "Core/Shell/ErrorDialog.h"
 #include "Render/Device/G3D.h"
+#include "Render/Device/G3DHelpers.h"
 #include "Render/Device/G3DMessages.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Render/Images/G3DTexture.h"
@@ -55,32 +56,7 @@ void BlendForAlpha(G3DMaterial& material, std::uint32_t colour)
 		SetBlendBits(material, BLEND_ALPHA);
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-	if (a.size() != b.size())
-		return false;
-	for (size_t i = 0; i < a.size(); ++i) {
-		unsigned char x = static_cast<unsigned char>(a[i]);
-		unsigned char y = static_cast<unsigned char>(b[i]);
-		if (x >= 'A' && x <= 'Z')
-			x = static_cast<unsigned char>(x - 'A' + 'a');
-		if (y >= 'A' && y <= 'Z')
-			y = static_cast<unsigned char>(y - 'A' + 'a');
-		if (x != y)
-			return false;
-	}
-	return true;
-}
-
-bool ContainsBmpSuffix(const std::string& name)
-{
-	static constexpr char BMP[] = ".bmp";
-	for (size_t i = 0; i + 4 <= name.size(); ++i) {
-		if (SameTextIgnoringCase(name.substr(i, 4), BMP))
-			return true;
-	}
-	return false;
-}
+bool ContainsBmpSuffix(const std::string& name) { return FindNoCase(name.c_str(), ".bmp") != nullptr; }
 
 // Textures of a list are looked for by their base name in the data folders only: a name
 // with folders in front (even ones that climb out of the game folder) never opens a path of
@@ -236,7 +212,7 @@ bool G3DMaterialSet::LoadIFL(const char* fileName)
 		std::uint32_t index = 0;
 		bool found = false;
 		for (std::uint32_t i = 0; i < names.size(); ++i) {
-			if (SameTextIgnoringCase(names[i], name)) {
+			if (SameNoCase(names[i].c_str(), name.c_str())) {
 				index = i;
 				found = true;
 				break;

@@ -620,7 +620,7 @@ int Run()
 	if (!scene.LoadModels())
 		return 1;
 	scene.PlaceClones();
-	AimCamera(renderer, CameraPose{{0, 45, -70}, {0, 0, 4}, 0.9f, 1.0f, 500.0f});
+	AimCamera(renderer, CameraPose{{0, 50, -82}, {0, 0, 2}, 0.9f, 1.0f, 500.0f});
 
 	LARGE_INTEGER frequency;
 	QueryPerformanceFrequency(&frequency);

@@ -3,8 +3,9 @@
 enter the game window: the string and text tables of the "kr" language folder with the
 texts of our own that the client can show so far, the server list, the login window's two
 bitmaps (drawn by gen_shell_resources.py), the textures the renderer loads when the
-game is entered, the interface sprite sheets (drawn by ui_sprite_art.py) and the menu
-screens' backgrounds (drawn by screen_art.py).
+game is entered, the interface sprite sheets (drawn by ui_sprite_art.py), the menu
+screens' backgrounds (drawn by screen_art.py) and the channel ring's models with their
+textures (ring_icons.py).
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
 
@@ -19,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
+import ring_icons  # noqa: E402
 import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
 
@@ -291,6 +293,8 @@ def main():
     # The interface sheets, cut as the client cuts them, and the screens' backgrounds.
     ui_sprite_art.main(common)
     screen_art.main(common)
+    # The ring's models are found by the data-file lookup like every other shared file.
+    ring_icons.main(common)
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())

@@ -4,10 +4,11 @@ select and the main lobby, each a flat coloured emblem of a few triangles (both 
 drawn, so that it shows whichever way it turns) with its own 32 x 32 texture, written with
 tools/gx_writer.py.
 
-The ring draws them in an orthographic view 135 units wide and places each model itself:
-every emblem lies at the origin of its own model, in the x-y plane facing the viewer, an
-icon 2.5 units in radius and the centre 6. The emblem hangs under the model's root frame
-and carries the animation, so the root's own matrix stays free for the ring.
+The ring draws them in an orthographic view 135 units wide centred on the centre model:
+each model stands at its place on the ring, icon i at -45 x i degrees from the top and
+16.5 units out (the root frame's matrix), the centre model at the origin. The emblems lie
+in the x-y plane facing the viewer, an icon 2.5 units in radius and the centre 6; each
+hangs under its model's root frame and carries the animation about its own place.
 
 Keys: the ring shows keys 0..29 looping in destination mode, 31..60 while it turns, 60..89
 looping in channel mode, and loops every key of the centre model. An icon has 90 keys
@@ -26,6 +27,7 @@ import gx_writer as gx  # noqa: E402
 from gen_shell_resources import bmp  # noqa: E402
 
 ICON_RADIUS = 2.5
+PLACE_RADIUS = 16.5  # where the icons stand around the centre
 CENTRE_RADIUS = 6.0
 KEYS = 90
 CYCLE = 30  # keys of one loop of the ring's key ranges
@@ -109,9 +111,15 @@ def icon_poses():
     return poses, table
 
 
-def model(name, points, inner, colour, radius, centre):
+def place(slot):
+    """The root matrix of ring slot `slot` (0..7): -45 x slot degrees from the top."""
+    a = math.radians(45.0 * slot)
+    return gx.translation(PLACE_RADIUS * math.sin(a), PLACE_RADIUS * math.cos(a), 0)
+
+
+def model(name, points, inner, colour, radius, centre, matrix):
     w = gx.Writer()
-    w.frame_head(gx.FRAME, name, gx.identity())
+    w.frame_head(gx.FRAME, name, matrix)
     w.frame_head(gx.FRAME, "emblem", gx.identity())
     texture = name + ".bmp"
     w.visual_head(gx.VISUAL).materials(gx.MATERIALS_NEW, [gx.Material(power=1.0, texture=texture)])
@@ -137,10 +145,10 @@ def main(folder):
     """Writes the nine models and their textures into folder. File names are Unicode on
     disk; inside the models the texture names are CP949, as the client reads them."""
     os.makedirs(folder, exist_ok=True)
-    entries = [(n, p, i, c, ICON_RADIUS, False) for n, p, i, c in ICONS]
-    entries.append(CENTRE + (CENTRE_RADIUS, True))
-    for name, points, inner, colour, radius, centre in entries:
-        data, texture, picture = model(name, points, inner, colour, radius, centre)
+    entries = [(n, p, i, c, ICON_RADIUS, False, place(slot)) for slot, (n, p, i, c) in enumerate(ICONS)]
+    entries.append(CENTRE + (CENTRE_RADIUS, True, gx.identity()))
+    for name, points, inner, colour, radius, centre, matrix in entries:
+        data, texture, picture = model(name, points, inner, colour, radius, centre, matrix)
         write(os.path.join(folder, texture), picture)
         write(os.path.join(folder, name + ".gx"), data)
 

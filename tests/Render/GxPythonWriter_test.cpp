@@ -349,15 +349,26 @@ TEST_F(DemoRingModels, LoadWithTheirTexturesAndPlayTheRingsKeys)
 		EXPECT_NE(material.texture->texture, nullptr);
 		EXPECT_EQ(material.texture->width, 32u);
 		textures.insert(material.texture->name);
-		// Within its place on the ring over every key, and about as large as the place.
+		// The root stands at its place on the ring: icon i at -45 x i degrees from the top,
+		// 16.5 units out; the centre at the origin.
+		const std::ptrdiff_t slot = &m - models;
+		const float angle = 45.0f * static_cast<float>(slot) * 3.14159265f / 180.0f;
+		const float placeX = slot < 8 ? 16.5f * std::sin(angle) : 0.0f;
+		const float placeY = slot < 8 ? 16.5f * std::cos(angle) : 0.0f;
+		EXPECT_NEAR(root->matrix[3], placeX, 1e-4f);
+		EXPECT_NEAR(root->matrix[7], placeY, 1e-4f);
+		// Within its place over every key, and about as large as the place (the box is the
+		// model's with the root's own matrix).
 		float lo[3];
 		float hi[3];
 		root->GetBoundingBox(lo, hi);
-		EXPECT_LE(hi[0], m.radius + 0.01f);
-		EXPECT_GE(lo[0], -m.radius - 0.01f);
-		EXPECT_GT(hi[0], m.radius * 0.7f);
-		EXPECT_LE(hi[1], m.radius + 0.3f);
-		EXPECT_GE(lo[1], -m.radius - 0.3f);
+		const float dx = placeX;
+		const float dy = placeY;
+		EXPECT_LE(hi[0] - dx, m.radius + 0.01f);
+		EXPECT_GE(lo[0] - dx, -m.radius - 0.01f);
+		EXPECT_GT(hi[0] - dx, m.radius * 0.7f);
+		EXPECT_LE(hi[1] - dy, m.radius + 0.3f);
+		EXPECT_GE(lo[1] - dy, -m.radius - 0.3f);
 		// The looping ranges join up: a key shows the pose of the key 30 before it in the
 		// first 60 keys, and the channel range ends where it began.
 		if (m.radius < 3) {

@@ -171,14 +171,17 @@ void G3D::RenderScene()
 
 	if (WeatherObject != nullptr) {
 		SetRenderMode(MODE_TEXTURED);
+		TraceShellStep("G3DWeather::UpdateAndDraw");
 		WeatherObject->UpdateAndDraw();
 	}
 	PopModelView();
 
 	// The shadow texture the terrain uses in the next frame; the overlay weather has none.
 	const bool overlayWeather = WeatherObject != nullptr && WeatherObject->type == G3DWeather::TYPE_OVERLAY;
-	if (!(specialEffects && overlayWeather))
+	if (!(specialEffects && overlayWeather)) {
+		TraceShellStep("G3D::RenderShadowMap");
 		RenderShadowMap();
+	}
 
 	RenderObjectOverlays();
 	SetColorOp(COLOUR_OP_MODULATE);

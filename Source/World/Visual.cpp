@@ -9,6 +9,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Ui/Layout/HudLayout.h"
+#include "Ui/Sprites/UiSprites.h"
 #include "World/G3DField.h"
 
 namespace {
@@ -32,7 +33,9 @@ constexpr std::uint32_t OWN_MARK = 0xCF00FF00;
 constexpr std::uint32_t ALLIED_MARK = 0xFFE4F85A;
 constexpr std::uint32_t BASE_MARK_COLOUR = 0xFFFF6F28;
 constexpr std::uint32_t OTHER_MARK = 0xFFFF0000;
-constexpr float MARK_SIDE = 8.0f;  // the marks of the sprite sheet are 8 x 8 pixels
+// The 8 x 8 marks of the number sheet.
+constexpr std::uint32_t MARK_FRAME = 128;
+constexpr std::uint32_t LARGE_MARK_FRAME = 130;
 
 }  // namespace
 
@@ -93,9 +96,8 @@ void cVisual::ApplyFieldLighting()
 
 void cVisual::DrawMinimapMark(std::uint32_t ownerId, bool isBase)
 {
-	G3D* renderer = DrawingRenderer();
 	const G3DField& field = TerrainField;
-	if (root == nullptr || renderer == nullptr || field.width <= 0 || field.height <= 0)
+	if (root == nullptr || DrawingRenderer() == nullptr || field.width <= 0 || field.height <= 0)
 		return;
 
 	// The field fitted into the minimap box, the shorter side centred.
@@ -129,6 +131,6 @@ void cVisual::DrawMinimapMark(std::uint32_t ownerId, bool isBase)
 		colour = ALLIED_MARK;
 	else if (isBase)
 		colour = BASE_MARK_COLOUR;
-	const float side = isBase ? MARK_SIDE : MARK_SIDE * 0.5f;
-	renderer->DrawRect(colour, true, false, 2, px, py, px + side, py + side);
+	DrawUiSprite(UiSheet::Number, isBase ? LARGE_MARK_FRAME : MARK_FRAME, static_cast<std::int32_t>(px),
+		static_cast<std::int32_t>(py), colour);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "Render/Scene/G3DWeather.h"
 #include "RenderTestSupport.h"
 #include "World/Camera.h"
+#include "World/CameraView.h"
 #include "World/G3DField.h"
 #include "World/GXDesc.h"
 #include "World/TransformState.h"
@@ -334,6 +336,41 @@ TEST_F(SceneRenderTest, TheWeatherPassAndTheShadowMapFollowTheWeather)
 	weather->requestedType = G3DWeather::TYPE_NONE;
 }
 
+TEST_F(SceneRenderTest, TheStartUpMakesTheThreeDefaultGlowSetsAndTheMeshBatch)
+{
+	struct Case {
+		const char* texture;  // null: untextured
+		std::uint32_t blend;
+		std::uint32_t wrap;
+		std::uint32_t colour;
+	};
+	const Case cases[3] = {
+		{"testa.bmp", 4, 0x50000, 0xFFFFFFFF},
+		{nullptr, 4, 0, 0xFFFFFFFF},
+		{nullptr, 2, 0, 0xFFFFFFFF},
+	};
+	for (int i = 0; i < 3; ++i) {
+		SCOPED_TRACE(i);
+		const G3DMaterialSet* set = DefaultGlowSets[i];
+		ASSERT_NE(set, nullptr);
+		ASSERT_GE(set->count, 1u);
+		const G3DMaterial& m = set->materials[0];
+		EXPECT_EQ(m.BlendMode(), cases[i].blend);
+		EXPECT_EQ(m.flags & 0x50000u, cases[i].wrap);
+		EXPECT_EQ(m.colour2, cases[i].colour);
+		// "testa.bmp" is not in the test's folder: a texture without image, but a texture.
+		EXPECT_EQ(m.texture != nullptr, cases[i].texture != nullptr);
+	}
+	EXPECT_EQ(MeshBatch.fvf, 0x142u);
+	EXPECT_EQ(MeshBatch.vertexCapacity, 1500u);
+	EXPECT_EQ(MeshBatch.indexCapacity, 4500u);
+	renderer->Shutdown();
+	for (const G3DMaterialSet* set : DefaultGlowSets)
+		EXPECT_EQ(set, nullptr);
+	EXPECT_EQ(MeshBatch.vertexCapacity, 0u);
+	models.clear();
+}
+
 // ---- object visibility, without a device ----
 
 namespace {
@@ -465,4 +502,171 @@ TEST_F(ObjectVisibilityTest, SightMarkersComeFromOwnFriendlyAndRevealingObjectsU
 	renderer->UpdateObjectVisibility();
 	EXPECT_EQ(field.sightMarkerCount, 167u);
 	EXPECT_EQ(field.sightMarkers[166].kind, 170 - 167 + 1);
+}
+
+// ---- the mesh batch, without a device ----
+
+namespace {
+
+class MeshBatchTest : public ::testing::Test {
+protected:
+	struct Vertex {
+		float x, y, z;
+		std::uint32_t colour;
+		float u, v;
+	};
+
+	void SetUp() override
+	{
+		MeshBatch.fvf = 0x142;
+		MeshBatch.InitForMeshes();
+		MeshBatch.Begin(MeshBatch.vertexCapacity);
+		info.key = 0;
+		std::memset(matrix, 0, sizeof(matrix));
+		matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1;
+	}
+	void TearDown() override
+	{
+		MeshBatch.Free();
+		const float back[4] = {0, -0.70710677f, -0.70710677f, 0};
+		CameraStoreViewDirection(back);
+	}
+
+	// A mesh of one frame: points, normals (3 each, may be empty), uvs (2 each) and indices.
+	G3DMesh* Mesh(const std::vector<float>& points, const std::vector<float>& normals, const std::vector<float>& uvs,
+		const std::vector<std::uint16_t>& indices)
+	{
+		G3DMesh* mesh = renderer->CreateMesh();
+		mesh->meshFrameCount = 1;
+		mesh->meshFrames = new G3DMeshFrame[1];
+		G3DMeshFrame& f = mesh->meshFrames[0];
+		f.vertexCount = static_cast<std::uint32_t>(points.size() / 3);
+		f.positions = new float[points.size()];
+		std::copy(points.begin(), points.end(), f.positions);
+		if (!normals.empty()) {
+			f.normals = new float[normals.size()];
+			std::copy(normals.begin(), normals.end(), f.normals);
+		}
+		if (!uvs.empty()) {
+			f.uvs = new float[uvs.size()];
+			std::copy(uvs.begin(), uvs.end(), f.uvs);
+		}
+		f.indexCount = static_cast<std::uint32_t>(indices.size());
+		f.indices = new std::uint16_t[indices.size()];
+		std::copy(indices.begin(), indices.end(), f.indices);
+		return mesh;
+	}
+
+	EffectRecord Item(G3DMesh* mesh, std::uint32_t flags = EffectRecord::MESH)
+	{
+		EffectRecord item;
+		item.flags = flags;
+		item.record = &info;
+		item.mesh = mesh;
+		item.matrix = matrix;
+		return item;
+	}
+
+	const Vertex& VertexAt(std::uint32_t i) const
+	{
+		return reinterpret_cast<const Vertex*>(MeshBatch.vertexBuffer->Data())[i];
+	}
+
+	std::unique_ptr<G3D> renderer = std::make_unique<G3D>();
+	G3DModelInfo info;
+	float matrix[16];
+};
+
+}  // namespace
+
+TEST_F(MeshBatchTest, SharedVerticesAreTransformedOnceAndIndexedFromTheBatchsCount)
+{
+	G3DMesh* mesh = Mesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {}, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 0, 2, 3});
+	matrix[3] = 5;  // translated by 5 on x
+	MeshBatch.verticesUsed = 10;  // vertices of earlier groups stay in front
+	EffectRecord item = Item(mesh);
+	renderer->BatchMesh(item, 0x11223344);
+	ASSERT_EQ(MeshBatch.verticesUsed, 14u);
+	ASSERT_EQ(MeshBatch.indicesUsed, 6u);
+	const std::uint16_t expected[6] = {10, 11, 12, 10, 12, 13};
+	for (int k = 0; k < 6; ++k)
+		EXPECT_EQ(MeshBatch.indices[k], expected[k]);
+	EXPECT_EQ(VertexAt(12).x, 6.0f);
+	EXPECT_EQ(VertexAt(12).y, 1.0f);
+	EXPECT_EQ(VertexAt(12).u, 1.0f);
+	EXPECT_EQ(VertexAt(12).v, 1.0f);
+	EXPECT_EQ(VertexAt(13).colour, 0x11223344u);
+}
+
+TEST_F(MeshBatchTest, MeshFramesThatCannotFitOrIndexBeyondTheirVerticesAreSkipped)
+{
+	std::vector<float> points(3 * 1501, 0.0f);
+	std::vector<std::uint16_t> indices(3, 0);
+	G3DMesh* tooManyVertices = Mesh(points, {}, {}, indices);
+	G3DMesh* tooManyIndices = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, {}, std::vector<std::uint16_t>(4503, 0));
+	G3DMesh* badIndex = Mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, {}, {0, 1, 3});
+	for (G3DMesh* mesh : {tooManyVertices, tooManyIndices, badIndex}) {
+		EffectRecord item = Item(mesh);
+		renderer->BatchMesh(item, 0);
+		EXPECT_EQ(MeshBatch.verticesUsed, 0u);
+		EXPECT_EQ(MeshBatch.indicesUsed, 0u);
+	}
+	// One that fits exactly fills the batch.
+	std::vector<std::uint16_t> all(1500);
+	for (std::uint16_t i = 0; i < 1500; ++i)
+		all[i] = i;
+	G3DMesh* full = Mesh(points, {}, {}, std::vector<std::uint16_t>(all.begin(), all.end()));
+	full->meshFrames[0].vertexCount = 1500;
+	EffectRecord item = Item(full);
+	renderer->BatchMesh(item, 0);
+	EXPECT_EQ(MeshBatch.verticesUsed, 1500u);
+	EXPECT_EQ(MeshBatch.indicesUsed, 1500u);
+}
+
+TEST_F(MeshBatchTest, TheGlowMappingsGiveDefinedCoordinatesEvenOnTheirAxis)
+{
+	// The camera looks along -z.
+	const float forward[4] = {0, 0, -1, 0};
+	CameraStoreViewDirection(forward);
+	const float d = 0.70710677f;
+	struct Case {
+		const char* name;
+		std::uint32_t flags;
+		std::uint32_t mapping;  // mode bits 28-29
+		float point[3];
+		float normal[3];
+		float x, u, v;          // position x, then texture coordinates
+	};
+	const Case cases[] = {
+		{"around y, off the axis", EffectRecord::GLOW, 1, {1, 0.5f, 0}, {0, 0, 1}, 2 + 10, 1.0f, 0.4f + 2.5f * 0.5f},
+		{"around y, on the axis", EffectRecord::GLOW, 1, {0, 0.5f, 0}, {0, 0, 1}, 10, 0.0f, 0.4f + 2.5f * 0.5f},
+		{"around z, off the axis", EffectRecord::GLOW, 2, {1, 1, 0.5f}, {0, 0, 1}, 2 + 10, 0.5f, 0.4f + 2.5f * 0.5f},
+		{"around z, on the axis", EffectRecord::GLOW, 2, {0, 0, 0.5f}, {0, 0, 1}, 10, 0.0f, 0.4f + 2.5f * 0.5f},
+		{"no mapping", EffectRecord::GLOW, 0, {1, 0.5f, 0}, {0, 0, 1}, 2 + 10, 0.0f, 0.0f},
+		{"sphere, facing the camera", EffectRecord::SPHERE_MAP, 0, {1, 0, 0}, {0, 0, 1}, 1 + 10, 0.5f, 0.5f},
+		{"sphere, at 45 degrees", EffectRecord::SPHERE_MAP, 0, {1, 0, 0}, {d, 0, d}, 1 + 10, 0.5f - 0.35355338f, 0.5f},
+		{"sphere, reflecting straight along +z", EffectRecord::SPHERE_MAP, 0, {1, 0, 0}, {1, 0, 0}, 1 + 10, 0.5f, 0.5f},
+		{"sphere without normals", EffectRecord::SPHERE_MAP, 0, {1, 0, 0}, {0, 0, 0}, 1 + 10, 0.5f, 0.5f},
+	};
+	info.colourAnim.scale = 2.0f;  // glow shells only
+	info.colourAnim.vOffset = 0.5f;
+	matrix[3] = 10;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		info.colourAnim.mode = c.mapping << 28;
+		const std::vector<float> normals = c.normal[0] == 0 && c.normal[1] == 0 && c.normal[2] == 0
+			? std::vector<float>{}
+			: std::vector<float>{c.normal[0], c.normal[1], c.normal[2], c.normal[0], c.normal[1], c.normal[2]};
+		G3DMesh* mesh = Mesh({c.point[0], c.point[1], c.point[2], c.point[0], c.point[1], c.point[2]}, normals, {}, {0, 1, 1});
+		MeshBatch.verticesUsed = 0;
+		MeshBatch.indicesUsed = 0;
+		EffectRecord item = Item(mesh, EffectRecord::MESH | c.flags);
+		renderer->BatchMesh(item, 0);
+		ASSERT_EQ(MeshBatch.verticesUsed, 2u);
+		const Vertex& v = VertexAt(0);
+		EXPECT_NEAR(v.x, c.x, 1e-5f);
+		EXPECT_NEAR(v.u, c.u, 1e-5f);
+		EXPECT_NEAR(v.v, c.v, 1e-5f);
+		EXPECT_FALSE(std::isnan(v.u) || std::isnan(v.v));
+	}
 }

@@ -121,6 +121,31 @@ std::uint32_t G3D::FullScreenRefreshRate() const
 	return dx->presentParams.FullScreen_RefreshRateInHz;
 }
 
+namespace {
+
+// The three default glow material sets of the colour animation; the renderer holds one
+// reference on each until its shutdown frees the set list.
+void CreateDefaultGlowSets(G3D& renderer)
+{
+	G3DMaterialSet* textured = renderer.CreateMaterialSet();
+	textured->SetTexture(renderer.LoadTexture("testa.bmp", nullptr, 0, 0x3000));
+	textured->SetBlendModeAll(4);
+	textured->SetWrap();
+	G3DMaterialSet* added = renderer.CreateMaterialSet();
+	added->SetColour(0xFFFFFFFF);
+	added->SetBlendModeAll(4);
+	G3DMaterialSet* blended = renderer.CreateMaterialSet();
+	blended->SetColour(0xFFFFFFFF);
+	blended->SetBlendModeAll(2);
+	G3DMaterialSet* sets[3] = {textured, added, blended};
+	for (int i = 0; i < 3; ++i) {
+		sets[i]->refCount = 1;
+		DefaultGlowSets[i] = sets[i];
+	}
+}
+
+}  // namespace
+
 void G3D::Init(std::uint32_t width, std::uint32_t height)
 {
 	// Settings copied once: a change reaches the renderer only at the next start.
@@ -194,7 +219,13 @@ void G3D::Init(std::uint32_t width, std::uint32_t height)
 
 	GroundMarkTexture = LoadTexture(GROUND_MARK_FILE, GROUND_MARK_ALPHA_FILE, 0, 0x1000);
 	RippleTexture = LoadTexture("ripple.bmp", nullptr, 0, 0x1000);
+
+	// The scene render's batch of small meshes: position, colour, texture coordinates.
+	MeshBatch.fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+	MeshBatch.InitForMeshes();
+	CreateDefaultGlowSets(*this);
 }
+
 
 void G3D::CreateFonts()
 {
@@ -256,6 +287,9 @@ void G3D::Shutdown()
 	// Textures first, then the frames, then what the frames did not release themselves.
 	DeleteAll(textures);
 	DeleteAll(sceneFrames);
+	for (G3DMaterialSet*& set : DefaultGlowSets)
+		set = nullptr;
+	MeshBatch.Free();
 	DeleteAll(materialSets);
 	DeleteAll(animations);
 	DeleteAll(meshes);

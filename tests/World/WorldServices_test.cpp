@@ -1,0 +1,167 @@
+// The effect list (delayed effects, ownerless effects removed, both ways of clearing) and
+// the visual's highlight and field lighting over its frame tree.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Render/Device/G3D.h"
+#include "Render/Scene/G3DFrame.h"
+#include "World/EffectServices.h"
+#include "World/G3DField.h"
+#include "World/Visual.h"
+
+namespace {
+
+std::vector<int> Events;  // +id updated, -id destroyed
+
+class CountingEffect : public G3DEffect {
+public:
+	explicit CountingEffect(int effectId, void* effectOwner) : id(effectId) { owner = effectOwner; }
+	~CountingEffect() override { Events.push_back(-id); }
+	void Update() override { Events.push_back(id); }
+	int id;
+};
+
+int Owner;
+
+class EffectListTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		ClearEffects(1);
+		Events.clear();
+	}
+	void TearDown() override { ClearEffects(1); }
+	std::unique_ptr<G3D> renderer = std::make_unique<G3D>();
+};
+
+}  // namespace
+
+TEST_F(EffectListTest, DelayedEffectsJoinOnceTheirTickHasPassedAndOwnerlessOnesGo)
+{
+	renderer->frameTick = 1000;
+	AddEffect(new CountingEffect(1, &Owner));
+	AddEffect(new CountingEffect(2, nullptr));
+	AddDelayedEffect(new CountingEffect(3, &Owner), 1000);
+	AddDelayedEffect(new CountingEffect(4, &Owner), 999);
+	AddEffect(nullptr);
+	UpdateEffects();
+	EXPECT_EQ(Events, (std::vector<int>{1, -2, 4}));
+	EXPECT_EQ(EffectCount(), 2u);
+	Events.clear();
+	renderer->frameTick = 1001;
+	UpdateEffects();
+	EXPECT_EQ(Events, (std::vector<int>{1, 4, 3}));
+	EXPECT_EQ(EffectCount(), 3u);
+}
+
+TEST_F(EffectListTest, ClearingWithZeroLeavesTheRemovalToTheNextUpdate)
+{
+	AddEffect(new CountingEffect(1, &Owner));
+	AddDelayedEffect(new CountingEffect(2, &Owner), 5000);
+	ClearEffects(0);
+	EXPECT_EQ(Events, (std::vector<int>{-2}));  // the delayed list is emptied at once
+	EXPECT_EQ(EffectCount(), 1u);
+	UpdateEffects();
+	EXPECT_EQ(Events, (std::vector<int>{-2, -1}));
+	EXPECT_EQ(EffectCount(), 0u);
+
+	Events.clear();
+	AddEffect(new CountingEffect(3, &Owner));
+	ClearEffects(1);
+	EXPECT_EQ(Events, (std::vector<int>{-3}));
+	EXPECT_EQ(EffectCount(), 0u);
+}
+
+namespace {
+
+class VisualTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		visual.root = renderer->CreateFrame("model", -1);
+		arm = renderer->CreateFrame("arm", -1);
+		effect = renderer->CreateFrame("Effect", -1);
+		visual.root->AddChild(arm);
+		visual.root->AddChild(effect);
+		for (G3DFrame* f : {visual.root, arm, effect})
+			f->modelInfo = new G3DModelInfo;
+	}
+	// The visual releases its root, with the renderer still alive.
+	void TearDown() override { TerrainField = G3DField(); }
+
+	static std::uint32_t Colour(const G3DFrame* f)
+	{
+		const G3DModelInfo& i = *f->modelInfo;
+		return (std::uint32_t{i.colour[2]} << 16) | (std::uint32_t{i.colour[1]} << 8) | i.colour[0];
+	}
+
+	std::unique_ptr<G3D> renderer = std::make_unique<G3D>();
+	cVisual visual;
+	G3DFrame* arm = nullptr;
+	G3DFrame* effect = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAgain)
+{
+	const std::uint32_t highlight = 0xFF102030;
+	visual.SetHighlight(&highlight);
+	EXPECT_NE(visual.flags & cVisual::COLOUR_OVERRIDE, 0u);
+	for (const G3DFrame* f : {visual.root, arm}) {
+		EXPECT_EQ(Colour(f), 0x102030u);
+		EXPECT_NE(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+	}
+	EXPECT_EQ(Colour(effect), 0xFFFFFFu);
+	EXPECT_EQ(effect->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+
+	// While highlighted the field lighting leaves the colour alone.
+	TerrainField.width = 1;
+	TerrainField.height = 1;
+	TerrainField.light = {0x40};
+	visual.ApplyFieldLighting();
+	EXPECT_EQ(Colour(arm), 0x102030u);
+
+	visual.SetHighlight(nullptr);
+	EXPECT_EQ(visual.flags & cVisual::COLOUR_OVERRIDE, 0u);
+	for (const G3DFrame* f : {visual.root, arm}) {
+		EXPECT_EQ(Colour(f), 0xFFFFFFu);
+		EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+	}
+}
+
+TEST_F(VisualTest, FieldLightingTakesTheCellsLightByteAndTheFirstLightInReach)
+{
+	TerrainField.width = 4;
+	TerrainField.height = 4;
+	TerrainField.light.assign(16, 0x20);
+	TerrainField.light[1 * 4 + 2] = 0x80;  // cell (2, 1)
+	G3DPointLight far{100, 0, 100, 5, 0xFFFF0000};
+	G3DPointLight nearLight{6, 0, 3, 2, 0xFF00FF00};
+	G3DPointLight second{6, 0, 3, 50, 0xFF0000FF};
+	TerrainField.lightQueue = {&far, &nearLight, &second};
+
+	struct Case {
+		const char* name;
+		float x, z;
+		std::uint32_t colour;
+		const G3DPointLight* light;
+	};
+	const Case cases[] = {
+		{"inside the grid", 5.5f, 3.0f, 0x808080, &nearLight},
+		{"outside: the field's first byte", -10.0f, 3.0f, 0x202020, &second},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		visual.position[0] = c.x;
+		visual.position[2] = c.z;
+		visual.ApplyFieldLighting();
+		for (const G3DFrame* f : {visual.root, arm, effect}) {
+			EXPECT_EQ(Colour(f), c.colour);
+			EXPECT_EQ(f->modelInfo->light, c.light);
+			EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+		}
+	}
+}

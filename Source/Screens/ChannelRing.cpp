@@ -21,9 +21,19 @@ G3DFrame* RingIconFrames[RING_FRAMES] = {};
 
 namespace {
 
-// The icon models, slot by slot, then the centre.
+// The icon models, slot by slot, then the centre, in CP949 as the model loader takes names:
+// "에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx",
+// "타우르스.gx", "중심.gx".
 constexpr const char* MODEL_FILES[RING_FRAMES] = {
-	"에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx", "타우르스.gx", "중심.gx",
+	"\xBF\xA1\xBE\xEE\xB8\xAE\xBD\xBA.gx",
+	"\xC1\xA6\xB9\xCC\xB4\xCF.gx",
+	"\xB0\xED\xBC\xF6\xB9\xE6.gx",
+	"\xC3\xCA\xBA\xB8\xB9\xE6.gx",
+	"\xBA\xF3\xB9\xE6.gx",
+	"\xC1\xDF\xBC\xF6\xB9\xE6" "2.gx",
+	"\xC1\xDF\xBC\xF6\xB9\xE6.gx",
+	"\xC5\xB8\xBF\xEC\xB8\xA3\xBD\xBA.gx",
+	"\xC1\xDF\xBD\xC9.gx",
 };
 constexpr std::int32_t CENTRE = 8;
 constexpr std::int32_t SYSTEM_MENU_ID = 20054;

@@ -18,8 +18,8 @@ constexpr float ICON_HALF = 2.5f;
 constexpr float CENTRE_HALF = 6.0f;
 constexpr int KEYS = 90;
 
-inline const char* const FILES[RING_FRAMES] = {
-	"에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx", "타우르스.gx", "중심.gx",
+inline const wchar_t* const FILES[RING_FRAMES] = {
+	L"에어리스.gx", L"제미니.gx", L"고수방.gx", L"초보방.gx", L"빈방.gx", L"중수방2.gx", L"중수방.gx", L"타우르스.gx", L"중심.gx",
 };
 
 inline void WriteAll()
@@ -45,7 +45,7 @@ inline void WriteAll()
 		w.Animation(ANIMATION, std::vector<Matrix>(KEYS, Translation(x, y, 0)));
 		w.End();
 		const std::string bytes = w.Bytes();
-		std::FILE* out = std::fopen(FILES[slot], "wb");
+		std::FILE* out = _wfopen(FILES[slot], L"wb");
 		if (out != nullptr) {
 			std::fwrite(bytes.data(), 1, bytes.size(), out);
 			std::fclose(out);

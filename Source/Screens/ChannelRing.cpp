@@ -86,8 +86,13 @@ constexpr float CAPTION_WIDTH = 134;
 // The serial of the renderer that made the ring's frames; 0 before the first.
 std::uint32_t ringMaker = 0;
 
-// The frames belong to the renderer that lives now.
-bool RingFramesCurrent() { return RendererInstance != nullptr && ringMaker == RendererInstance->serial; }
+// The frames belong to the renderer that lives now, or are the spare ones while none does.
+bool RingFramesCurrent()
+{
+	if (RendererInstance == nullptr)
+		return ringMaker == 0 && RingIconFrames[0] != nullptr;
+	return ringMaker == RendererInstance->serial;
+}
 
 bool SystemMenuOpen() { return CConsole::Find(SYSTEM_MENU_ID) != nullptr; }
 
@@ -380,7 +385,21 @@ void CreateRingIconFrames()
 {
 	// Once per renderer: the frames are the renderer's and go with it.
 	G3D* renderer = RendererInstance;
-	if (renderer == nullptr || RingFramesCurrent())
+	if (renderer == nullptr) {
+		// Screens run without a renderer (tools, tests of the rules) still find nine frames:
+		// empty ones of the ring's own, which nothing draws.
+		static G3DFrame spare[RING_FRAMES];
+		if (ringMaker != 0 || RingIconFrames[0] == nullptr) {
+			for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
+				if (spare[i].modelInfo == nullptr)
+					spare[i].Prepare();
+				RingIconFrames[i] = &spare[i];
+			}
+			ringMaker = 0;
+		}
+		return;
+	}
+	if (RingFramesCurrent())
 		return;
 	for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
 		G3DFrame* frame = renderer->CreateFrame(nullptr, G3DFrame::NO_TEMPLATE);

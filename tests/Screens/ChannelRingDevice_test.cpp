@@ -61,6 +61,16 @@ protected:
 	G3DPointI Centre(std::int32_t slot) const { return RingSlotScreenCentre(slot, RingView(1024, 768), 1024, 768); }
 	std::uint32_t Rgb(G3DPointI p) const { return At(p.x, p.y) & 0xFFFFFF; }
 	static std::uint32_t Green(std::uint32_t rgb) { return rgb >> 8 & 0xFF; }
+	// The texture's grey comes through the device's texture format within a few steps.
+	static bool NearRgb(std::uint32_t a, std::uint32_t b)
+	{
+		for (int shift = 0; shift <= 16; shift += 8) {
+			const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+			if (d < -8 || d > 8)
+				return false;
+		}
+		return true;
+	}
 	// The colour over an icon's model: its colour bytes and alpha.
 	static std::uint32_t LookOf(std::int32_t slot)
 	{
@@ -91,7 +101,7 @@ TEST_F(ChannelRingDevice, IconsFillBarsAndThePickAppear)
 	// Available icons are drawn in their models' grey; unavailable ones much darker.
 	const std::uint32_t available = Rgb(Centre(1));
 	const std::uint32_t unavailable = Rgb(Centre(3));
-	EXPECT_EQ(available, ring_icon_models::ICON_GREY);
+	EXPECT_TRUE(NearRgb(available, ring_icon_models::ICON_GREY)) << std::hex << available;
 	EXPECT_NE(unavailable, CLEAR_RGB);
 	EXPECT_LT(Green(unavailable), 0x40u);
 	EXPECT_NE(Rgb(Centre(8)), CLEAR_RGB);  // the centre model
@@ -140,7 +150,7 @@ TEST_F(ChannelRingDevice, DestinationModeHasNoBarsAndHoverGlows)
 	EXPECT_EQ(ChannelRing.hoveredIcon, 6);
 	const std::uint32_t glowing = Rgb(Centre(6));
 	const std::uint32_t plain = Rgb(Centre(5));
-	EXPECT_EQ(plain, ring_icon_models::ICON_GREY);
+	EXPECT_TRUE(NearRgb(plain, ring_icon_models::ICON_GREY)) << std::hex << plain;
 	EXPECT_GT(glowing & 0xFF, plain & 0xFF);  // blue added
 	EXPECT_EQ(At(512 - 15, 384 - 97) & 0xFFFFFF, CLEAR_RGB);
 	// Available icons loop their destination keys; the tick decides the key.

@@ -7,22 +7,33 @@
 #include "Core/Shell/GameWindow.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
+#include "Render/Model/G3DXFile.h"
 #include "Render/Scene/G3DFrame.h"
-#include "Render/Scene/G3DRingStandIn.h"
 #include "Screens/SceneMainMenu.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Text/TextWriter.h"
 #include "Ui/Widgets/WidgetList.h"
+#include "World/TransformState.h"
 
 ChannelRingState ChannelRing;
 G3DFrame* RingIconFrames[RING_FRAMES] = {};
 
 namespace {
 
-// The icon models, slot by slot, then the centre.
+// The icon models, slot by slot, then the centre, in CP949 as the model loader takes names:
+// "에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx",
+// "타우르스.gx", "중심.gx".
 constexpr const char* MODEL_FILES[RING_FRAMES] = {
-	"에어리스.gx", "제미니.gx", "고수방.gx", "초보방.gx", "빈방.gx", "중수방2.gx", "중수방.gx", "타우르스.gx", "중심.gx",
+	"\xBF\xA1\xBE\xEE\xB8\xAE\xBD\xBA.gx",
+	"\xC1\xA6\xB9\xCC\xB4\xCF.gx",
+	"\xB0\xED\xBC\xF6\xB9\xE6.gx",
+	"\xC3\xCA\xBA\xB8\xB9\xE6.gx",
+	"\xBA\xF3\xB9\xE6.gx",
+	"\xC1\xDF\xBC\xF6\xB9\xE6" "2.gx",
+	"\xC1\xDF\xBC\xF6\xB9\xE6.gx",
+	"\xC5\xB8\xBF\xEC\xB8\xA3\xBD\xBA.gx",
+	"\xC1\xDF\xBD\xC9.gx",
 };
 constexpr std::int32_t CENTRE = 8;
 constexpr std::int32_t SYSTEM_MENU_ID = 20054;
@@ -37,11 +48,15 @@ constexpr float BAR_TOP = 13.5f;
 constexpr std::uint32_t BAR_GREEN = 0xFF00FF00;
 constexpr std::uint32_t BAR_RED = 0xFFFF0000;
 
+constexpr std::uint32_t PLAIN_COLOUR = 0xFFFFFFFF;
 constexpr std::uint32_t UNAVAILABLE_COLOUR = 0xC8000000;
 constexpr std::uint32_t BARRED_COLOUR = 0x5A000000;
 // The glow is 0x64426293 scaled by the highlight / 100.
 constexpr std::uint32_t GLOW_ALPHA = 100;
 constexpr std::uint32_t GLOW_RED = 66, GLOW_GREEN = 98, GLOW_BLUE = 147;
+// The glow is added over the model in white, tinted by its colour.
+constexpr std::uint32_t GLOW_SET = 1;
+constexpr std::uint32_t GLOW_PASS = G3DFrame::FLAG_COLOUR_ANIM_RUNNING;
 constexpr std::int32_t HOVER_VALUE = 100;
 constexpr std::int32_t PULSE_HIGH = 100;
 constexpr std::int32_t PULSE_LOW = 50;
@@ -67,6 +82,17 @@ constexpr std::uint32_t CAPTION_INDEX = 98;
 constexpr std::int32_t CAPTION_X = 126;
 constexpr std::int32_t CAPTION_Y = 349;
 constexpr float CAPTION_WIDTH = 134;
+
+// The serial of the renderer that made the ring's frames; 0 before the first.
+std::uint32_t ringMaker = 0;
+
+// The frames belong to the renderer that lives now, or are the spare ones while none does.
+bool RingFramesCurrent()
+{
+	if (RendererInstance == nullptr)
+		return ringMaker == 0 && RingIconFrames[0] != nullptr;
+	return ringMaker == RendererInstance->serial;
+}
 
 bool SystemMenuOpen() { return CConsole::Find(SYSTEM_MENU_ID) != nullptr; }
 
@@ -125,27 +151,27 @@ void DrawFillBars(G3D& renderer, const SceneMainMenu* scene, const G3DOrthoView&
 	}
 }
 
-void ColourIcons(const SceneMainMenu* scene)
+// The colour over each icon's model and the glow added on top (0 for none).
+struct IconLook {
+	std::uint32_t colour = PLAIN_COLOUR;
+	std::uint32_t glow = 0;
+};
+
+void ColourIcons(const SceneMainMenu* scene, IconLook (&looks)[RING_FRAMES])
 {
-	for (G3DFrame* frame : RingIconFrames) {
-		if (frame != nullptr) {
-			frame->colour = G3DFrame::PLAIN_COLOUR;
-			frame->addedGlow = 0;
-		}
-	}
 	const bool menuOpen = SystemMenuOpen();
 	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
-		G3DFrame* frame = RingIconFrames[slot];
-		if (frame == nullptr)
+		IconLook& look = looks[slot];
+		if (RingIconFrames[slot] == nullptr)
 			continue;
 		if (RingIconAvailable[slot] == 0) {
-			frame->colour = UNAVAILABLE_COLOUR;
+			look.colour = UNAVAILABLE_COLOUR;
 			continue;
 		}
 		if (menuOpen)
 			continue;
 		if (scene != nullptr && !scene->CanEnterChannel(slot)) {
-			frame->colour = BARRED_COLOUR;
+			look.colour = BARRED_COLOUR;
 			continue;
 		}
 		const std::int32_t value = ChannelRing.highlight[slot];
@@ -154,9 +180,65 @@ void ColourIcons(const SceneMainMenu* scene)
 				const std::uint32_t v = c * static_cast<std::uint32_t>(value) / 100;
 				return v > 255 ? 255u : v;
 			};
-			frame->addedGlow = GLOW_ALPHA << 24 | scaled(GLOW_RED) << 16 | scaled(GLOW_GREEN) << 8 | scaled(GLOW_BLUE);
+			look.glow = GLOW_ALPHA << 24 | scaled(GLOW_RED) << 16 | scaled(GLOW_GREEN) << 8 | scaled(GLOW_BLUE);
 		}
 	}
+	for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
+		G3DFrame* frame = RingIconFrames[i];
+		if (frame == nullptr)
+			continue;
+		// Plain icons show their own materials; coloured ones take the colour outright.
+		const std::uint32_t colour = looks[i].colour;
+		frame->SetOverrideColour(&colour, nullptr, nullptr, colour != PLAIN_COLOUR ? 1 : 0, 1);
+		frame->SetAlpha(static_cast<std::uint8_t>(colour >> 24), nullptr, 1);
+	}
+}
+
+void SetPicked(G3DFrame* frame) { frame->flags |= G3DFrame::FLAG_PICKED; }
+
+// Draws the frames in the ring's view and marks the one under the pointer: the frames are
+// hit-tested under a projection that maps the pointer's pixel onto the whole clip square.
+void RenderAndPickIcons(G3D& renderer, const IconLook (&looks)[RING_FRAMES], const G3DOrthoView& view,
+	std::int32_t w, std::int32_t h)
+{
+	SetOrthoProjection(view.left, view.right, view.bottom, view.top, view.zNear, view.zFar);
+	float ringProjection[16];
+	for (int i = 0; i < 16; ++i)
+		ringProjection[i] = TransformState.projection[i];
+	for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
+		G3DFrame* frame = RingIconFrames[i];
+		if (frame == nullptr)
+			continue;
+		frame->ClearPicked();
+		PushModelView();
+		frame->RenderImmediate(looks[i].glow != 0 ? GLOW_PASS : 0, GLOW_SET, looks[i].glow, 1.0f);
+		PopModelView();
+	}
+	if (w <= 0 || h <= 0)
+		return;
+	// One pixel around the pointer, in clip units of the screen.
+	const float halfWidth = static_cast<float>(w) * 0.5f;
+	const float halfHeight = static_cast<float>(h) * 0.5f;
+	const float cx = (static_cast<float>(MousePosition.x) + 0.5f) / halfWidth - 1.0f;
+	const float cy = 1.0f - (static_cast<float>(MousePosition.y) + 0.5f) / halfHeight;
+	float pick[16] = {};
+	pick[0] = halfWidth / 0.5f;
+	pick[5] = halfHeight / 0.5f;
+	pick[10] = 1.0f;
+	pick[15] = 1.0f;
+	pick[3] = -cx * pick[0];
+	pick[7] = -cy * pick[5];
+	float projection[16];
+	MatrixMultiply(pick, projection, ringProjection);
+	ResetTransforms();
+	SetProjection(projection);
+	bool picked = false;
+	for (std::int32_t i = 0; i < RING_FRAMES && !picked; ++i) {
+		if (G3DFrame* frame = RingIconFrames[i])
+			picked = frame->PickTraverse(SetPicked);
+	}
+	SetOrthoProjection(view.left, view.right, view.bottom, view.top, view.zNear, view.zFar);
+	(void)renderer;
 }
 
 void UpdateHover(std::uint32_t now)
@@ -301,19 +383,53 @@ std::int32_t RingTurnSlot(std::int32_t icon, std::int32_t anchor)
 
 void CreateRingIconFrames()
 {
-	// Made once and kept for the whole run, whatever renderer comes and goes.
-	static G3DFrame frames[RING_FRAMES];
-	if (RingIconFrames[0] != nullptr)
+	// Once per renderer: the frames are the renderer's and go with it.
+	G3D* renderer = RendererInstance;
+	if (renderer == nullptr) {
+		// Screens run without a renderer (tools, tests of the rules) still find nine frames:
+		// empty ones of the ring's own, which nothing draws.
+		static G3DFrame spare[RING_FRAMES];
+		if (ringMaker != 0 || RingIconFrames[0] == nullptr) {
+			for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
+				if (spare[i].modelInfo == nullptr)
+					spare[i].Prepare();
+				RingIconFrames[i] = &spare[i];
+			}
+			ringMaker = 0;
+		}
+		return;
+	}
+	if (RingFramesCurrent())
 		return;
 	for (std::int32_t i = 0; i < RING_FRAMES; ++i) {
-		frames[i].SetName(MODEL_FILES[i]);
-		LoadFrameModel(frames[i], MODEL_FILES[i]);
-		RingIconFrames[i] = &frames[i];
+		G3DFrame* frame = renderer->CreateFrame(nullptr, G3DFrame::NO_TEMPLATE);
+		G3DXFile::LoadGX(MODEL_FILES[i], frame);
+		RingIconFrames[i] = frame;
 	}
+	ringMaker = renderer->serial;
+}
+
+G3DPointI RingSlotScreenCentre(std::int32_t slot, const G3DOrthoView& view, std::int32_t screenWidth,
+	std::int32_t screenHeight)
+{
+	float x = 0, y = 0;
+	if (slot >= 0 && slot < RING_SLOTS) {
+		const float angle = 45.0f * static_cast<float>(slot) * 3.14159265f / 180.0f;
+		x = RING_PLACE_RADIUS * std::sin(angle);
+		y = RING_PLACE_RADIUS * std::cos(angle);
+	}
+	G3DPointI out;
+	if (view.right == view.left || view.top == view.bottom)
+		return out;
+	out.x = static_cast<std::int32_t>(std::lround((x - view.left) * static_cast<float>(screenWidth) / (view.right - view.left)));
+	out.y = static_cast<std::int32_t>(std::lround((view.top - y) * static_cast<float>(screenHeight) / (view.top - view.bottom)));
+	return out;
 }
 
 std::int32_t PickedRingIcon()
 {
+	if (!RingFramesCurrent())
+		return -1;
 	for (std::int32_t slot = 0; slot < RING_SLOTS; ++slot) {
 		const G3DFrame* frame = RingIconFrames[slot];
 		if (frame != nullptr && (frame->flags & G3DFrame::FLAG_PICKED) != 0)
@@ -346,6 +462,7 @@ void DrawChannelRing()
 	G3D* renderer = DrawingRenderer();
 	if (renderer == nullptr)
 		return;
+	CreateRingIconFrames();
 	const std::uint32_t now = NowTick();
 	const SceneMainMenu* scene = FindMainMenuScene();
 	const std::int32_t w = ClientSize.width;
@@ -358,9 +475,10 @@ void DrawChannelRing()
 	if (ChannelRing.mode == RING_CHANNEL_MODE)
 		DrawFillBars(*renderer, scene, view, w, h);
 	// 3. Icon colours.
-	ColourIcons(scene);
+	IconLook looks[RING_FRAMES];
+	ColourIcons(scene, looks);
 	// 4. The frames with the pick pass.
-	RenderAndPickRingFrames(renderer, RingIconFrames, RING_FRAMES, view, MousePosition.x, MousePosition.y, w, h);
+	RenderAndPickIcons(*renderer, looks, view, w, h);
 	// 5. Hover, pulse and a requested turn.
 	UpdateHover(now);
 	// 6 to 9. Poses, labels and the channel information.

@@ -5,7 +5,22 @@
 #include <cstdint>
 
 class G3DFrame;
-struct G3DOrthoView;
+struct G3DPointI;
+
+// An orthographic view: the view units seen from left to right and bottom to top, and the
+// depth range.
+struct G3DOrthoView {
+	float left = 0;
+	float right = 0;
+	float bottom = 0;
+	float top = 0;
+	float zNear = 0;
+	float zFar = 0;
+};
+
+// Where the ring's models stand in the ring's view: icon i at -45 x i degrees from the top
+// at this distance from the centre model, which stands at the origin.
+constexpr float RING_PLACE_RADIUS = 16.5f;
 
 // Channel mode: icons are channels with fill bars; destination mode: lobby destinations.
 constexpr std::int32_t RING_CHANNEL_MODE = 0;
@@ -38,12 +53,19 @@ void DrawChannelRing();
 void DrawRingCaption();
 // The first ring icon (0..7) that the last pick pass marked under the pointer, or -1.
 std::int32_t PickedRingIcon();
-// Makes the 9 icon frames from their models on first use; later calls do nothing.
+// Makes the 9 icon frames from their models as frames of the renderer, once per renderer;
+// later calls with the same renderer do nothing. A model that cannot be loaded leaves its
+// frame empty: it draws and picks nothing.
 void CreateRingIconFrames();
 
 // The ring's orthographic view for a client of the given size: x from -67.5 to 67.5, y over
 // the same scale centred on 0, depth -100 to 100.
 G3DOrthoView RingView(std::int32_t clientWidth, std::int32_t clientHeight);
+
+// The screen pixel at the centre of ring place `slot` (8: the centre model) for the view on
+// a screen of the given size; for tests and demonstrations that point at an icon.
+G3DPointI RingSlotScreenCentre(std::int32_t slot, const G3DOrthoView& view, std::int32_t screenWidth,
+	std::int32_t screenHeight);
 
 // The fill of a channel in percent: users x 100 / capacity; 0 without users; a channel of
 // no capacity that has users counts as full.

@@ -1,4 +1,4 @@
-// The channel ring drawn on the real device and read back: the stand-in icons in their
+// The channel ring drawn on the real device and read back: the icon models in their
 // colours, the fill bars by fullness, and the pick pass marking the icon under the pointer,
 // which then glows and is remembered as hovered.
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include "Core/Shell/GameWindow.h"
 #include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
-#include "Render/Scene/G3DRingStandIn.h"
+#include "Render/Scene/G3DModelInfo.h"
+#include "RingIconModels.h"
 #include "Screens/ChannelRing.h"
 #include "Screens/SceneMainMenu.h"
 #include "Screens/ScreenState.h"
@@ -29,6 +30,7 @@ protected:
 		if (HasFatalFailure())
 			return;
 		ClientSize = {1024, 768};
+		ring_icon_models::WriteAll();
 		CreateRingIconFrames();
 		Clean();
 		renderer->frameTick = 100000;  // long after any turn
@@ -59,6 +61,23 @@ protected:
 	G3DPointI Centre(std::int32_t slot) const { return RingSlotScreenCentre(slot, RingView(1024, 768), 1024, 768); }
 	std::uint32_t Rgb(G3DPointI p) const { return At(p.x, p.y) & 0xFFFFFF; }
 	static std::uint32_t Green(std::uint32_t rgb) { return rgb >> 8 & 0xFF; }
+	// The texture's grey comes through the device's texture format within a few steps.
+	static bool NearRgb(std::uint32_t a, std::uint32_t b)
+	{
+		for (int shift = 0; shift <= 16; shift += 8) {
+			const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+			if (d < -8 || d > 8)
+				return false;
+		}
+		return true;
+	}
+	// The colour over an icon's model: its colour bytes and alpha.
+	static std::uint32_t LookOf(std::int32_t slot)
+	{
+		const G3DModelInfo* info = RingIconFrames[slot]->modelInfo;
+		return static_cast<std::uint32_t>(info->alpha) << 24 | info->colour[2] << 16 | info->colour[1] << 8 | info->colour[0];
+	}
+	TempFolder folder;
 };
 
 }  // namespace
@@ -79,10 +98,10 @@ TEST_F(ChannelRingDevice, IconsFillBarsAndThePickAppear)
 	EXPECT_EQ(ChannelRing.hoveredIcon, 2);
 	EXPECT_EQ(ChannelRing.highlight[2], 99);  // 100, then the pulse step
 
-	// Available icons are drawn in the stand-in's grey; unavailable ones much darker.
+	// Available icons are drawn in their models' grey; unavailable ones much darker.
 	const std::uint32_t available = Rgb(Centre(1));
 	const std::uint32_t unavailable = Rgb(Centre(3));
-	EXPECT_EQ(available, 0xC0C0C0u);
+	EXPECT_TRUE(NearRgb(available, ring_icon_models::ICON_GREY)) << std::hex << available;
 	EXPECT_NE(unavailable, CLEAR_RGB);
 	EXPECT_LT(Green(unavailable), 0x40u);
 	EXPECT_NE(Rgb(Centre(8)), CLEAR_RGB);  // the centre model
@@ -131,7 +150,7 @@ TEST_F(ChannelRingDevice, DestinationModeHasNoBarsAndHoverGlows)
 	EXPECT_EQ(ChannelRing.hoveredIcon, 6);
 	const std::uint32_t glowing = Rgb(Centre(6));
 	const std::uint32_t plain = Rgb(Centre(5));
-	EXPECT_EQ(plain, 0xC0C0C0u);
+	EXPECT_TRUE(NearRgb(plain, ring_icon_models::ICON_GREY)) << std::hex << plain;
 	EXPECT_GT(glowing & 0xFF, plain & 0xFF);  // blue added
 	EXPECT_EQ(At(512 - 15, 384 - 97) & 0xFFFFFF, CLEAR_RGB);
 	// Available icons loop their destination keys; the tick decides the key.
@@ -171,9 +190,9 @@ TEST_F(ChannelRingDevice, BarredChannelIsDarkenedUnlessTheSystemMenuIsOpen)
 	scene->AddChannel(barred);
 	MousePosition = {0, 0};
 	DrawChannelRing();
-	EXPECT_EQ(RingIconFrames[1]->colour, 0x5A000000u);
+	EXPECT_EQ(LookOf(1), 0x5A000000u);
 	EXPECT_EQ(RingIconFrames[1]->modelInfo->key, 60);  // not admitted: rests on its first channel key
-	EXPECT_EQ(RingIconFrames[2]->colour, 0xC8000000u);
+	EXPECT_EQ(LookOf(2), 0xC8000000u);
 	Finish();
 	EXPECT_LT(Green(Rgb(Centre(1))), 0xC0u);
 	EXPECT_GT(Green(Rgb(Centre(1))), Green(Rgb(Centre(2))));
@@ -185,7 +204,7 @@ TEST_F(ChannelRingDevice, BarredChannelIsDarkenedUnlessTheSystemMenuIsOpen)
 	renderer->EndFrame();
 	renderer->Present();
 	CConsole::Clear();
-	EXPECT_EQ(RingIconFrames[1]->colour, 0xFFFFFFFFu);
-	EXPECT_EQ(RingIconFrames[1]->addedGlow, 0u);
-	EXPECT_EQ(RingIconFrames[2]->colour, 0xC8000000u);
+	EXPECT_EQ(LookOf(1), 0xFFFFFFFFu);
+	EXPECT_EQ(RingIconFrames[1]->flags & G3DFrame::FLAG_COLOUR_ANIM_RUNNING, 0u);
+	EXPECT_EQ(LookOf(2), 0xC8000000u);
 }

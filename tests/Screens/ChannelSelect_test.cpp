@@ -14,7 +14,6 @@
 #include "Net/PacketReader.h"
 #include "Render/Scene/G3DAnimation.h"
 #include "Render/Scene/G3DFrame.h"
-#include "Render/Scene/G3DRingStandIn.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ChannelRing.h"
 #include "Screens/SceneMainMenu.h"
@@ -393,7 +392,7 @@ TEST(ChannelRingRules, TurnKeyFrames)
 TEST(ChannelRingRules, KeyFramesStopAtTheModelsLastKey)
 {
 	G3DFrame frame;
-	LoadFrameModel(frame, "ch_icon.gx");
+	frame.Prepare();  // a model that could not be loaded is prepared empty
 	frame.SetKeyFrame(75);
 	EXPECT_EQ(frame.modelInfo->key, 75);  // no model: nothing bounds it
 	// A model of 60 poses: a key past the last poses the last one.
@@ -411,30 +410,20 @@ TEST(ChannelRingRules, KeyFramesStopAtTheModelsLastKey)
 	frame.SetAnimation(nullptr);
 }
 
-TEST(ChannelRingRules, PickMarksTheDiscUnderThePointerOnly)
+TEST(ChannelRingRules, TheRingPlacesLieOnTheLobbyRingWindowAroundTheCentre)
 {
-	G3DFrame frames[RING_FRAMES];
-	G3DFrame* pointers[RING_FRAMES];
-	for (int i = 0; i < RING_FRAMES; ++i)
-		pointers[i] = &frames[i];
 	const G3DOrthoView view = RingView(1024, 768);
 	for (std::int32_t slot = 0; slot < RING_FRAMES; ++slot) {
 		SCOPED_TRACE(slot);
 		const G3DPointI centre = RingSlotScreenCentre(slot, view, 1024, 768);
-		// Every disc lies on the lobby ring's window (10, 234, 1024 x 303).
+		// Every place lies on the lobby ring's window (10, 234, 1024 x 303).
 		EXPECT_GT(centre.x, 10 + 20);
 		EXPECT_LT(centre.x, 1034 - 20);
 		EXPECT_GT(centre.y, 234 + 20);
 		EXPECT_LT(centre.y, 537 - 20);
-		RenderAndPickRingFrames(nullptr, pointers, RING_FRAMES, view, centre.x, centre.y, 1024, 768);
-		for (std::int32_t other = 0; other < RING_FRAMES; ++other)
-			EXPECT_EQ(frames[other].flags & G3DFrame::FLAG_PICKED, other == slot ? 1u : 0u) << other;
 	}
-	// Between the discs nothing is picked, and the marks of the last pass are cleared.
-	RenderAndPickRingFrames(nullptr, pointers, RING_FRAMES, view, 5, 5, 1024, 768);
-	for (const G3DFrame& frame : frames)
-		EXPECT_EQ(frame.flags & G3DFrame::FLAG_PICKED, 0u);
 	// Slot 2 lies right of the centre, slot 4 below it, slot 6 left of it.
+	EXPECT_EQ(RingSlotScreenCentre(8, view, 1024, 768).x, 512);
 	EXPECT_GT(RingSlotScreenCentre(2, view, 1024, 768).x, 600);
 	EXPECT_GT(RingSlotScreenCentre(4, view, 1024, 768).y, 450);
 	EXPECT_LT(RingSlotScreenCentre(6, view, 1024, 768).x, 420);

@@ -304,6 +304,11 @@ public:
 
 	// ---- data (read and written directly by the other renderer parts) ----
 
+	// Tells renderers apart over the run, also one made where an earlier one was: state
+	// kept for one renderer (frames it made) is kept with its serial.
+	inline static std::uint32_t serialCounter = 0;
+	const std::uint32_t serial = ++serialCounter;
+
 	float unusedMatrix[16] = {};
 	float viewProjection[16] = {};       // filled by the camera each frame
 	float lightViewProjection[16] = {};  // filled by the shadow map

@@ -174,9 +174,4 @@ public:
 	G3DFrame* parent = nullptr;
 	G3DFrame* next = nullptr;
 	G3DFrame* prev = nullptr;
-
-	// The menu ring's stand-in discs are drawn in these until models are drawn: the colour
-	// effect over the model (ARGB) and the colour added on top.
-	std::uint32_t colour = PLAIN_COLOUR;
-	std::uint32_t addedGlow = 0;
 };

@@ -16,7 +16,7 @@
 #include "Core/Shell/LauncherHandoff.h"
 #include "Core/Shell/ShellTestSupport.h"
 #include "Render/Device/G3D.h"
-#include "Render/Scene/G3DRingStandIn.h"
+#include "Screens/ChannelRing.h"
 #include "Core/TempFolder.h"
 #include "UnixTools.h"
 
@@ -147,7 +147,7 @@ inline void StartDemo(const testing_support::TempFolder& folder, const std::stri
 }
 
 // The screen point of a ring icon (0..7) of channel select and the main lobby on the demo's
-// 1024 x 768 window, where the ring's stand-in icons are drawn and picked.
+// 1024 x 768 window, where the demo's icon models stand.
 inline POINT RingIconPoint(int slot)
 {
 	constexpr float HALF_WIDTH = 67.5f;

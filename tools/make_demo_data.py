@@ -265,6 +265,13 @@ def ripple(x, y):
     return (shade // 2, shade, 255)
 
 
+def glow(x, y):
+    # The glow drawn over highlighted models: soft bands that the glow's mapping wraps round.
+    band = (y * 4 + x // 8) % 32
+    level = 255 - abs(band - 16) * 12
+    return (level // 2, level * 3 // 4, level)
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     temporary = path + ".part"
@@ -285,11 +292,12 @@ def main():
     # The login window's pictures come from the same generator as the program's icons.
     generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_shell_resources.py")
     subprocess.run([sys.executable, generator, "--bitmaps", common], check=True)
-    # The ground mark with its alpha companion and the water ripple (BMP names are CP949
+    # The ground mark with its alpha companion, the water ripple and the models' glow (BMP names are CP949
     # inside the client; on disk they are Unicode names).
     write(os.path.join(common, "a_그통.bmp"), bmp(32, 32, ground_mark))
     write(os.path.join(common, "a_그통a.bmp"), bmp(32, 32, ground_mark_alpha))
     write(os.path.join(common, "ripple.bmp"), bmp(32, 32, ripple))
+    write(os.path.join(common, "testa.bmp"), bmp(32, 32, glow))
     # The interface sheets, cut as the client cuts them, and the screens' backgrounds.
     ui_sprite_art.main(common)
     screen_art.main(common)

@@ -274,34 +274,28 @@ struct CameraPose {
 	float zFar;
 };
 
-// THE ONE PLACE TO SWITCH OVER: the camera state of World/Camera.h is being written now.
-// Until it lands, the view-projection the camera would build (projection x view, the
-// renderer's convention: row-major, column vectors, depth 0..1 left-handed) is written
-// straight into the renderer, which CameraBuildViewProjection (called again by
-// G3D::RenderScene) leaves alone while it is a stub. Once the camera has its state, set
-// eye, target and field of view there instead and keep the call below.
+// Points the orbit camera from the pose's eye at its target.
 void AimCamera(G3D& renderer, const CameraPose& pose)
 {
-	const Vec3 forward = Normalised(Sub(pose.target, pose.eye));
-	const Vec3 right = Normalised(Cross({0, 1, 0}, forward));
-	const Vec3 up = Cross(forward, right);
-	const float view[16] = {
-		right.x, right.y, right.z, -Dot(right, pose.eye),
-		up.x, up.y, up.z, -Dot(up, pose.eye),
-		forward.x, forward.y, forward.z, -Dot(forward, pose.eye),
-		0, 0, 0, 1,
-	};
-	const float ys = 1.0f / std::tan(pose.fovY / 2);
-	const float xs = ys * static_cast<float>(SCREEN_H) / static_cast<float>(SCREEN_W);
-	const float depth = pose.zFar / (pose.zFar - pose.zNear);
-	const float projection[16] = {
-		xs, 0, 0, 0,
-		0, ys, 0, 0,
-		0, 0, depth, -pose.zNear * depth,
-		0, 0, 1, 0,
-	};
-	MatrixMultiply(projection, renderer.viewProjection, view);
+	// The orbit camera's own state: the scene render builds its matrices from it every
+	// frame, and the bare loop draws with the same view-projection.
+	const float eye[4] = {pose.eye.x, pose.eye.y, pose.eye.z, 1.0f};
+	const float lookAt[4] = {pose.target.x, pose.target.y, pose.target.z, 1.0f};
+	for (int i = 0; i < 4; ++i) {
+		Camera.eye[i] = eye[i];
+		Camera.lookAt[i] = lookAt[i];
+	}
+	Camera.up[0] = 0;
+	Camera.up[1] = 1;
+	Camera.up[2] = 0;
+	Camera.up[3] = 0;
+	Camera.fieldOfView = pose.fovY;
+	Camera.nearPlane = pose.zNear;
+	Camera.farPlane = pose.zFar;
+	Camera.targetLookAt[0] = pose.target.x;
+	Camera.targetLookAt[1] = pose.target.z;
 	CameraBuildViewProjection();
+	(void)renderer;
 }
 
 // ---- the scene ----

@@ -69,6 +69,7 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	WriteBytes(L"kvaro/common/a_\xADF8\xD1B5.bmp", Bmp(8, 8, 0x808080));
 	WriteBytes(L"kvaro/common/a_\xADF8\xD1B5" L"a.bmp", Bmp(8, 8, 0xFFFFFF));
 	WriteBytes(L"kvaro/common/ripple.bmp", Bmp(8, 8, 0x8080FF));
+	WriteBytes(L"kvaro/common/testa.bmp", Bmp(8, 8, 0x8080FF));
 	// The channel-select screen's picture, loaded once the profile arrives.
 	WriteBytes(L"kvaro/common/main.bmp", Bmp(8, 8, 0x204060));
 

@@ -6,6 +6,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/SoundSystemCalls.h"
 #include "Render/Device/G3D.h"
+#include "Render/Scene/G3DMatrix.h"
 #include "World/CameraView.h"
 #include "World/G3DField.h"
 #include "World/TransformState.h"
@@ -18,16 +19,6 @@ namespace {
 // the world view itself.
 const bool BUILDER_REGISTERED = (G3D::cameraBuilder = CameraBuildViewProjection, true);
 
-void Cross(const float a[3], const float b[3], float out[3])
-{
-	const float x = a[1] * b[2] - a[2] * b[1];
-	const float y = a[2] * b[0] - a[0] * b[2];
-	const float z = a[0] * b[1] - a[1] * b[0];
-	out[0] = x;
-	out[1] = y;
-	out[2] = z;
-}
-
 // Normalises in place; a vector without length is left as it is (the caller's points are
 // never equal, but a matrix must not fill with NaN if they were).
 void Normalise(float v[3])
@@ -39,8 +30,6 @@ void Normalise(float v[3])
 		v[2] /= length;
 	}
 }
-
-float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Right-handed perspective: view-space z = -near maps to depth 0, -far to depth 1.
 void BuildProjection(float out[16], float fieldOfView, float aspect, float nearPlane, float farPlane)
@@ -56,29 +45,6 @@ void BuildProjection(float out[16], float fieldOfView, float aspect, float nearP
 		out[11] = nearPlane * farPlane / depth;
 	}
 	out[14] = -1.0f;
-}
-
-// Right-handed look-at from eye to target.
-void BuildView(float out[16], const float eye[3], const float target[3], const float up[3])
-{
-	float zAxis[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
-	Normalise(zAxis);
-	float xAxis[3];
-	Cross(up, zAxis, xAxis);
-	Normalise(xAxis);
-	float yAxis[3];
-	Cross(zAxis, xAxis, yAxis);
-	const float* rows[3] = {xAxis, yAxis, zAxis};
-	for (int r = 0; r < 3; ++r) {
-		out[r * 4 + 0] = rows[r][0];
-		out[r * 4 + 1] = rows[r][1];
-		out[r * 4 + 2] = rows[r][2];
-		out[r * 4 + 3] = -Dot(rows[r], eye);
-	}
-	out[12] = 0;
-	out[13] = 0;
-	out[14] = 0;
-	out[15] = 1;
 }
 
 float ClampToField(float value, std::int32_t cells)
@@ -121,7 +87,7 @@ void CameraBuildViewProjection()
 	}
 
 	// View, its inverse and the renderer's view-projection.
-	BuildView(c.view, eye, target, c.up);
+	G3DMatrixLookAt(c.view, eye, target, c.up, false);  // right-handed
 	MatrixInverse(c.viewInverse, c.view);
 	if (renderer != nullptr)
 		MatrixMultiply(c.projection, renderer->viewProjection, c.view);

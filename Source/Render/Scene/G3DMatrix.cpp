@@ -78,3 +78,51 @@ void G3DMatrixTransformPoint(const float m[16], const float in[3], float out[3])
 	out[1] = r[1];
 	out[2] = r[2];
 }
+
+namespace {
+
+void NormaliseInPlace(float v[3])
+{
+	const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+	if (length > 0.0f) {
+		v[0] /= length;
+		v[1] /= length;
+		v[2] /= length;
+	}
+}
+
+void CrossInto(float out[3], const float a[3], const float b[3])
+{
+	const float x = a[1] * b[2] - a[2] * b[1];
+	const float y = a[2] * b[0] - a[0] * b[2];
+	const float z = a[0] * b[1] - a[1] * b[0];
+	out[0] = x;
+	out[1] = y;
+	out[2] = z;
+}
+
+}  // namespace
+
+void G3DMatrixLookAt(float out[16], const float eye[3], const float target[3], const float up[3],
+	bool zTowardTarget)
+{
+	const float sign = zTowardTarget ? 1.0f : -1.0f;
+	float z[3] = {sign * (target[0] - eye[0]), sign * (target[1] - eye[1]), sign * (target[2] - eye[2])};
+	NormaliseInPlace(z);
+	float x[3];
+	CrossInto(x, up, z);
+	NormaliseInPlace(x);
+	float y[3];
+	CrossInto(y, z, x);
+	const float* rows[3] = {x, y, z};
+	for (int r = 0; r < 3; ++r) {
+		out[r * 4 + 0] = rows[r][0];
+		out[r * 4 + 1] = rows[r][1];
+		out[r * 4 + 2] = rows[r][2];
+		out[r * 4 + 3] = -(rows[r][0] * eye[0] + rows[r][1] * eye[1] + rows[r][2] * eye[2]);
+	}
+	out[12] = 0;
+	out[13] = 0;
+	out[14] = 0;
+	out[15] = 1;
+}

@@ -28,3 +28,9 @@ void G3DMatrixMultiply(float out[16], const float a[16], const float b[16]);
 bool G3DMatrixInverse(float out[16], const float m[16]);
 // The point (x, y, z, 1) transformed by m, without the division by w.
 void G3DMatrixTransformPoint(const float m[16], const float in[3], float out[3]);
+// A look-at view from eye to target with the up vector: rows x, y and z with their
+// translations. The z row points from the eye toward the target when zTowardTarget (a
+// left-handed view), else from the target back to the eye (right-handed). A vector
+// without length is left as it is, so that coinciding points give no NaN.
+void G3DMatrixLookAt(float out[16], const float eye[3], const float target[3], const float up[3],
+	bool zTowardTarget);

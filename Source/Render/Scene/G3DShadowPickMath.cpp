@@ -3,30 +3,13 @@
 
 #include <cmath>
 
+#include "Render/Scene/G3DMatrix.h"
+
 namespace {
 
 // Below this extent in pixels the crop would blow one point up to the whole target.
 constexpr float MIN_CROP_EXTENT = 1.0f;
 constexpr float CROP_FILL = 0.9f;  // the casters fill 90 % of the target, a margin for filtering
-
-void Normalise(float v[3])
-{
-	const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-	if (length > 0.0f) {
-		v[0] /= length;
-		v[1] /= length;
-		v[2] /= length;
-	}
-}
-
-void Cross(float out[3], const float a[3], const float b[3])
-{
-	out[0] = a[1] * b[2] - a[2] * b[1];
-	out[1] = a[2] * b[0] - a[0] * b[2];
-	out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void SmoothMinimum(float& m, float c)
 {
@@ -63,25 +46,8 @@ void ShadowLightProjection(float out[16])
 
 void ShadowLightView(float out[16], const float eye[3], const float focus[3], const float up[3])
 {
-	// Rows: x, y and the forward axis (eye toward focus), each with its translation.
-	float z[3] = {focus[0] - eye[0], focus[1] - eye[1], focus[2] - eye[2]};
-	Normalise(z);
-	float x[3];
-	Cross(x, up, z);
-	Normalise(x);
-	float y[3];
-	Cross(y, z, x);
-	const float* rows[3] = {x, y, z};
-	for (int r = 0; r < 3; ++r) {
-		out[r * 4 + 0] = rows[r][0];
-		out[r * 4 + 1] = rows[r][1];
-		out[r * 4 + 2] = rows[r][2];
-		out[r * 4 + 3] = -Dot(rows[r], eye);
-	}
-	out[12] = 0;
-	out[13] = 0;
-	out[14] = 0;
-	out[15] = 1;
+	// The forward axis from the eye toward the focus.
+	G3DMatrixLookAt(out, eye, focus, up, true);
 }
 
 void SmoothShadowBounds(float bounds[4], bool& started, const float casterMax[4], const float casterMin[4])

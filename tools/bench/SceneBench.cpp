@@ -23,6 +23,7 @@
 
 #include "GxWriter.h"
 #include "Core/Data/ClientConfig.h"
+#include "BenchSupport.h"
 #include "Core/Shell/ErrorDialog.h"
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
@@ -33,6 +34,8 @@
 #include "Render/Scene/G3DModelInfo.h"
 #include "World/Camera.h"
 #include "World/TransformState.h"
+
+using namespace bench;
 
 namespace {
 
@@ -422,19 +425,7 @@ private:
 
 // ---- the two loops ----
 
-std::int64_t Now()
-{
-	LARGE_INTEGER counter;
-	QueryPerformanceCounter(&counter);
-	return counter.QuadPart;
-}
 
-void PumpMessages()
-{
-	MSG message;
-	while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-		DispatchMessageW(&message);
-}
 
 // One frame through the renderer, as the client's frame loop draws a battle.
 void RendererFrame(G3D& renderer, bool present = true)
@@ -491,22 +482,6 @@ void BareFrame(G3D& renderer, const Scene& scene, bool present = true)
 	renderer.DiscardDynamicBuffers();
 }
 
-// Ticks per frame over the timed frames, after a warm-up.
-template <class Frame>
-std::int64_t Time(Frame frame)
-{
-	for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-		frame();
-		PumpMessages();
-	}
-	const std::int64_t start = Now();
-	for (int i = 0; i < TIMED_FRAMES; ++i)
-		frame();
-	const std::int64_t ticks = Now() - start;
-	PumpMessages();
-	return ticks / TIMED_FRAMES;
-}
-
 // The back buffer's pixels that are not the clear colour, after a frame drawn without
 // presenting it; -1 when it cannot be read.
 template <class Frame>
@@ -544,42 +519,9 @@ long CoveredPixels(G3D& renderer, Frame frame)
 
 // ---- reporting ----
 
-// A dialog would wait for a click that never comes. The renderer reports the data files
-// of a game folder that the benchmark does not have; they are only counted.
-int dialogsAnswered = 0;
-int AnswerDialog(CapturedDialog, const wchar_t*)
-{
-	++dialogsAnswered;
-	return ERROR_DIALOG_CLOSE;
-}
 
-std::int64_t Median(std::vector<std::int64_t> values)
-{
-	std::sort(values.begin(), values.end());
-	return values.empty() ? 0 : values[values.size() / 2];
-}
 
-// The milliseconds of a tick count, to hundredths, in integers (the device switches the
-// FPU to single precision).
-std::string Milliseconds(std::int64_t ticks, std::int64_t frequency)
-{
-	const std::int64_t hundredths = ticks * 100000 / frequency;
-	char text[32];
-	std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
-		static_cast<long long>(hundredths % 100));
-	return text;
-}
 
-HWND MakeWindow()
-{
-	WNDCLASSW windowClass = {};
-	windowClass.lpfnWndProc = DefWindowProcW;
-	windowClass.hInstance = GetModuleHandleW(nullptr);
-	windowClass.lpszClassName = L"ZeltSceneBench";
-	RegisterClassW(&windowClass);
-	return CreateWindowW(L"ZeltSceneBench", L"scene bench", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_W, SCREEN_H, nullptr,
-		nullptr, GetModuleHandleW(nullptr), nullptr);
-}
 
 void RemoveModelFolder(const std::wstring& folder)
 {
@@ -602,7 +544,7 @@ int Run()
 		std::printf("SceneBench: the model folder could not be written\n");
 		return 1;
 	}
-	HWND window = MakeWindow();
+	HWND window = MakeWindow(L"ZeltSceneBench", SCREEN_W, SCREEN_H);
 	G3D renderer;
 	renderer.SetDeviceWindow(window);
 	renderer.Init(SCREEN_W, SCREEN_H);
@@ -625,8 +567,8 @@ int Run()
 	std::vector<std::int64_t> drawn;
 	std::vector<std::int64_t> ratios;  // hundredths
 	for (int round = 0; round < ROUNDS; ++round) {
-		bare.push_back(Time([&] { BareFrame(renderer, scene); }));
-		drawn.push_back(Time([&] { RendererFrame(renderer); }));
+		bare.push_back(Time([&] { BareFrame(renderer, scene); }, WARM_UP_FRAMES, TIMED_FRAMES));
+		drawn.push_back(Time([&] { RendererFrame(renderer); }, WARM_UP_FRAMES, TIMED_FRAMES));
 		ratios.push_back(bare.back() > 0 ? drawn.back() * 100 / bare.back() : 0);
 	}
 	const std::int64_t ratio = Median(ratios);

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
+#include "BenchSupport.h"
 #include "Core/Shell/ErrorDialog.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Render/Device/G3DSettings.h"
 #include "Render/Draw2D/G3DSprite.h"
 #include "Render/Images/G3DTexture.h"
+
+using namespace bench;
 
 namespace {
 
@@ -51,45 +54,10 @@ struct Sprite {
 	std::uint32_t frame;
 };
 
-// A dialog would wait for a click that never comes. The renderer reports the data files
-// of a game folder that the benchmark does not have; they are only counted.
-int dialogsAnswered = 0;
-int AnswerDialog(CapturedDialog, const wchar_t*)
-{
-	++dialogsAnswered;
-	return ERROR_DIALOG_CLOSE;
-}
 
-std::int64_t Median(std::vector<std::int64_t> values)
-{
-	std::sort(values.begin(), values.end());
-	return values.empty() ? 0 : values[values.size() / 2];
-}
 
-HWND MakeWindow()
-{
-	WNDCLASSW windowClass = {};
-	windowClass.lpfnWndProc = DefWindowProcW;
-	windowClass.hInstance = GetModuleHandleW(nullptr);
-	windowClass.lpszClassName = L"ZeltTextBench";
-	RegisterClassW(&windowClass);
-	return CreateWindowW(L"ZeltTextBench", L"text bench", WS_POPUP | WS_VISIBLE, 0, 0, SCREEN_W, SCREEN_H, nullptr,
-		nullptr, GetModuleHandleW(nullptr), nullptr);
-}
 
-void PumpMessages()
-{
-	MSG message;
-	while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-		DispatchMessageW(&message);
-}
 
-std::int64_t Now()
-{
-	LARGE_INTEGER counter;
-	QueryPerformanceCounter(&counter);
-	return counter.QuadPart;
-}
 
 // Fixed pseudo-random layout, the same for both loops.
 std::vector<Sprite> LayOutSprites()
@@ -250,22 +218,6 @@ public:
 		renderer.currentFvf = 0;
 	}
 
-	// Ticks per frame over the timed frames, after a warm-up.
-	template <class Frame>
-	std::int64_t Time(Frame frame)
-	{
-		for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-			frame();
-			PumpMessages();
-		}
-		const std::int64_t start = Now();
-		for (int i = 0; i < TIMED_FRAMES; ++i)
-			frame();
-		const std::int64_t ticks = Now() - start;
-		PumpMessages();
-		return ticks / TIMED_FRAMES;
-	}
-
 	G3D& renderer;
 	G3DTexture* sheet;
 	IDirect3DDevice9* device = nullptr;
@@ -275,23 +227,13 @@ public:
 	std::vector<std::vector<Vertex>> textQuads;
 };
 
-// The milliseconds of a tick count, to hundredths, in integers (the device switches the
-// FPU to single precision).
-std::string Milliseconds(std::int64_t ticks, std::int64_t frequency)
-{
-	const std::int64_t hundredths = ticks * 100000 / frequency;
-	char text[32];
-	std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
-		static_cast<long long>(hundredths % 100));
-	return text;
-}
 
 int Run(int only)
 {
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
 	SetDialogCaptureHook(AnswerDialog);
 	ResetConfigDefaults();
-	HWND window = MakeWindow();
+	HWND window = MakeWindow(L"ZeltTextBench", SCREEN_W, SCREEN_H);
 	G3D renderer;
 	renderer.SetDeviceWindow(window);
 	renderer.Init(SCREEN_W, SCREEN_H);
@@ -333,8 +275,8 @@ int Run(int only)
 		std::vector<std::int64_t> drawn;
 		std::vector<std::int64_t> ratios;  // hundredths
 		for (int round = 0; round < ROUNDS; ++round) {
-			bare.push_back(bench.Time([&] { bench.BareFrame(); }));
-			drawn.push_back(bench.Time([&] { bench.RendererFrame(lines); }));
+			bare.push_back(Time([&] { bench.BareFrame(); }, WARM_UP_FRAMES, TIMED_FRAMES));
+			drawn.push_back(Time([&] { bench.RendererFrame(lines); }, WARM_UP_FRAMES, TIMED_FRAMES));
 			ratios.push_back(bare.back() > 0 ? drawn.back() * 100 / bare.back() : 0);
 		}
 		const std::int64_t ratio = Median(ratios);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Util/WorldCalls.h"
 #include "LmapWriter.h"
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
@@ -144,6 +145,24 @@ LmapRecord Chaser(std::uint32_t index, bool leads, std::uint32_t mode)
 }
 
 }  // namespace
+
+TEST(LmapWriter, WritesTheSameBytesAsThePythonWriter)
+{
+	// tools/lmap_writer.py checks its own output against the same bytes.
+	LmapRecord r = FullRecord();
+	r.textureName = "ab";
+	const auto bytes = LmapWriter::Write({r});
+	std::string hex;
+	for (const std::uint8_t b : bytes) {
+		const char digits[] = "0123456789abcdef";
+		hex += digits[b >> 4];
+		hex += digits[b & 15];
+	}
+	EXPECT_EQ(hex,
+		"01000000" "04030201" "07000000" "01" "03000000" "0a000000" "0000003f" "0000c040"
+		"00004841" "00004040" "000088c0" "11223344" "02" "6162" "01" "0000c03f" "0000803e"
+		"01" "02000000" "02");
+}
 
 TEST_F(MapLightsTest, LoadReadsEveryFieldInFileOrder)
 {
@@ -558,4 +577,29 @@ TEST_F(MapLightsTest, DrawingHandsEveryLitTexturedLightAsALightDecal)
 	// Without a drawer the lights still advance.
 	DrawMapLights(lights, 6100, nullptr, nullptr);
 	EXPECT_EQ(lights.Units()[1].chaseState, 1u);
+}
+
+TEST_F(MapLightsTest, WithoutAGivenTickTheSystemClockIsRead)
+{
+	static std::uint32_t clock = 0;
+	kr::WorldCalls calls = kr::systemWorld();
+	calls.tickCount = [] { return clock; };
+	kr::setWorldCalls(&calls);
+	LmapRecord r = Chaser(1, true, 0);
+	r.pulseSteps = 2;
+	r.pulsePeriod = 10;
+	r.radiusStep = 1.0f;
+	ASSERT_TRUE(lights.LoadFile(WriteFile(LmapWriter::Write({r})).c_str(), 0));
+	BinFileIn_forZelt stream;
+	ASSERT_TRUE(stream.Open(WriteFile(LmapWriter::Write({r})).c_str()));
+	EXPECT_FALSE(stream.Open("another.lmap"));  // an open stream stays as it is
+	lights.Load(stream);
+	clock = 70000;
+	lights.Place();
+	EXPECT_EQ(lights.Units()[0].onTick, 70000u);
+	clock = 70100;
+	lights.Update();
+	EXPECT_EQ(lights.Units()[0].pulseTick, 70100u);
+	EXPECT_EQ(lights.Units()[0].radius, 4.0f);
+	kr::setWorldCalls(nullptr);
 }

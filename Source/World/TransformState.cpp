@@ -59,6 +59,10 @@ void Normalise(float v[3])
 constexpr float PI = 3.14159265f;
 constexpr float HALF_PI = 1.57079633f;
 constexpr float TWO_PI = 6.28318531f;
+// 2 pi in two parts for the range reduction: the first has so few bits that its product
+// with any whole number of turns of a float angle is exact, the second carries the rest.
+constexpr float TWO_PI_HIGH = 6.28125f;
+constexpr float TWO_PI_LOW = 1.9353071795864769e-3f;
 
 // sin and cos of an angle in [-pi/2, pi/2] by their odd and even series (the terms beyond
 // these are below single precision on that range).
@@ -326,7 +330,8 @@ void VectorSinCos(float sines[4], float cosines[4], const float angles[4])
 	for (int i = 0; i < 4; ++i) {
 		// Into [-pi, pi] by whole turns, then folded into [-pi/2, pi/2], where the cosine
 		// changes its sign.
-		float a = angles[i] - TWO_PI * std::nearbyint(angles[i] / TWO_PI);
+		const float turns = std::nearbyint(angles[i] / TWO_PI);
+		float a = (angles[i] - turns * TWO_PI_HIGH) - turns * TWO_PI_LOW;
 		float sign = 1.0f;
 		if (a > HALF_PI) {
 			a = PI - a;

@@ -1,9 +1,13 @@
 #include "World/MinimapAlerts.h"
 
+#include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/WorldCalls.h"
 #include "Render/Images/G3DTexture.h"
+#include "Ui/Layout/HudLayout.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/Camera.h"
+#include "World/G3DField.h"
 
 cAlert MinimapAlerts;
 
@@ -31,6 +35,11 @@ constexpr int MARKER_STEPS = 136;
 constexpr int MARKER_ZOOM_STEPS = 26;
 constexpr int MARKER_FADE_FROM = 86;
 constexpr float MARKER_TURN_PER_STEP = 8.0f;  // radians, as the rotated draw takes them
+
+// A ping's centre sits this far right of and below the mapped point.
+constexpr std::int32_t PING_OFFSET = 4;
+// World units to field cells.
+constexpr float CELLS_PER_UNIT = 0.4f;
 
 // Whether the closed window [begin, begin + length] holds elapsed.
 bool Holds(std::int32_t elapsed, std::int32_t begin, std::int32_t length)
@@ -131,4 +140,47 @@ void cAlert::Draw()
 			sheet->DrawFrameRotated(a.frame, a.x, a.y, a.angle, (a.alpha << 24) | 0x00FFFFFFu, a.scale, a.scale);
 		}
 	}
+}
+
+bool MinimapPixelOf(float x, float z, std::int32_t& pixelX, std::int32_t& pixelY)
+{
+	const std::int32_t w = TerrainField.width;
+	const std::int32_t h = TerrainField.height;
+	if (w <= 0 || h <= 0)
+		return false;
+	const float cx = x * CELLS_PER_UNIT;
+	const float cz = z * CELLS_PER_UNIT;
+	const auto mw = static_cast<float>(HudLayout::Item(HudItem::MinimapW));
+	const auto mh = static_cast<float>(HudLayout::Item(HudItem::MinimapH));
+	const std::int32_t top = ClientSize.height - HudLayout::DESIGN_HEIGHT + HudLayout::Item(HudItem::MinimapY);
+	const auto fw = static_cast<float>(w);
+	const auto fh = static_cast<float>(h);
+	if (w == h) {
+		// The square map's left edge follows only the centred and the right-aligned modes.
+		const std::int32_t mode = HudLayout::Item(HudItem::AnchorMode);
+		std::int32_t left = HudLayout::Item(HudItem::MinimapX);
+		if (mode == HudLayout::ANCHOR_CENTRED || mode == HudLayout::ANCHOR_RIGHT)
+			left += HudLayout::AnchorShift(mode, ClientSize.width);
+		pixelX = left + static_cast<std::int32_t>(mw / fw * cx);
+		pixelY = top + static_cast<std::int32_t>(mh / fh * cz);
+	} else if (w > h) {
+		const auto band = static_cast<std::int32_t>((mh - mh * fh / fw) * 0.5f);
+		pixelX = HudLayout::MinimapX() + static_cast<std::int32_t>(mw / fw * cx);
+		pixelY = top + band + static_cast<std::int32_t>((mh - 2.0f * static_cast<float>(band)) / fh * cz);
+	} else {
+		const auto band = static_cast<std::int32_t>((mw - mw * fw / fh) * 0.5f);
+		pixelX = HudLayout::MinimapX() + band + static_cast<std::int32_t>((mw - 2.0f * static_cast<float>(band)) / fw * cx);
+		pixelY = top + static_cast<std::int32_t>(mh / fh * cz);
+	}
+	return true;
+}
+
+void PlaceAlertPing(char kind, float x, float z, bool glide)
+{
+	if (glide)
+		CameraSetTarget(x, z);
+	std::int32_t px = 0, py = 0;
+	if (!MinimapPixelOf(x, z, px, py))
+		return;
+	MinimapAlerts.PlaceFromMessage(kind, px + PING_OFFSET, py + PING_OFFSET, kr::world().tickCount());
 }

@@ -53,3 +53,13 @@ public:
 	LastAlert lastAlert;
 };
 extern cAlert MinimapAlerts;
+
+// The screen pixel of the in-game minimap that shows world point (x, z), mapped as the
+// minimap draws its marks: the field's cells stretched over the minimap box of the console
+// layout, the shorter side of a non-square field centred with empty bands. False, with the
+// pixel untouched, while no field is loaded.
+bool MinimapPixelOf(float x, float z, std::int32_t& pixelX, std::int32_t& pixelY);
+// The alert message's effect on the world view: glides the camera to (x, z) when glide is
+// set, then places the kind's ping 4 pixels down and right of the point's minimap pixel,
+// started at the current system tick.
+void PlaceAlertPing(char kind, float x, float z, bool glide);

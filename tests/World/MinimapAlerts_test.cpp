@@ -3,11 +3,17 @@
 // real device at a scripted system tick and read back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "Core/Shell/GameWindow.h"
+#include "Core/Util/KrExceptions.h"
 #include "Core/Util/WorldCalls.h"
+#include "Net/MessageHandlers.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/Camera.h"
+#include "World/G3DField.h"
 #include "World/MinimapAlerts.h"
 
 namespace {
@@ -200,4 +206,110 @@ TEST_F(AlertDrawing, ASetSlotDrawsAtItsPointUntilItsAnimationIsOver)
 	alerts.Draw();
 	Finish();
 	EXPECT_EQ(FirstDrawn(100), -1);
+}
+
+namespace {
+
+// The console's minimap box (148 x 148 at design 16, 605) on a given client size and field.
+class MinimapMapping : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		savedSize = ClientSize;
+		savedCamera = Camera;
+		ClientSize = {1024, 768};
+		calls = kr::systemWorld();
+		calls.tickCount = &ScriptedTick;
+		kr::setWorldCalls(&calls);
+		MinimapAlerts = cAlert();
+	}
+	void TearDown() override
+	{
+		kr::setWorldCalls(nullptr);
+		ClientSize = savedSize;
+		Camera = savedCamera;
+		TerrainField = G3DField();
+		MinimapAlerts = cAlert();
+	}
+	static void Field(std::int32_t w, std::int32_t h)
+	{
+		TerrainField.width = w;
+		TerrainField.height = h;
+	}
+
+	WindowSize savedSize{};
+	CameraState savedCamera;
+	kr::WorldCalls calls{};
+};
+
+}  // namespace
+
+TEST_F(MinimapMapping, WorldPointsMapOntoTheLetterboxedMinimap)
+{
+	struct Case {
+		const char* name;
+		std::int32_t fieldW, fieldH;
+		WindowSize client;
+		float x, z;
+		std::int32_t px, py;
+	};
+	const Case cases[] = {
+		{"square", 64, 64, {1024, 768}, 80, 80, 90, 679},
+		{"wide: bands above and below", 64, 32, {1024, 768}, 80, 40, 90, 679},
+		{"wide, corner", 64, 32, {1024, 768}, 0, 0, 16, 642},
+		{"tall: bands left and right", 32, 64, {1024, 768}, 40, 80, 90, 679},
+		{"larger client: centred and moved down", 64, 32, {1224, 868}, 80, 40, 190, 779},
+		{"square on a larger client", 64, 64, {1224, 868}, 0, 0, 116, 705},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Field(c.fieldW, c.fieldH);
+		ClientSize = c.client;
+		std::int32_t px = -1, py = -1;
+		ASSERT_TRUE(MinimapPixelOf(c.x, c.z, px, py));
+		EXPECT_EQ(px, c.px);
+		EXPECT_EQ(py, c.py);
+	}
+	// Without a field there is nothing to map onto.
+	Field(0, 0);
+	std::int32_t px = -1, py = -1;
+	EXPECT_FALSE(MinimapPixelOf(10, 10, px, py));
+	EXPECT_EQ(px, -1);
+}
+
+TEST_F(MinimapMapping, TheMapPingMessagePlacesItsSlotAndGlidesTheCamera)
+{
+	Field(64, 32);
+	Camera.targetLookAt[0] = 20;
+	Camera.targetLookAt[1] = 20;
+	scriptedTick = 123456;
+	auto send = [](const std::string& text) {
+		OnMapPing(Payload(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+	};
+	// Camera flag '!', x = 100 and z = 50 in base 95 (times 0.8333333), kind '"'.
+	send(std::string("D!") + " !%" + "  R" + "\"");
+	EXPECT_NEAR(Camera.targetLookAt[0], 83.33333f, 1e-4f);
+	EXPECT_NEAR(Camera.targetLookAt[1], 41.66667f, 1e-4f);
+	// x: 16 + trunc(148 / 64 x 33.33) = 93; z: 605 + 37 + trunc(74 / 32 x 16.67) = 680; then + 4.
+	EXPECT_EQ(MinimapAlerts.slots[0].x, 97);
+	EXPECT_EQ(MinimapAlerts.slots[0].y, 684);
+	EXPECT_EQ(MinimapAlerts.slots[0].startTick, 123456u);
+
+	// A blank camera flag leaves the camera; '#' moves the base-attack slot without a tick.
+	CameraSetTarget(30, 30);
+	send(std::string("D ") + " !%" + "  R" + "#");
+	EXPECT_EQ(Camera.targetLookAt[0], 30.0f);
+	EXPECT_EQ(MinimapAlerts.slots[3].x, 97);
+	EXPECT_EQ(MinimapAlerts.slots[3].startTick, 0u);
+	send(std::string("D ") + " !%" + "  R" + " ");
+	EXPECT_EQ(Camera.targetLookAt[0], 30.0f);
+	EXPECT_EQ(MinimapAlerts.slots[2].x, 97);
+	EXPECT_EQ(MinimapAlerts.slots[2].startTick, 123456u);
+
+	// A message cut short is refused before anything changes.
+	const cAlert before = MinimapAlerts;
+	EXPECT_THROW(send("D! !%  R"), kr::NotEnoughSourceException);
+	EXPECT_EQ(Camera.targetLookAt[0], 30.0f);
+	for (int i = 0; i < cAlert::SLOT_COUNT; ++i)
+		EXPECT_EQ(MinimapAlerts.slots[i].startTick, before.slots[i].startTick);
 }

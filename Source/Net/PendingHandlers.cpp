@@ -17,7 +17,6 @@ void OnSkillLabMessage(const Payload&) {}
 void OnBattleResult(const Payload&) {}
 void OnRobotUpgrade(const Payload&) {}
 void OnExchangeMessage(const Payload&) {}
-void OnMapPing(const Payload&) {}
 void OnTeamScore(const Payload&) {}
 void OnReplayStream(const Payload&) {}
 void OnListPage(const Payload&) {}

@@ -26,7 +26,9 @@ Vec3 Normalised(const Vec3& v, const Vec3& fallback)
 
 // The camera at program start looks from (0, 10, 10) at the origin.
 float storedDirection[4] = {0.0f, -0.70710677f, -0.70710677f, 0.0f};
+float reverseDirection[4] = {0.0f, 0.70710677f, 0.70710677f, 0.0f};
 Vec3 basis1[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+Vec3 basis2[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 Vec3 basis3[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 void WriteBasis(float out[16], const Vec3 (&basis)[3])
@@ -44,7 +46,11 @@ void WriteBasis(float out[16], const Vec3 (&basis)[3])
 
 void CameraGetDirection(float out[4]) { std::memcpy(out, storedDirection, sizeof(storedDirection)); }
 
+void CameraGetReverseDirection(float out[4]) { std::memcpy(out, reverseDirection, sizeof(reverseDirection)); }
+
 void GetBillboardMatrix(float out[16]) { WriteBasis(out, basis1); }
+
+void GetBillboardMatrix2(float out[16]) { WriteBasis(out, basis2); }
 
 void GetBillboardMatrix3(float out[16]) { WriteBasis(out, basis3); }
 
@@ -57,6 +63,9 @@ void CameraStoreViewDirection(const float direction[4])
 	basis1[0] = x;
 	basis1[1] = Normalised(Cross(d, x), {0, 1, 0});
 	basis1[2] = d;
+	basis2[0] = {1, 0, 0};
+	basis2[1] = Normalised(Cross(d, {1, 0, 0}), {0, 1, 0});
+	basis2[2] = d;
 	basis3[0] = x;
 	basis3[1] = up;
 	basis3[2] = d;
@@ -67,4 +76,7 @@ void CameraStoreViewDirection(const float direction[4])
 	storedDirection[1] = next.y;
 	storedDirection[2] = next.z;
 	storedDirection[3] = 0.0f;
+	for (int i = 0; i < 3; ++i)
+		reverseDirection[i] = -storedDirection[i];
+	reverseDirection[3] = 0.0f;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The one transform state the renderer and the world view share: projection, model-view,
 // their product and the model-view stack, with the 4x4 matrix operations the traversals
-// of frame trees, the picking and the shadow map use. Main thread only.
+// of frame trees, the picking and the shadow map use, the vector, colour and memory
+// helpers of the world view and the spinning matrices of the menu screens' 3D previews.
+// Main thread only; nothing here allocates.
+#include <cstdint>
 
 // Matrices are 16 floats stored row by row; a point is a column vector (translation in the
 // fourth column).
@@ -12,7 +15,8 @@ struct TransformStateBlock {
 	float modelView[16] = {};
 	float combined[16] = {};  // projection x model-view
 	float savedProjection[16] = {};
-	float modelViewStack[STACK_CAPACITY][16] = {};
+	// A push counts first and then stores at the new depth, so position 0 is never used.
+	float modelViewStack[STACK_CAPACITY + 1][16] = {};
 	int stackDepth = 0;
 };
 
@@ -56,3 +60,38 @@ void TransformPoints(unsigned count, const float* points, float* out);
 // Each of count four-float points through matrix onto the renderer's viewport: screen x,
 // screen y, then 0 and 0. Without a renderer the viewport is empty (origin 0, size 0).
 void ProjectToViewport(const float matrix[16], float* out, const float* points, unsigned count);
+// Each of count points (x, y, z, stride four floats) through the combined matrix onto the
+// renderer's viewport, written into the first four floats of consecutive 28-byte
+// pre-transformed vertices (screen x, screen y, depth, 1 / w); the rest of each vertex is
+// left alone. A point on the eye plane is put far outside the view with 1 / w = 0.
+void ProjectPointsToScreen(unsigned count, const float* points, void* vertices);
+// A model's world matrix: side = normalise(up x direction); with keepUp the direction is
+// made square to up, else up is made square to the direction. The rotation's columns are
+// side, up and direction (the model's x, y, z axes), scaled along the world axes afterwards
+// and moved to position.
+void ComposeModelMatrix(float out[16], const float position[3], const float direction[3], const float up[3],
+	const float scale[3], bool keepUp);
+
+// Vectors of four floats.
+void MakeVector3(float out[4], float x, float y, float z);  // w = 1
+void MakeVector4(float out[4], float x, float y, float z, float w);
+void CopyVector3(float out[3], const float in[3]);
+// Sines and cosines of four angles at once, to single-precision accuracy.
+void VectorSinCos(float sines[4], float cosines[4], const float angles[4]);
+float Tan(float x);
+// True when the two byte ranges are equal.
+bool MemEqual(const void* a, const void* b, std::uint32_t length);
+// The red, green and blue bytes of an ARGB colour each times factor, truncated (and kept
+// within 0 to 255, so that a factor above 1 cannot spill into the next channel); alpha stays.
+std::uint32_t ColorScaleRGB(std::uint32_t colour, float factor);
+
+// The 3D item previews of the menu screens turn one program-wide angle (radians).
+extern float PreviewSpinAngle;
+// Advances the angle by 30 degrees a second of FrameSeconds; out := Rx(20 degrees) x
+// Ry(-angle) pushed 0.5 back (out[2][3] = -0.5); scratch receives Rx.
+void PreviewSpinMatrix(float out[16], float scratch[16]);
+// The remodel screen's burst of fast spinning while the frame tick is before targetTick:
+// factor receives e = 1 - 0.0002 x (targetTick - frame tick); the angle advances as in
+// PreviewSpinMatrix plus 100 times that step weighted by e (below 0.4), 0.4 (to below 0.7)
+// or 1 - e (from 0.7 on); out and scratch as in PreviewSpinMatrix.
+void PreviewIntroSpinMatrix(float out[16], float scratch[16], float* factor, std::uint32_t targetTick);

@@ -88,7 +88,7 @@ protected:
 		Camera.eye[1] = 0;
 		Camera.eye[2] = 5;
 		Camera.lookAt[0] = Camera.lookAt[1] = Camera.lookAt[2] = 0;
-		Camera.fieldOfView = CameraState::START_FIELD_OF_VIEW;
+		Camera.currentFieldOfView = CameraState::START_FIELD_OF_VIEW;
 		Camera.farPlane = 100;
 	}
 	void TearDown() override

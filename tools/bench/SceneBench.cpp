@@ -292,7 +292,7 @@ void AimCamera(G3D& renderer, const CameraPose& pose)
 	Camera.up[1] = 1;
 	Camera.up[2] = 0;
 	Camera.up[3] = 0;
-	Camera.fieldOfView = pose.fovY;
+	Camera.currentFieldOfView = pose.fovY;
 	Camera.nearPlane = pose.zNear;
 	Camera.farPlane = pose.zFar;
 	Camera.targetLookAt[0] = pose.target.x;

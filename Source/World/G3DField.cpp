@@ -413,6 +413,8 @@ void G3DField::Release()
 	width = 0;
 	height = 0;
 	version = 0;
+	for (std::int32_t& value : reserved)
+		value = 0;
 	for (std::int32_t& side : visibleRect)
 		side = -1;
 }

@@ -1,14 +1,23 @@
 #pragma once
-// The terrain of the loaded map, as far as the renderer's weather needs it so far: the
-// grid size, the visible cell rectangle, the corner heights with the height query, and
-// the liquid cells with the per-frame ripple queue. Cells are 2.5 world units; the cell of
-// a world coordinate is trunc(coordinate x 0.4). Main thread only.
+// The terrain of the loaded map (one instance, TerrainField): the "FIELD" frame with the
+// terrain mesh, the corner heights, the texture-coordinate layers and materials, the cell
+// records, the liquid areas, the placed objects, the shadow map and the per-frame state of
+// visibility, fog of war and ground decals. Cells are 2.5 world units; the cell of a world
+// coordinate is trunc(coordinate x 0.4); at most 128 x 128 cells. Main thread only.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "World/FieldObject.h"
+#include "World/LiquidArea.h"
+
 class G3DTexture;
+class G3DFrame;
+class G3DXFile;
 struct G3DPointLight;
+struct IDirect3DSurface9;
 
 // A disc laid on the ground or a liquid: centre, radius and ARGB colour.
 struct DiscDecal {
@@ -19,19 +28,102 @@ struct DiscDecal {
 	std::uint32_t colour = 0;
 };
 
+// One source of the player's side's sight, pushed by the renderer every frame.
+struct SightSource {
+	float x = 0;
+	float z = 0;
+	std::int32_t sight = 0;
+	float eyeHeight = 0;
+};
+
+// One cell record; only the diagonal and the layer vertex count are used after loading.
+struct FieldCell {
+	static constexpr std::uint8_t OTHER_DIAGONAL = 240;  // split from (x, z) to (x + 1, z + 1)
+	std::uint8_t first = 6;
+	std::uint16_t second = 0;
+	std::uint8_t diagonal = 0;
+	std::uint8_t layerVertexCount = 4;
+};
+
+// The terrain's texture coordinates: up to four layers of four (u, v) corners per cell,
+// corners in the order (x, z), (x, z + 1), (x + 1, z), (x + 1, z + 1), and one word per
+// cell whose byte k describes layer k there (bits 0-5 material, bit 6 opaque, bit 7 absent).
+struct FieldLayerSet {
+	static constexpr int LAYER_COUNT = 4;
+	static constexpr std::uint32_t FLOATS_PER_CELL = 8;
+	static constexpr std::uint32_t NEW_WORD = 0x80808000u;  // layer 0 with material 0, the others absent
+
+	// mask bits 0-3; every word NEW_WORD; the arrays of the present layers zeroed.
+	void Reset(std::uint32_t newMask, std::uint32_t cells);
+	bool Has(int layer) const { return (mask & (1u << layer)) != 0; }
+
+	std::uint32_t mask = 0;
+	std::uint32_t cellCount = 0;
+	std::array<std::vector<float>, LAYER_COUNT> layers;  // cellCount x 8 floats when present
+	std::vector<std::uint32_t> layerWord;
+};
+
+// The renderer's frames and surfaces are released once, and only while the renderer that
+// made them lives.
+struct FieldFrameRelease {
+	std::uint32_t serial = 0;
+	void operator()(G3DFrame* frame) const;
+};
+struct ShadowSurfaceRelease {
+	std::uint32_t serial = 0;
+	void operator()(IDirect3DSurface9* surface) const;
+};
+
 class G3DField {
 public:
 	static constexpr float CELL_SIZE = 2.5f;
+	static constexpr std::int32_t MAX_SIDE = 128;  // cells; the quads' 16-bit vertex numbers need it
+	static constexpr std::uint32_t MAX_MATERIALS = 10;
 	static constexpr std::uint32_t RIPPLE_QUEUE_CAPACITY = 167;
+	static constexpr std::uint32_t SIGHT_SOURCE_CAPACITY = 167;
+	static constexpr std::uint32_t PICK_TRIANGLE_CAPACITY = 16384;
+	// The light direction of the scene, from the ground toward the light.
+	static constexpr float LIGHT_DIRECTION[3] = {-2.0f, 10.0f, -2.0f};
 
-	// out = position with y replaced by the terrain height at (x, z); 0 outside the grid.
-	// The cell's square is split along the diagonal from corner (i + 1, j) to (i, j + 1).
-	// grid is 0 for every caller of the renderer. out may be position. Returns out.
+	G3DField() = default;
+	G3DField(G3DField&&) = default;
+	G3DField& operator=(G3DField&&) = default;
+
+	// Loads a terrain file (UTF-16 data-file path) and its ".smp" shadow map. Every effect
+	// is destroyed first, whatever the outcome. A missing, unopenable or empty file shows
+	// "Field file load error(<path>)." and keeps the old field. A file that is cut short,
+	// malformed or beyond the field's limits (side outside 1..128, more than 10 materials,
+	// a layer set of another cell count, a mesh that is not the corner grid) gives false and
+	// an empty field (width and height 0).
+	bool Load(const wchar_t* path);
+	// Destroys the objects, liquids, shadow map, arrays, the "FIELD" frame and the material
+	// references; width and height become 0.
+	void Release();
+
+	// out = position with y replaced by the terrain height at (x, z); 0 outside the field.
+	// grid 0 reads the mesh heights, non-zero the height grid. The cell's square is split
+	// along the diagonal from corner (i + 1, j) to (i, j + 1) whatever its diagonal byte.
+	// out may be position. Returns out.
 	float* GetHeight(float* out, const float* position, std::int32_t grid) const;
-	// Appends the ripple when its cell is covered by a liquid area and the queue has room.
+	// out = the upward unit normal of the mesh triangle under (x, z), w 0; (0, 1, 0, 0)
+	// outside the field. Returns out.
+	float* GetNormal(float* out, const float* position) const;
+	// The height grid from the mesh heights: each corner averaged with its neighbours, raised
+	// to the surface of the first liquid area where that lies higher.
+	void SmoothHeights();
+	// baseLight, currentLight and targetLight from the vertex normals and the light
+	// direction; 127 everywhere under a shadow map, 255 with fullBright.
+	void ComputeVertexLighting();
+	// The terrain mesh's vertex count; 0 without the "FIELD" frame or its mesh.
+	std::uint32_t GetVertexCount() const;
+	// Pulls every present layer's texture of a cell in by 1.1 % of its extent.
+	void ShrinkLayers();
+
+	// Appends the ripple once for every liquid area with a cell under it, while the queue
+	// has room.
 	void QueueLiquidRipple(const DiscDecal& ripple);
 	// Once per frame before the terrain and the frame tree are drawn: the visible cell
-	// rectangle (when the view changed), the fog of war from the sight markers, which it
+	// rectangle (when the view changed), the fog of war from the sight sources, which it
 	// consumes. Nothing while no field mesh is loaded.
 	void UpdateVisibleCells(bool viewChanged);
 	// The terrain with its layers, liquids, shadows and queued ground decals.
@@ -40,42 +132,87 @@ public:
 	void ResetDecalQueues();
 	// The per-frame animation of the water areas.
 	void UpdateLiquids();
-	// False outside the grid. radius <= 0: the fog byte of the cell; else any seen cell of
+	// False outside the grid. radius <= 0: the seen byte of the cell; else any seen cell of
 	// the square of r = trunc(radius x 0.4 + 0.5) cells around it, clipped to the grid.
 	bool IsCellVisible(std::int32_t x, std::int32_t y, float radius) const;
 	// The terrain triangles inside the pick projection; more than the list holds throws
 	// kr::NotEnoughSpaceException.
 	void PickTriangles();
 
-	static constexpr std::uint32_t SIGHT_MARKER_CAPACITY = 167;
-	static constexpr std::uint32_t PICK_TRIANGLE_CAPACITY = 16384;
-	struct SightMarker {
-		float x = 0;
-		float z = 0;
-		std::int32_t kind = 0;
-		float value = 0;
-	};
+	// ---- liquids and placed objects ----
+	std::uint32_t liquidCount = 0;
+	std::vector<LiquidArea> liquids;  // file order
+	std::uint8_t hasMagma = 1;
+	std::uint8_t visibilityReset = 1;
+	std::int32_t reserved[4] = {};
+	// Per liquid area: width x height bytes, non-zero where the area has a cell; kept with
+	// the areas for the ripple test.
+	std::vector<std::vector<std::uint8_t>> liquidCells;
+
+	// ---- terrain mesh and per-vertex data ----
+	std::unique_ptr<G3DFrame, FieldFrameRelease> fieldFrame;
+	std::vector<float> vertexHeights;  // mesh order, which is the corner grid
+	std::vector<float> heightGrid;     // (width + 1) x (height + 1), row-major
+	FieldLayerSet layers;
+	std::uint32_t materialLayer[MAX_MATERIALS] = {};
+	std::array<MaterialSetRef, MAX_MATERIALS> materials;
+	std::uint32_t materialCount = 0;
+	std::array<std::vector<std::uint32_t>, MAX_MATERIALS> materialCells;  // width x height for materials in use
+	std::uint32_t materialCellCount[MAX_MATERIALS] = {};
+	std::vector<float> projected;              // 3 per vertex
+	std::vector<std::uint32_t> vertexColour;   // read and not used
+	std::vector<std::uint8_t> baseLight;
+	std::vector<std::uint8_t> currentLight;
+	std::vector<std::uint8_t> targetLight;
+	std::vector<std::uint32_t> visibleVertices;  // one bit per vertex
+	std::vector<std::uint8_t> pickMarks;
+	std::vector<FieldCell> cells;  // width x height, row-major
+	std::uint32_t layerVertexTotal = 0;
+
+	// ---- per-frame queues ----
+	SightSource sightSources[SIGHT_SOURCE_CAPACITY + 1];
+	std::uint32_t sightSourceCount = 0;
+	DiscDecal rippleQueue[RIPPLE_QUEUE_CAPACITY];
+	std::uint32_t rippleCount = 0;
+	std::vector<const G3DPointLight*> lightQueue;  // this frame's point lights
+	std::uint32_t pickTriangleCount = 0;
+
+	// ---- per-cell state ----
+	std::vector<std::uint8_t> inView;
+	std::vector<std::uint8_t> seen;  // 1 = inside the side's sight this frame
+	std::uint32_t version = 0;
+	std::uint8_t fullBright = 0;  // set by the map loader before Load
+	std::uint32_t objectCount = 0;
+	std::vector<std::unique_ptr<FieldObject>> objects;  // file order
+	G3DTexture* fogTexture = nullptr;  // the fog of war drawn on the minimap; not owned
+
+	// ---- shadow map ----
+	float shadowStepU = 0;
+	float shadowStepV = 0;
+	float shadowOffsetU = 0;
+	float shadowOffsetV = 0;
+	std::unique_ptr<IDirect3DSurface9, ShadowSurfaceRelease> shadowTexture;
+	std::int32_t shadowWidth = 0;
+	std::int32_t shadowHeight = 0;
 
 	std::int32_t width = 0;   // cells
 	std::int32_t height = 0;  // cells
 	// left, top, right, bottom in cells; all -1 while nothing is in view.
 	std::int32_t visibleRect[4] = {-1, -1, -1, -1};
-	// (width + 1) x (height + 1) corner heights, row by row.
-	std::vector<float> heightGrid;
-	// One entry per liquid area: width x height bytes, non-zero where the area covers the cell.
-	std::vector<std::vector<std::uint8_t>> liquidCells;
+	bool meshLoaded = false;  // a field mesh is loaded
 
-	DiscDecal rippleQueue[RIPPLE_QUEUE_CAPACITY];
-	std::uint32_t rippleCount = 0;
-
-	bool meshLoaded = false;           // a field mesh is loaded
-	std::vector<std::uint8_t> fog;     // width x height, non-zero = seen
-	std::vector<std::uint8_t> light;   // width x height terrain light bytes
-	G3DTexture* fogTexture = nullptr;  // the fog of war drawn on the minimap; not owned
-	SightMarker sightMarkers[SIGHT_MARKER_CAPACITY];
-	std::uint32_t sightMarkerCount = 0;
-	std::vector<const G3DPointLight*> lightQueue;  // this frame's point lights
-	std::uint32_t pickTriangleCount = 0;
+private:
+	// The body of Load after the file is in memory and the old field is gone.
+	bool Parse(G3DXFile& file, const wchar_t* path);
+	bool ReadMaterials(G3DXFile& file);
+	bool ReadLiquids(G3DXFile& file);
+	bool ReadObjects(G3DXFile& file);
+	// Fills "FieldShadow" white and, when the ".smp" next to path loads, copies it there.
+	void LoadShadowMap(const wchar_t* path);
+	void ReleaseShadowMap();
+	// The mesh vertex positions of the "FIELD" frame (3 per vertex), or null.
+	const float* MeshPositions() const;
+	const std::uint16_t* MeshIndices(std::uint32_t& count) const;
 };
 
 extern G3DField TerrainField;

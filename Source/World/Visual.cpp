@@ -68,15 +68,15 @@ void cVisual::ApplyFieldLighting()
 	if (root == nullptr || (flags & COLOUR_OVERRIDE) != 0)
 		return;
 	const G3DField& field = TerrainField;
-	// The light byte of the visual's cell; the field's first byte outside the grid, and full
-	// light while no field is loaded.
-	std::uint8_t level = field.light.empty() ? 0xFF : field.light[0];
+	// The drawn light byte of the terrain corner at the visual's cell; the field's first byte
+	// outside the grid, and full light while no field is loaded.
+	std::uint8_t level = field.currentLight.empty() ? 0xFF : field.currentLight[0];
 	const std::int32_t cx = CellOf(position[0]);
 	const std::int32_t cz = CellOf(position[2]);
 	if (cx >= 0 && cz >= 0 && cx < field.width && cz < field.height) {
-		const std::size_t at = static_cast<std::size_t>(cz) * static_cast<std::size_t>(field.width) + static_cast<std::size_t>(cx);
-		if (at < field.light.size())
-			level = field.light[at];
+		const std::size_t at = static_cast<std::size_t>(cz) * (static_cast<std::size_t>(field.width) + 1) + static_cast<std::size_t>(cx);
+		if (at < field.currentLight.size())
+			level = field.currentLight[at];
 	}
 	const std::uint32_t colour = 0xFF000000u | (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
 

@@ -386,11 +386,11 @@ protected:
 		LocalPlayerId = OWN;
 		field.width = 10;
 		field.height = 10;
-		field.fog.assign(100, 0);
-		field.fog[5 * 10 + 5] = 1;  // only cell (5, 5) is seen
+		field.seen.assign(100, 0);
+		field.seen[5 * 10 + 5] = 1;  // only cell (5, 5) is seen
 		field.visibleRect[0] = field.visibleRect[1] = 4;
 		field.visibleRect[2] = field.visibleRect[3] = 6;  // widened: cells 1 to 9
-		field.sightMarkerCount = 0;
+		field.sightSourceCount = 0;
 	}
 	void TearDown() override
 	{
@@ -472,7 +472,7 @@ TEST_F(ObjectVisibilityTest, VisualsAreShownByTheirCellTheirOwnerAndTheVisibleRe
 	}
 }
 
-TEST_F(ObjectVisibilityTest, SightMarkersComeFromOwnFriendlyAndRevealingObjectsUpTo167)
+TEST_F(ObjectVisibilityTest, SightSourcesComeFromOwnFriendlyAndRevealingObjectsUpTo167)
 {
 	cObjectEnergized* own = Add(10, OWN, ROBOT, 2, 3, -1);
 	own->armour = 4;
@@ -484,24 +484,24 @@ TEST_F(ObjectVisibilityTest, SightMarkersComeFromOwnFriendlyAndRevealingObjectsU
 	Add(509999, OWN, 0, 4, 4, -1);                                          // the own beacon
 	Add(509999, OTHER, 0, 4, 4, -1);                                        // another's: none
 	renderer->UpdateObjectVisibility();
-	ASSERT_EQ(field.sightMarkerCount, 3u);
+	ASSERT_EQ(field.sightSourceCount, 3u);
 	// Newest first: the beacon, the revealing monster, the own robot.
-	EXPECT_EQ(field.sightMarkers[0].kind, 13);
-	EXPECT_EQ(field.sightMarkers[0].value, 100.0f);
-	EXPECT_EQ(field.sightMarkers[1].kind, 1);
-	EXPECT_EQ(field.sightMarkers[2].kind, 5);
-	EXPECT_EQ(field.sightMarkers[2].value, 7.0f);
-	EXPECT_EQ(field.sightMarkers[2].x, own->x + 1.25f);
-	EXPECT_EQ(field.sightMarkers[2].z, own->z + 1.25f);
+	EXPECT_EQ(field.sightSources[0].sight, 13);
+	EXPECT_EQ(field.sightSources[0].eyeHeight, 100.0f);
+	EXPECT_EQ(field.sightSources[1].sight, 1);
+	EXPECT_EQ(field.sightSources[2].sight, 5);
+	EXPECT_EQ(field.sightSources[2].eyeHeight, 7.0f);
+	EXPECT_EQ(field.sightSources[2].x, own->x + 1.25f);
+	EXPECT_EQ(field.sightSources[2].z, own->z + 1.25f);
 
 	// The 168th marker of a frame is dropped.
 	DestroyAllObjects();
-	field.sightMarkerCount = 0;
+	field.sightSourceCount = 0;
 	for (int i = 0; i < 170; ++i)
 		Add(100 + i, OWN, ROBOT, 1, 1, -1)->armour = i;
 	renderer->UpdateObjectVisibility();
-	EXPECT_EQ(field.sightMarkerCount, 167u);
-	EXPECT_EQ(field.sightMarkers[166].kind, 170 - 167 + 1);
+	EXPECT_EQ(field.sightSourceCount, 167u);
+	EXPECT_EQ(field.sightSources[166].sight, 170 - 167 + 1);
 }
 
 // ---- the mesh batch, without a device ----

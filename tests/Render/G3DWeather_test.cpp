@@ -79,6 +79,7 @@ protected:
 		TerrainField.width = 16;
 		TerrainField.height = 16;
 		TerrainField.heightGrid.assign(17 * 17, groundHeight);
+		TerrainField.vertexHeights.assign(17 * 17, groundHeight);
 		TerrainField.visibleRect[0] = 4;
 		TerrainField.visibleRect[1] = 4;
 		TerrainField.visibleRect[2] = 8;
@@ -341,7 +342,9 @@ TEST_F(Weather, LandedLifetimesByType)
 TEST_F(Weather, ParticlesLandOnTheTriangleOfTheCellTheyFallOn)
 {
 	MakeField(0.0f);
-	TerrainField.heightGrid[7 * 17 + 7] = 10.0f;  // one raised corner: (7, 7), at x = z = 17.5
+	// One raised corner of the mesh heights, which the weather's height query reads: (7, 7),
+	// at x = z = 17.5.
+	TerrainField.vertexHeights[7 * 17 + 7] = 10.0f;
 	G3DWeather weather;
 	Start(weather, G3DWeather::TYPE_SNOW, 1000, *renderer);
 	weather.maxParticles = 3;

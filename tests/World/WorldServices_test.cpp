@@ -120,7 +120,7 @@ TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAga
 	// While highlighted the field lighting leaves the colour alone.
 	TerrainField.width = 1;
 	TerrainField.height = 1;
-	TerrainField.light = {0x40};
+	TerrainField.currentLight = {0x40};
 	visual.ApplyFieldLighting();
 	EXPECT_EQ(Colour(arm), 0x102030u);
 
@@ -132,12 +132,12 @@ TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAga
 	}
 }
 
-TEST_F(VisualTest, FieldLightingTakesTheCellsLightByteAndTheFirstLightInReach)
+TEST_F(VisualTest, FieldLightingTakesTheCellCornersLightByteAndTheFirstLightInReach)
 {
 	TerrainField.width = 4;
 	TerrainField.height = 4;
-	TerrainField.light.assign(16, 0x20);
-	TerrainField.light[1 * 4 + 2] = 0x80;  // cell (2, 1)
+	TerrainField.currentLight.assign(25, 0x20);
+	TerrainField.currentLight[1 * 5 + 2] = 0x80;  // corner (2, 1), the first of cell (2, 1)
 	G3DPointLight far{100, 0, 100, 5, 0xFFFF0000};
 	G3DPointLight nearLight{6, 0, 3, 2, 0xFF00FF00};
 	G3DPointLight second{6, 0, 3, 50, 0xFF0000FF};

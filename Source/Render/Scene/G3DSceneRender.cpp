@@ -107,16 +107,16 @@ std::int32_t CellOf(float coordinate)
 
 bool IsBase(const cObject& object) { return ObjectClassOf(object.id) == '#'; }
 
-void AddSightMarker(G3DField& field, float x, float z, std::int32_t kind, float value)
+void AddSightSource(G3DField& field, float x, float z, std::int32_t sight, float eyeHeight)
 {
-	// Further markers of a frame are dropped: the list has room for 167.
-	if (field.sightMarkerCount >= G3DField::SIGHT_MARKER_CAPACITY)
+	// Further sources of a frame are dropped: the list has room for 167.
+	if (field.sightSourceCount >= G3DField::SIGHT_SOURCE_CAPACITY)
 		return;
-	G3DField::SightMarker& marker = field.sightMarkers[field.sightMarkerCount++];
-	marker.x = x + SIGHT_OFFSET;
-	marker.z = z + SIGHT_OFFSET;
-	marker.kind = kind;
-	marker.value = value;
+	SightSource& source = field.sightSources[field.sightSourceCount++];
+	source.x = x + SIGHT_OFFSET;
+	source.z = z + SIGHT_OFFSET;
+	source.sight = sight;
+	source.eyeHeight = eyeHeight;
 }
 
 void Transform(const float m[16], const float p[3], float w, float out[3])
@@ -415,9 +415,9 @@ void G3D::UpdateObjectVisibility()
 				((classByte & (cObject::MONSTER | cObject::BASE)) != 0 && object->markerByte != 0))) {
 			const auto* energized = dynamic_cast<const cObjectEnergized*>(object);
 			const std::int32_t kind = energized != nullptr ? energized->armour + 1 : 1;
-			AddSightMarker(field, object->x, object->z, kind, object->height);
+			AddSightSource(field, object->x, object->z, kind, object->height);
 		} else if (object->id == BEACON_ID && own) {
-			AddSightMarker(field, object->x, object->z, BEACON_KIND, BEACON_SIGHT);
+			AddSightSource(field, object->x, object->z, BEACON_KIND, BEACON_SIGHT);
 		}
 	}
 }

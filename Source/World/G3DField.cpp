@@ -624,17 +624,6 @@ void G3DField::QueueLiquidRipple(const DiscDecal& ripple)
 	}
 }
 
-void G3DField::UpdateVisibleCells(bool)
-{
-	if (!meshLoaded)
-		return;
-	sightSourceCount = 0;
-}
-
-void G3DField::Render() {}
-
-void G3DField::ResetDecalQueues() {}
-
 void G3DField::UpdateLiquids() {}
 
 bool G3DField::IsCellVisible(std::int32_t x, std::int32_t y, float radius) const

@@ -139,6 +139,70 @@ public:
 	// kr::NotEnoughSpaceException.
 	void PickTriangles();
 
+	// ---- terrain drawing and ground decals ----
+	// Every ground-decal queue: an array of 168 entries of which at most 167 are used; a push
+	// into a full queue is dropped.
+	static constexpr std::uint32_t DECAL_QUEUE_SLOTS = 168;
+	static constexpr std::uint32_t DECAL_QUEUE_CAPACITY = 167;
+	static constexpr std::uint32_t AURA_KINDS = 3;
+	// The decal kinds, which select texture and blending when a queue is drawn.
+	static constexpr std::uint32_t DECAL_LIGHT = 0;
+	static constexpr std::uint32_t DECAL_SHADOW = 1;
+	static constexpr std::uint32_t DECAL_SELECT_MARK = 2;
+	static constexpr std::uint32_t DECAL_AURA_FIRST = 4;  // 4, 5 and 6
+	static constexpr std::uint32_t DECAL_MARK = 7;
+	static constexpr std::uint32_t DECAL_GROUND_MARKER = 8;
+	static constexpr std::uint32_t DECAL_KIND_COUNT = 9;
+	// A light decal at this height lights its whole radius whatever the ground.
+	static constexpr float DECAL_NO_HEIGHT = -10000.0f;
+	// The terrain passes' dynamic vertex buffer: 1800 pre-transformed vertices (450 quads).
+	static constexpr std::uint32_t TERRAIN_VERTEX_CAPACITY = 1800;
+	// The layer and shadow passes draw at most this many vertices at a time.
+	static constexpr std::uint32_t LAYER_BATCH_VERTICES = 300;
+
+	// A decal laid on the ground or a liquid turned by an angle given as its sine and cosine.
+	struct RotatedDecal {
+		float x = 0;
+		float z = 0;
+		float radius = 0;
+		std::uint32_t colour = 0;
+		float sine = 0;
+		float cosine = 1;
+	};
+	// The terrain buffers are the renderer's vertex arrays, released by their owner here.
+	struct TerrainBufferRelease {
+		void operator()(class G3DVertexBuffer* buffer) const;
+		void operator()(class G3DIndexBuffer* buffer) const;
+	};
+
+	// The terrain vertex buffer and the cell index buffer (six indices a cell, quad q drawn
+	// as 4q, 4q + 1, 4q + 2 and 4q + 2, 4q + 1, 4q + 3) for the loaded field; the old ones
+	// go first. Nothing while width is 0, and none for a field whose quads would need
+	// vertex numbers beyond 16 bits.
+	void BuildBuffers();
+	void ReleaseBuffers();
+	// The renderer's projected-shadow texture laid over the in-view cells through the
+	// light's view-projection, four times with small offsets, multiplying the ground.
+	void DrawProjectedShadows();
+	// The shadow map in "FieldShadow" multiplied over the in-view cells.
+	void DrawShadowMap();
+	// Draws count queued decals of a kind over the in-view cells they cover. texture (light
+	// decals only) replaces the light disc; onlySeen draws a rotated decal only where one of
+	// its cells is also seen. Nothing while no cell is in view, nor for another kind.
+	void DrawDiscDecals(std::uint32_t count, const DiscDecal* entries, std::uint32_t kind, G3DTexture* texture);
+	void DrawRotatedDecals(std::uint32_t count, const RotatedDecal* entries, std::uint32_t kind, bool onlySeen);
+	// The push operations, one per queue; each copies the record while the queue has room.
+	void QueueLight(const DiscDecal& decal);
+	void QueueShadow(const DiscDecal& decal);
+	void QueueSelectMark(const DiscDecal& decal);
+	void QueueAura1(const DiscDecal& decal);
+	void QueueAura2(const DiscDecal& decal);
+	void QueueAura3(const DiscDecal& decal);
+	void QueueMark(const RotatedDecal& decal);
+	// Appends the wake once for every liquid area with a cell under its x and z, while the
+	// queue has room.
+	void QueueLiquidWake(const RotatedDecal& wake);
+
 	// ---- liquids and placed objects ----
 	std::uint32_t liquidCount = 0;
 	std::vector<LiquidArea> liquids;  // file order
@@ -199,6 +263,29 @@ public:
 	std::int32_t height = 0;  // cells
 	// left, top, right, bottom in cells; all -1 while nothing is in view.
 	std::int32_t visibleRect[4] = {-1, -1, -1, -1};
+	// ---- terrain drawing and ground decals ----
+	// The queues of one frame, emptied by ResetDecalQueues (the wakes by the liquids that
+	// draw them). The ground markers are appended to directly, with the same limit.
+	DiscDecal lightDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t lightDecalCount = 0;
+	DiscDecal shadowDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t shadowDecalCount = 0;
+	DiscDecal selectMarkDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t selectMarkDecalCount = 0;
+	DiscDecal auraDecals[AURA_KINDS][DECAL_QUEUE_SLOTS];
+	std::uint32_t auraDecalCount[AURA_KINDS] = {};
+	RotatedDecal markDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t markDecalCount = 0;
+	RotatedDecal groundMarkerDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t groundMarkerDecalCount = 0;
+	RotatedDecal wakeDecals[DECAL_QUEUE_SLOTS];
+	std::uint32_t wakeDecalCount = 0;
+	std::unique_ptr<G3DVertexBuffer, TerrainBufferRelease> terrainVertexBuffer;
+	std::unique_ptr<G3DIndexBuffer, TerrainBufferRelease> cellIndexBuffer;
+	// The decal textures of kinds 0, 2, 7 and 8 and the three aura animations, set by the
+	// effect resources; not owned. The blob shadow (kind 1) is the renderer's.
+	G3DTexture* decalTextures[DECAL_KIND_COUNT] = {};
+	G3DMaterialSet* auraAnimations[AURA_KINDS] = {};
 	bool meshLoaded = false;  // a field mesh is loaded
 
 private:

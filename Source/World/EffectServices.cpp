@@ -5,9 +5,15 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Render/Device/G3D.h"
+#include "Render/Images/G3DPixelConvert.h"
+#include "Render/Images/G3DTexture.h"
 #include "Ui/Sprites/UiSprites.h"
 
 namespace {
+
+constexpr const char* MINIMAP_FOG_NAME = "MinimapFog";
+constexpr std::uint32_t MINIMAP_FOG_SIDE = 128;
+constexpr std::uint32_t MINIMAP_FOG_FLAGS = 0x1000;
 
 // The per-frame effect list and the effects waiting for their due tick; both own their
 // effects. Main thread only.
@@ -25,14 +31,32 @@ void DestroyAll(std::vector<G3DEffect*>& list)
 		delete effect;
 }
 
+// The fog of war's texture on the minimap, which the field refreshes every frame; made once
+// per renderer. A failure leaves the minimap without fog and is no reason to stop the game.
+void CreateMinimapFog()
+{
+	G3D* renderer = RendererInstance;
+	if (renderer == nullptr)
+		return;
+	for (const G3DTexture* texture : renderer->textures)
+		if (texture != nullptr && texture->name == MINIMAP_FOG_NAME)
+			return;
+	G3DTexture* fog = nullptr;
+	renderer->CreateBlankTexture(&fog, MINIMAP_FOG_NAME, MINIMAP_FOG_SIDE, MINIMAP_FOG_SIDE, TexFormat::REQUEST_RGBA8,
+		MINIMAP_FOG_FLAGS, 0, G3D::KIND_MANAGED);
+}
+
 }  // namespace
 
-// The resource load after the login. Of its steps only the interface sprite sheets exist
-// so far; the model templates, effect textures and sounds come with the world view.
+// The resource load after the login. Of its steps only the interface sprite sheets and the
+// minimap's fog texture exist so far; the model templates, effect textures and sounds come
+// with the world view.
 bool LoadEffectResources()
 {
 	TraceShellStep("LoadEffectResources");
-	return LoadUiSprites();
+	const bool loaded = LoadUiSprites();
+	CreateMinimapFog();
+	return loaded;
 }
 
 void ClearEffects(std::int32_t all)

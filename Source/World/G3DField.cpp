@@ -625,32 +625,3 @@ void G3DField::QueueLiquidRipple(const DiscDecal& ripple)
 }
 
 void G3DField::UpdateLiquids() {}
-
-bool G3DField::IsCellVisible(std::int32_t x, std::int32_t y, float radius) const
-{
-	if (x < 0 || y < 0 || x >= width || y >= height)
-		return false;
-	const auto isSeen = [this](std::int32_t cx, std::int32_t cy) {
-		const std::size_t at = static_cast<std::size_t>(cy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(cx);
-		return at < seen.size() && seen[at] != 0;
-	};
-	if (radius <= 0.0f)
-		return isSeen(x, y);
-	// A huge radius covers the grid; it is cut before the conversion can overflow.
-	const float span = radius * 0.4f + 0.5f;
-	const std::int32_t r = span > 65536.0f ? 65536 : static_cast<std::int32_t>(span);
-	const std::int32_t left = x - r < 0 ? 0 : x - r;
-	const std::int32_t top = y - r < 0 ? 0 : y - r;
-	const std::int32_t right = x + r >= width ? width - 1 : x + r;
-	const std::int32_t bottom = y + r >= height ? height - 1 : y + r;
-	for (std::int32_t cy = top; cy <= bottom; ++cy)
-		for (std::int32_t cx = left; cx <= right; ++cx)
-			if (isSeen(cx, cy))
-				return true;
-	return false;
-}
-
-void G3DField::PickTriangles()
-{
-	pickTriangleCount = 0;
-}

@@ -135,6 +135,40 @@ public:
 	// False outside the grid. radius <= 0: the seen byte of the cell; else any seen cell of
 	// the square of r = trunc(radius x 0.4 + 0.5) cells around it, clipped to the grid.
 	bool IsCellVisible(std::int32_t x, std::int32_t y, float radius) const;
+	// ---- fog of war and ground picking ----
+	// Stores one sight source as given (position already moved by half a cell, sight
+	// already raised by one); beyond SIGHT_SOURCE_CAPACITY a frame's sources are dropped.
+	void AddSightSource(float x, float z, std::int32_t sight, float eyeHeight);
+	// targetLight from baseLight and this frame's sight sources, seen from their falloff and
+	// line of sight; empties the source list. Nothing while the per-vertex or per-cell arrays
+	// do not match the field's size.
+	void UpdateFog();
+	// Moves every currentLight toward its targetLight by (frameMs & 0xFF) / 4.
+	void FadeLight(std::uint32_t frameMs);
+	// Writes the minimap fog texels (black, alpha 255 - targetLight) of a texture of
+	// texWidth x texHeight texels: 4 bytes a texel, or 2 (A4R4G4B4) with sixteenBit.
+	void WriteMinimapFog(std::uint8_t* bits, std::int32_t pitch, std::uint32_t texWidth, std::uint32_t texHeight,
+		bool sixteenBit) const;
+	// Finds "MinimapFog" among the renderer's textures (fogTexture, null when absent) and
+	// refreshes it from targetLight. Nothing without a renderer or a field.
+	void RefreshMinimapFog();
+	// The frame's light and fog in their order: the fade by the renderer's frame time, the
+	// minimap fog (last frame's light), then UpdateFog.
+	void UpdateLightAndFog();
+	// The cell under (x, z) of the point lies in the field, is seen and is on screen.
+	bool IsPointVisible(const float* point) const;
+	// The passability-grid cell (column x 3 + 1, 0, row x 3 + 1) of the terrain cell under a
+	// minimap pixel; (-2, 0, -2) for a pixel in the letterbox margin or a field or minimap
+	// without size. Pixels at or past the far edge map to the last row or column.
+	std::array<float, 3> MinimapToGrid(std::int32_t pixelX, std::int32_t pixelY, std::int32_t minimapWidth,
+		std::int32_t minimapHeight) const;
+	// pickedGround from the combined transform (the renderer's pick projection): the middle
+	// of the passability cell of the nearest in-view terrain cell under the centre of the
+	// pick square; unchanged when none is there. Nothing without the terrain mesh.
+	void PickGround();
+	// Appends one ground-pick candidate; the one beyond PICK_TRIANGLE_CAPACITY throws
+	// kr::NotEnoughSpaceException.
+	void AddPickCandidate(float column, float row, float depth);
 	// The terrain triangles inside the pick projection; more than the list holds throws
 	// kr::NotEnoughSpaceException.
 	void PickTriangles();
@@ -286,6 +320,14 @@ public:
 	// effect resources; not owned. The blob shadow (kind 1) is the renderer's.
 	G3DTexture* decalTextures[DECAL_KIND_COUNT] = {};
 	G3DMaterialSet* auraAnimations[AURA_KINDS] = {};
+	// ---- fog of war and ground picking ----
+	struct PickCandidate {
+		float column = 0;
+		float row = 0;
+		float depth = 0;
+	};
+	std::vector<PickCandidate> pickCandidates;  // pickTriangleCount entries in use
+	float pickedGround[3] = {};                 // kept when a pick finds nothing
 	bool meshLoaded = false;  // a field mesh is loaded
 
 private:

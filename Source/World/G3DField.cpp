@@ -635,8 +635,6 @@ void G3DField::Render() {}
 
 void G3DField::ResetDecalQueues() {}
 
-void G3DField::UpdateLiquids() {}
-
 bool G3DField::IsCellVisible(std::int32_t x, std::int32_t y, float radius) const
 {
 	if (x < 0 || y < 0 || x >= width || y >= height)

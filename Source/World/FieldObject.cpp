@@ -9,6 +9,7 @@
 #include "Render/Model/G3DXFile.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DTemplates.h"
+#include "World/G3DField.h"
 #include "World/GXDesc.h"
 #include "World/Visual.h"
 
@@ -154,4 +155,74 @@ bool FieldObject::CreateVisual()
 		visual->flags |= VISUAL_DRAWN;
 	}
 	return true;
+}
+
+void FieldObject::UpdateForFrame(const G3DField& field, std::uint32_t now)
+{
+	if (visual == nullptr || visual->root == nullptr)
+		return;
+	G3DFrame* const root = visual->root;
+	const std::int32_t keys = root->GetKeyCount();
+
+	// Objects beyond the visible cells (with a margin of NEAR_MARGIN) are switched off.
+	const float cellX = visual->position[0] * 0.4f;
+	const float cellZ = visual->position[2] * 0.4f;
+	const bool onField = cellX > -1.0f && cellZ > -1.0f && cellX < static_cast<float>(field.width) &&
+						 cellZ < static_cast<float>(field.height);
+	const std::int32_t column = onField ? static_cast<std::int32_t>(cellX) : -1;
+	const std::int32_t row = onField ? static_cast<std::int32_t>(cellZ) : -1;
+	const bool near = onField && column >= field.visibleRect[0] - NEAR_MARGIN &&
+					  row >= field.visibleRect[1] - NEAR_MARGIN && column <= field.visibleRect[2] + NEAR_MARGIN &&
+					  row <= field.visibleRect[3] + NEAR_MARGIN;
+	if (!near) {
+		root->SetDrawFlags(0);
+		visual->flags &= ~VISUAL_DRAWN;
+		return;
+	}
+
+	const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(field.width) + static_cast<std::size_t>(column);
+	const bool cellInView = cell < field.inView.size() && field.inView[cell] != 0;
+	if (!cellInView && !root->IsInView())
+		return;
+
+	// 40 keys a second, offset so that like objects do not move in step; children that are
+	// models of their own keep their keys.
+	if (keys > 0) {
+		const std::uint32_t key = (now / 25 + static_cast<std::uint32_t>(animationOffset)) % static_cast<std::uint32_t>(keys);
+		root->SetKeyFrame(static_cast<std::int32_t>(key), true);
+	}
+	if ((visual->flags & cVisual::KEPT_HIDDEN) == 0) {
+		root->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
+		visual->flags |= VISUAL_DRAWN;
+	}
+	visual->ApplyFieldLighting();
+}
+
+void G3DField::UpdateFieldObjects(std::uint32_t now)
+{
+	for (const std::unique_ptr<FieldObject>& object : objects) {
+		if (object)
+			object->UpdateForFrame(*this, now);
+	}
+}
+
+FieldObject* G3DField::FindMarkedObject(std::int32_t& index)
+{
+	for (std::size_t i = 0; i < objects.size(); ++i) {
+		FieldObject* object = objects[i].get();
+		if (object != nullptr && object->visual != nullptr && object->visual->root != nullptr &&
+			(object->visual->root->flags & G3DFrame::FLAG_PICKED) != 0) {
+			index = static_cast<std::int32_t>(i);
+			return object;
+		}
+	}
+	index = -1;
+	return nullptr;
+}
+
+FieldObject* G3DField::GetObjectByIndex(std::int32_t index)
+{
+	if (index < 0 || static_cast<std::size_t>(index) >= objects.size())
+		return nullptr;
+	return objects[static_cast<std::size_t>(index)].get();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A model placed on the map by the terrain file (rock, tree, building, prop): its record
-// and the visual made for it from a model found by name. The per-frame showing, hiding and
-// animation come with the terrain's visibility update.
+// and the visual made for it from a model found by name, and its per-frame showing, hiding
+// and animation key.
 #include <cstdint>
 #include <memory>
 
@@ -9,11 +9,14 @@
 
 class G3DXFile;
 class cVisual;
+class G3DField;
 
 class alignas(16) FieldObject : public G3DAligned16 {
 public:
 	static constexpr std::uint32_t NAME_BYTES = 260;
 	static constexpr std::uint32_t RECORD_BYTES = 308;  // name, position, direction, up, scale
+	// Cells around the visible rectangle in which an object still counts as near the view.
+	static constexpr std::int32_t NEAR_MARGIN = 3;
 
 	// animationOffset takes rand(), so that like objects do not animate in step.
 	FieldObject();
@@ -32,6 +35,11 @@ public:
 	// that cannot be found or a clone that fails; the visual is then gone.
 	bool CreateVisual();
 	void DestroyVisual();
+	// One frame at frame tick now (ms): hidden when its cell is off the field or more than
+	// NEAR_MARGIN cells outside the field's visible rectangle; when its cell is in view or its
+	// box projects into the view, the animation key of the tick, shown, and tinted by the
+	// terrain light; otherwise left as it was. Nothing without a visual and root frame.
+	void UpdateForFrame(const G3DField& field, std::uint32_t now);
 
 	float position[4] = {0, 0, 0, 1};
 	float direction[4] = {0, 0, 1, 0};

@@ -624,4 +624,3 @@ void G3DField::QueueLiquidRipple(const DiscDecal& ripple)
 	}
 }
 
-void G3DField::UpdateLiquids() {}

@@ -132,6 +132,25 @@ public:
 	void ResetDecalQueues();
 	// The per-frame animation of the water areas.
 	void UpdateLiquids();
+	// ---- liquids and placed objects ----
+	// Every liquid area's on-screen cells; from UpdateVisibleCells while "mapDynamic" is on.
+	void CullLiquids();
+	// Animates and draws every water area, at the start of the blended pass; every area shows
+	// the ripples and wakes that fall on it, and both queues are emptied afterwards. Nothing
+	// while "mapDynamic" is off (the queues then stay as they are).
+	void DrawWater();
+	// Animates and draws every area that is not water; from Render while "mapDynamic" is on.
+	void DrawOtherLiquids();
+	// Appends the wake once for every liquid area with a cell under it, while the queue has room.
+	void QueueLiquidWake(const RotatedDecal& wake);
+	// The placed objects' showing, hiding and animation keys for this frame (frame tick in ms);
+	// from UpdateVisibleCells.
+	void UpdateFieldObjects(std::uint32_t now);
+	// The first object whose root frame carries the picked mark, with its list position in
+	// index (-1 and null when none does).
+	FieldObject* FindMarkedObject(std::int32_t& index);
+	// The object at a list position, or null.
+	FieldObject* GetObjectByIndex(std::int32_t index);
 	// False outside the grid. radius <= 0: the seen byte of the cell; else any seen cell of
 	// the square of r = trunc(radius x 0.4 + 0.5) cells around it, clipped to the grid.
 	bool IsCellVisible(std::int32_t x, std::int32_t y, float radius) const;
@@ -233,9 +252,6 @@ public:
 	void QueueAura2(const DiscDecal& decal);
 	void QueueAura3(const DiscDecal& decal);
 	void QueueMark(const RotatedDecal& decal);
-	// Appends the wake once for every liquid area with a cell under its x and z, while the
-	// queue has room.
-	void QueueLiquidWake(const RotatedDecal& wake);
 
 	// ---- liquids and placed objects ----
 	std::uint32_t liquidCount = 0;
@@ -312,8 +328,6 @@ public:
 	std::uint32_t markDecalCount = 0;
 	RotatedDecal groundMarkerDecals[DECAL_QUEUE_SLOTS];
 	std::uint32_t groundMarkerDecalCount = 0;
-	RotatedDecal wakeDecals[DECAL_QUEUE_SLOTS];
-	std::uint32_t wakeDecalCount = 0;
 	std::unique_ptr<G3DVertexBuffer, TerrainBufferRelease> terrainVertexBuffer;
 	std::unique_ptr<G3DIndexBuffer, TerrainBufferRelease> cellIndexBuffer;
 	// The decal textures of kinds 0, 2, 7 and 8 and the three aura animations, set by the
@@ -328,6 +342,9 @@ public:
 	};
 	std::vector<PickCandidate> pickCandidates;  // pickTriangleCount entries in use
 	float pickedGround[3] = {};                 // kept when a pick finds nothing
+	// ---- liquids and placed objects ----
+	RotatedDecal wakeQueue[RIPPLE_QUEUE_CAPACITY];
+	std::uint32_t wakeCount = 0;
 	bool meshLoaded = false;  // a field mesh is loaded
 
 private:

@@ -289,12 +289,12 @@ void G3DField::UpdateVisibleCells(bool viewChanged)
 		}
 	}
 
-	// ---- to be connected by the lead: the per-frame steps of the other terrain parts ----
-	// Liquids: cull the liquid areas here while the "mapDynamic" setting is on.
-	// Fog of war: UpdateFog() goes here (the light fade, the minimap fog and the fog of war,
-	// which consumes the sight sources). Until it is connected the sources are only emptied.
-	sightSourceCount = 0;
-	// Placed objects: show, hide and animate them here.
+	// Every frame: the liquids' culling, the light fade with the minimap fog and the fog of
+	// war (which consumes the sight sources), then the placed objects.
+	if (Config.mapDynamic)
+		CullLiquids();
+	UpdateLightAndFog();
+	UpdateFieldObjects(RendererInstance != nullptr ? RendererInstance->frameTick : 0);
 }
 
 // ---- drawing ----
@@ -349,9 +349,8 @@ void G3DField::Render()
 	DrawMapLights(MapLights, GetTickCount(), renderer->specialEffects ? &DrawMapLight : nullptr, this);
 	renderer->SetZWrite(true);
 
-	// ---- to be connected by the lead: the liquids' drawing ----
-	// While the "mapDynamic" setting is on, every liquid area that is not water (type 0) is
-	// drawn here; the water comes later, in the scene's blended pass.
+	// The liquids that are not water (the water comes in the scene's blended pass).
+	DrawOtherLiquids();
 
 	PopModelView();
 	renderer->SetAlphaTest(true);

@@ -159,17 +159,6 @@ void G3DField::QueueAura2(const DiscDecal& decal) { Push(auraDecals[1], auraDeca
 void G3DField::QueueAura3(const DiscDecal& decal) { Push(auraDecals[2], auraDecalCount[2], decal); }
 void G3DField::QueueMark(const RotatedDecal& decal) { Push(markDecals, markDecalCount, decal); }
 
-void G3DField::QueueLiquidWake(const RotatedDecal& wake)
-{
-	std::size_t cell = 0;
-	if (liquidCells.empty() || !CellUnder(*this, wake.x, wake.z, cell))
-		return;
-	for (const std::vector<std::uint8_t>& area : liquidCells) {
-		if (cell < area.size() && area[cell] != 0)
-			Push(wakeDecals, wakeDecalCount, wake);
-	}
-}
-
 void G3DField::ResetDecalQueues()
 {
 	lightDecalCount = 0;

@@ -144,6 +144,11 @@ LiquidArea::ReadResult LiquidArea::Read(G3DXFile& file, std::uint32_t version, c
 	boundsMax[0] = maxColumn;
 	boundsMax[1] = maxRow;
 
+	// Every vertex is a distinct field corner, and the draw numbers them with 16 bits (the
+	// corners are recorded in 16 bits too): a larger grid would wrap the indices.
+	const std::uint64_t corners = (static_cast<std::uint64_t>(field.width) + 1) * (static_cast<std::uint64_t>(field.height) + 1);
+	if (corners > static_cast<std::uint64_t>(MAX_VERTICES) + 1)
+		return ReadResult::Dropped;
 	BuildMesh(field);
 	if (!emitters.empty()) {
 		particles.assign(emitters.size() * 2, LiquidParticle{});

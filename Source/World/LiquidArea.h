@@ -1,8 +1,8 @@
 #pragma once
 // One liquid area of the terrain: the water or magma cells read from the terrain file, the
-// mesh built over them from the terrain's corners, and the foam emitters with their
-// streaks. Reading and the mesh build only; the per-frame animation and drawing come with
-// the liquids' renderer. Portable: no Windows header.
+// mesh built over them from the terrain's corners, the foam emitters with their streaks,
+// and the per-frame culling, animation and drawing (LiquidRender.cpp). No Windows header:
+// the drawing goes through the renderer.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +11,31 @@
 
 class G3DXFile;
 class G3DMaterialSet;
+class G3DField;
+struct DiscDecal;
+
+// A decal turned about the vertical axis: centre, radius, ARGB colour and the sine and
+// cosine of its turn.
+struct RotatedDecal {
+	float x = 0;
+	float z = 0;
+	float radius = 0;
+	std::uint32_t colour = 0;
+	float sine = 0;
+	float cosine = 1;
+};
+
+// The animation values every area shares. They advance once per frame tick, however many
+// areas are drawn in that frame, so a map's waves move at one speed whatever its areas.
+struct LiquidSharedState {
+	float waveTimer = 0;     // counts down by 10 a second, then restarts at rand() % 1000
+	float clock = 0;         // seconds
+	std::uint32_t spawnTick = 0;  // of the last foam streak spawned by any area
+	bool spawnStarted = false;    // spawnTick is set at the first animation step
+	std::uint32_t lastTick = 0;   // frame tick of the last advance
+	bool advanced = false;        // lastTick holds a tick
+};
+extern LiquidSharedState LiquidShared;
 
 // One cell of an area as the file stores it (16 bytes).
 struct LiquidCell {
@@ -67,6 +92,8 @@ public:
 	static constexpr std::uint32_t CELL_RECORD_BYTES = 16;
 	static constexpr std::uint32_t OLD_CELL_RECORD_BYTES = 2;
 	static constexpr std::uint32_t EMITTER_RECORD_BYTES = 20;
+	// The draw indexes the vertices with 16 bits.
+	static constexpr std::uint32_t MAX_VERTICES = 0xFFFF;
 
 	enum class ReadResult { Kept, Dropped, Failed };
 
@@ -82,6 +109,16 @@ public:
 	// Takes the first free streak and starts it at a random emitter.
 	void SpawnParticle(bool randomAge);
 
+	// Projects every vertex through the camera's combined matrix into vertices and marks the
+	// cells with a corner strictly inside the viewport.
+	void Cull();
+	// One animation step at the frame tick now: waves, drift, glow, foam.
+	void Animate(std::uint32_t now);
+	// Animates one step at the renderer's frame tick and draws the visible cells; water then
+	// draws the field's queued ripples and wakes that fall on its visible cells (each
+	// distinct entry once; the queues are left for the other areas) and its foam streaks.
+	void Draw(G3DField& field);
+
 	// Pre-transformed vertex of the area's mesh (28 bytes).
 	struct Vertex {
 		float x = 0;
@@ -92,6 +129,10 @@ public:
 		float u = 0;
 		float v = 0;
 	};
+
+	// The four corners (x, y, z, 1; four floats each) through matrix onto the renderer's
+	// viewport: screen x and y, depth 0 (never hidden by what stands in front), 1 / w.
+	static void ProjectQuad(const float matrix[16], const float* corners, Vertex* out);
 
 	std::vector<std::uint16_t> cellMap;  // width x height: the area's cell there, or NO_CELL
 	std::int32_t type = 0;
@@ -108,7 +149,7 @@ public:
 	std::uint32_t lastTick = 0;
 	std::int32_t glowDirection = 1;
 	MaterialSetRef material;
-	std::uint32_t vertexCount = 0;
+	std::uint32_t vertexCount = 0;  // at most MAX_VERTICES
 	std::vector<std::uint16_t> triangles;    // 6 per cell
 	std::vector<std::uint16_t> drawIndices;  // 6 per cell
 	std::vector<float> baseHeight;

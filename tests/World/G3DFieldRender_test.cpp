@@ -406,10 +406,10 @@ TEST_F(FieldRenderTest, AWakeOverTwoLiquidAreasIsQueuedTwiceAndOutsideThemNever)
 	field.QueueLiquidWake({6.0f, 3.0f, 1, 0, 0, 1});   // cell (2, 1): the second
 	field.QueueLiquidWake({1.0f, 1.0f, 1, 0, 0, 1});   // no liquid
 	field.QueueLiquidWake({-3.0f, 3.0f, 1, 0, 0, 1});  // outside the field
-	EXPECT_EQ(field.wakeDecalCount, 3u);
+	EXPECT_EQ(field.wakeCount, 3u);
 	// The liquids empty the wakes when they draw them, not the decal reset.
 	field.ResetDecalQueues();
-	EXPECT_EQ(field.wakeDecalCount, 3u);
+	EXPECT_EQ(field.wakeCount, 3u);
 }
 
 TEST_F(FieldRenderTest, BuffersAreRefusedWhenQuadVertexNumbersWouldPass16Bits)

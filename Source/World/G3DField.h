@@ -213,15 +213,6 @@ public:
 	// The layer and shadow passes draw at most this many vertices at a time.
 	static constexpr std::uint32_t LAYER_BATCH_VERTICES = 300;
 
-	// A decal laid on the ground or a liquid turned by an angle given as its sine and cosine.
-	struct RotatedDecal {
-		float x = 0;
-		float z = 0;
-		float radius = 0;
-		std::uint32_t colour = 0;
-		float sine = 0;
-		float cosine = 1;
-	};
 	// The terrain buffers are the renderer's vertex arrays, released by their owner here.
 	struct TerrainBufferRelease {
 		void operator()(class G3DVertexBuffer* buffer) const;

@@ -136,17 +136,6 @@ bool BeginDecalKind(G3DField& field, G3D& renderer, std::uint32_t kind, G3DTextu
 	return true;
 }
 
-// The liquid areas' cell under a world point, as the ripple and wake queues test it.
-bool CellUnder(const G3DField& field, float x, float z, std::size_t& cell)
-{
-	const float sx = x * CELLS_PER_UNIT;
-	const float sz = z * CELLS_PER_UNIT;
-	if (!(sx > -1.0f && sz > -1.0f && sx < static_cast<float>(field.width) && sz < static_cast<float>(field.height)))
-		return false;
-	cell = CellIndex(field, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sz));
-	return true;
-}
-
 }  // namespace
 
 // ---- queues ----

@@ -376,7 +376,7 @@ TEST_F(FieldRenderTest, EveryQueueKeeps167EntriesAFrame)
 	for (std::uint32_t i = 1; i <= 168; ++i) {
 		for (const auto& queue : discs)
 			(field.*queue.first)(DiscDecal{static_cast<float>(i), 0, 0, 1, 0});
-		field.QueueMark(G3DField::RotatedDecal{static_cast<float>(i), 0, 1, 0, 0, 1});
+		field.QueueMark(RotatedDecal{static_cast<float>(i), 0, 1, 0, 0, 1});
 	}
 	for (const auto& queue : discs)
 		EXPECT_EQ(*queue.second, 167u);

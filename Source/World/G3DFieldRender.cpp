@@ -289,12 +289,12 @@ void G3DField::UpdateVisibleCells(bool viewChanged)
 		}
 	}
 
-	// ---- to be connected by the lead: the per-frame steps of the other terrain parts ----
-	// Liquids: cull the liquid areas here while the "mapDynamic" setting is on.
-	// Fog of war: UpdateFog() goes here (the light fade, the minimap fog and the fog of war,
-	// which consumes the sight sources). Until it is connected the sources are only emptied.
+	// ---- not yet connected: the per-frame steps of the liquids, the fog and the objects ----
+	// Liquids: the liquid areas are culled here while the "mapDynamic" setting is on.
+	// Fog of war: UpdateFog() is called here (the light fade, the minimap fog and the fog of
+	// war, which consumes the sight sources). Until then the sources are only emptied.
 	sightSourceCount = 0;
-	// Placed objects: show, hide and animate them here.
+	// Placed objects: they are shown, hidden and animated here.
 }
 
 // ---- drawing ----
@@ -349,7 +349,7 @@ void G3DField::Render()
 	DrawMapLights(MapLights, GetTickCount(), renderer->specialEffects ? &DrawMapLight : nullptr, this);
 	renderer->SetZWrite(true);
 
-	// ---- to be connected by the lead: the liquids' drawing ----
+	// ---- not yet connected: the liquids' drawing ----
 	// While the "mapDynamic" setting is on, every liquid area that is not water (type 0) is
 	// drawn here; the water comes later, in the scene's blended pass.
 

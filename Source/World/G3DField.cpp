@@ -284,6 +284,8 @@ bool G3DField::Parse(G3DXFile& file, const wchar_t* path)
 	sightSourceCount = 0;
 	visibilityReset = 1;
 	meshLoaded = true;
+	// The cell index buffer and the terrain passes' vertex buffer of this field's size.
+	BuildBuffers();
 	return true;
 }
 
@@ -409,6 +411,7 @@ void G3DField::Release()
 	}
 	materialCount = 0;
 	fieldFrame.reset();
+	ReleaseBuffers();
 	meshLoaded = false;
 	width = 0;
 	height = 0;

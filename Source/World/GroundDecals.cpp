@@ -136,6 +136,34 @@ bool BeginDecalKind(G3DField& field, G3D& renderer, std::uint32_t kind, G3DTextu
 	return true;
 }
 
+// Writes the in-view cells of range (left, top, right, bottom) as quads whose texture is the
+// decal's square of side 2 x radius about (x, z), turned by (sine, cosine); false when the
+// batch takes no more.
+bool WriteDecalCells(G3DField& field, TerrainQuadBatch& batch, const std::int32_t range[4], float x, float z,
+	float radius, std::uint32_t colour, float sine, float cosine)
+{
+	const float scale = 1.0f / (2.0f * radius);
+	for (std::int32_t row = range[1]; row <= range[3]; ++row) {
+		for (std::int32_t column = range[0]; column <= range[2]; ++column) {
+			const std::size_t cell = CellIndex(field, column, row);
+			if (field.inView[cell] == 0)
+				continue;
+			TerrainVertex* quad = batch.AddCell(static_cast<std::uint32_t>(cell), colour);
+			if (quad == nullptr)
+				return false;
+			const std::uint16_t* corners = batch.Corners(static_cast<std::uint32_t>(cell));
+			for (int c = 0; c < 4; ++c) {
+				const float* p = batch.World(corners[c]);
+				const float a = (p[0] - x) * scale;
+				const float b = (p[2] - z) * scale;
+				quad[c].u = a * cosine - b * sine + 0.5f;
+				quad[c].v = b * cosine + a * sine + 0.5f;
+			}
+		}
+	}
+	return true;
+}
+
 }  // namespace
 
 // ---- queues ----
@@ -183,23 +211,8 @@ void G3DField::DrawDiscDecals(std::uint32_t count, const DiscDecal* entries, std
 		std::int32_t range[4];
 		if (!CoveredCells(*this, decal.x, decal.z, r, range))
 			continue;
-		const float scale = 1.0f / (2.0f * r);
-		for (std::int32_t row = range[1]; row <= range[3]; ++row) {
-			for (std::int32_t column = range[0]; column <= range[2]; ++column) {
-				const std::size_t cell = CellIndex(*this, column, row);
-				if (inView[cell] == 0)
-					continue;
-				TerrainVertex* quad = batch.AddCell(static_cast<std::uint32_t>(cell), decal.colour);
-				if (quad == nullptr)
-					return;
-				const std::uint16_t* corners = batch.Corners(static_cast<std::uint32_t>(cell));
-				for (int c = 0; c < 4; ++c) {
-					const float* p = batch.World(corners[c]);
-					quad[c].u = (p[0] - decal.x) * scale + 0.5f;
-					quad[c].v = (p[2] - decal.z) * scale + 0.5f;
-				}
-			}
-		}
+		if (!WriteDecalCells(*this, batch, range, decal.x, decal.z, r, decal.colour, 0.0f, 1.0f))
+			return;
 	}
 }
 
@@ -227,24 +240,8 @@ void G3DField::DrawRotatedDecals(std::uint32_t count, const RotatedDecal* entrie
 			if (!anySeen)
 				continue;
 		}
-		const float scale = 1.0f / (2.0f * decal.radius);
-		for (std::int32_t row = range[1]; row <= range[3]; ++row) {
-			for (std::int32_t column = range[0]; column <= range[2]; ++column) {
-				const std::size_t cell = CellIndex(*this, column, row);
-				if (inView[cell] == 0)
-					continue;
-				TerrainVertex* quad = batch.AddCell(static_cast<std::uint32_t>(cell), decal.colour);
-				if (quad == nullptr)
-					return;
-				const std::uint16_t* corners = batch.Corners(static_cast<std::uint32_t>(cell));
-				for (int c = 0; c < 4; ++c) {
-					const float* p = batch.World(corners[c]);
-					const float a = (p[0] - decal.x) * scale;
-					const float b = (p[2] - decal.z) * scale;
-					quad[c].u = a * decal.cosine - b * decal.sine + 0.5f;
-					quad[c].v = b * decal.cosine + a * decal.sine + 0.5f;
-				}
-			}
-		}
+		if (!WriteDecalCells(*this, batch, range, decal.x, decal.z, decal.radius, decal.colour, decal.sine,
+				decal.cosine))
+			return;
 	}
 }

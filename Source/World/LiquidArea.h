@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Render/Draw2D/G3DSprite.h"
 #include "Render/Scene/G3DMatrix.h"
 
 class G3DXFile;
@@ -119,16 +120,8 @@ public:
 	// distinct entry once; the queues are left for the other areas) and its foam streaks.
 	void Draw(G3DField& field);
 
-	// Pre-transformed vertex of the area's mesh (28 bytes).
-	struct Vertex {
-		float x = 0;
-		float y = 0;
-		float z = 0;
-		float rhw = 1;
-		std::uint32_t colour = 0;
-		float u = 0;
-		float v = 0;
-	};
+	// Pre-transformed vertex of the area's mesh.
+	using Vertex = SpriteVertex;
 
 	// The four corners (x, y, z, 1; four floats each) through matrix onto the renderer's
 	// viewport: screen x and y, depth 0 (never hidden by what stands in front), 1 / w.

@@ -5,22 +5,13 @@
 // Portable: the drawing goes through the renderer.
 #include <cstdint>
 
+#include "Render/Draw2D/G3DSprite.h"
 #include "World/G3DField.h"
 
 class G3DMesh;
 
-// The renderer's pre-transformed vertex with one colour and one texture coordinate set
-// (28 bytes, FVF 0x144).
-struct TerrainVertex {
-	float x = 0;
-	float y = 0;
-	float z = 0;
-	float rhw = 1;
-	std::uint32_t colour = 0;
-	float u = 0;
-	float v = 0;
-};
-static_assert(sizeof(TerrainVertex) == 28, "the renderer's pre-transformed vertex");
+// The renderer's pre-transformed vertex with one colour and one texture coordinate set.
+using TerrainVertex = SpriteVertex;
 
 // The terrain mesh of the field's "FIELD" frame, or null.
 const G3DMesh* TerrainMesh(const G3DField& field);

@@ -1,6 +1,6 @@
 // The battle-wide state messages built so far: the map ping.
 #include "Net/MessageHandlers.h"
-#include "World/MinimapAlerts.h"
+#include "World/View/MinimapAlerts.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Text/TextWriter.h"
 #include "Ui/Widgets/WidgetList.h"
-#include "World/TransformState.h"
+#include "World/View/TransformState.h"
 
 ChannelRingState ChannelRing;
 G3DFrame* RingIconFrames[RING_FRAMES] = {};

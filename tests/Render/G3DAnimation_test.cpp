@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "G3DFrameTestSupport.h"
-#include "World/GXDesc.h"
+#include "World/Model/GXDesc.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "Fs/BattleServices.h"
 #include "G3DShadowPickTestSupport.h"
 #include "RenderTestSupport.h"
-#include "World/TransformState.h"
-#include "World/Visual.h"
+#include "World/View/TransformState.h"
+#include "World/Visual/Visual.h"
 
 using namespace shadowpick;
 

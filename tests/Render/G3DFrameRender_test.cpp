@@ -10,7 +10,7 @@
 
 #include "G3DFrameTestSupport.h"
 #include "Render/Draw2D/G3DEffectBatcher.h"
-#include "World/TransformState.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

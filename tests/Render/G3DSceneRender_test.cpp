@@ -24,12 +24,12 @@
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DWeather.h"
 #include "RenderTestSupport.h"
-#include "World/Camera.h"
-#include "World/CameraView.h"
-#include "World/G3DField.h"
-#include "World/GXDesc.h"
-#include "World/TransformState.h"
-#include "World/Visual.h"
+#include "World/View/Camera.h"
+#include "World/View/CameraView.h"
+#include "World/Terrain/G3DField.h"
+#include "World/Model/GXDesc.h"
+#include "World/View/TransformState.h"
+#include "World/Visual/Visual.h"
 
 using namespace gx_writer;
 

@@ -16,8 +16,8 @@
 #include "Render/Images/G3DTexture.h"
 #include "Render/Scene/G3DShadowPickMath.h"
 #include "RenderTestSupport.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
 
 using namespace shadowpick;
 

@@ -15,7 +15,7 @@
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DTemplates.h"
 #include "RenderTestSupport.h"
-#include "World/GXDesc.h"
+#include "World/Model/GXDesc.h"
 
 using namespace gx_writer;
 

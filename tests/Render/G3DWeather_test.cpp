@@ -14,9 +14,9 @@
 #include "Core/Util/WorldCalls.h"
 #include "Render/Draw2D/G3DSprite.h"
 #include "Render/Scene/G3DWeather.h"
-#include "World/CameraView.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
+#include "World/View/CameraView.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

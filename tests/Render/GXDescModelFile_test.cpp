@@ -16,8 +16,8 @@
 #include "Render/Model/G3DMesh.h"
 #include "Render/Scene/G3DFrame.h"
 #include "RenderTestSupport.h"
-#include "World/GXDesc.h"
-#include "World/GxDescStore.h"
+#include "World/Model/GXDesc.h"
+#include "World/Model/GxDescStore.h"
 
 using namespace gx_writer;
 

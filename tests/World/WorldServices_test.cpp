@@ -7,9 +7,9 @@
 
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/EffectServices.h"
-#include "World/G3DField.h"
-#include "World/Visual.h"
+#include "World/Effect/EffectServices.h"
+#include "World/Terrain/G3DField.h"
+#include "World/Visual/Visual.h"
 
 namespace {
 

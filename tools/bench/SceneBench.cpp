@@ -32,8 +32,8 @@
 #include "Render/Model/G3DXFile.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DModelInfo.h"
-#include "World/Camera.h"
-#include "World/TransformState.h"
+#include "World/View/Camera.h"
+#include "World/View/TransformState.h"
 
 using namespace bench;
 

@@ -25,7 +25,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"
-#include "World/EffectServices.h"
+#include "World/Effect/EffectServices.h"
 
 namespace {
 

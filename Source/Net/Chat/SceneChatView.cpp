@@ -26,7 +26,7 @@
 #include "Ui/Widgets/CListBox.h"
 #include "Ui/Widgets/ChatField.h"
 #include "Ui/Widgets/WidgetList.h"
-#include "World/MatrixHelpers.h"
+#include "World/View/MatrixHelpers.h"
 
 std::uint8_t ChatMode = 0;
 

@@ -5,7 +5,7 @@
 
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/GXDesc.h"
+#include "World/Model/GXDesc.h"
 
 G3DAnimation::~G3DAnimation()
 {

@@ -7,7 +7,7 @@
 #include "Render/Model/G3DMaterial.h"
 #include "Render/Model/G3DMesh.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/TransformState.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

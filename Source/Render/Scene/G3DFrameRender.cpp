@@ -7,8 +7,8 @@
 #include "Render/Draw2D/G3DEffectBatcher.h"
 #include "Render/Model/G3DMaterial.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/GXDesc.h"
-#include "World/TransformState.h"
+#include "World/Model/GXDesc.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

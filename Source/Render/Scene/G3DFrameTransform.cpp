@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Render/Scene/G3DFrame.h"
-#include "World/CameraView.h"
-#include "World/TransformState.h"
+#include "World/View/CameraView.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DShadowPickMath.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
-#include "World/Visual.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
+#include "World/Visual/Visual.h"
 
 namespace {
 

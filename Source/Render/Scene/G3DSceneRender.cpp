@@ -24,12 +24,12 @@
 #include "Render/Scene/G3DWeather.h"
 #include "Screens/OverlayUtils.h"
 #include "Ui/Layout/HudLayout.h"
-#include "World/Camera.h"
-#include "World/CameraView.h"
-#include "World/EffectServices.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
-#include "World/Visual.h"
+#include "World/View/Camera.h"
+#include "World/View/CameraView.h"
+#include "World/Effect/EffectServices.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
+#include "World/Visual/Visual.h"
 
 G3DMaterialSet* DefaultGlowSets[3] = {};
 

@@ -9,8 +9,8 @@
 #include "Render/Images/G3DTexture.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DShadowPickMath.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
 
 float LightOffset[4] = {-2.0f, 10.0f, -2.0f, 0.0f};
 

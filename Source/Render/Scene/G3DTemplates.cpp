@@ -8,7 +8,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Device/G3DHelpers.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/GXDesc.h"
+#include "World/Model/GXDesc.h"
 
 AttackTypeTable AttackTypeTables[ATTACK_TYPE_TABLES];
 

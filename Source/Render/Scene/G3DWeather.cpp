@@ -9,9 +9,9 @@
 #include "Core/Util/WorldCalls.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DSprite.h"
-#include "World/CameraView.h"
-#include "World/G3DField.h"
-#include "World/TransformState.h"
+#include "World/View/CameraView.h"
+#include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Ui/Components/InputRouting.h"
-#include "World/MatrixHelpers.h"
+#include "World/View/MatrixHelpers.h"
 
 RootComponentType RootComponent;
 ComponentInteraction Interaction;

@@ -25,8 +25,8 @@
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/FrameMeters.h"
 #include "Ui/Widgets/WidgetList.h"
-#include "World/Camera.h"
-#include "World/MinimapAlerts.h"
+#include "World/View/Camera.h"
+#include "World/View/MinimapAlerts.h"
 
 UnitPanelState UnitPanel;
 ResourceBarPulse ResourceBarAlpha;

@@ -11,7 +11,7 @@
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Widgets/EditInput.h"
-#include "World/MatrixHelpers.h"
+#include "World/View/MatrixHelpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Ui/Components/Component.h"
 #include "Ui/Components/Painters.h"
 #include "Ui/Components/ProbeComponent.h"
-#include "World/MatrixHelpers.h"
+#include "World/View/MatrixHelpers.h"
 #include "Render/Device/G3D.h"
 
 namespace {

@@ -429,7 +429,7 @@ protected:
 		const float h = 0.02f;
 		AddVisual(body, MakeMesh(*renderer, {-h, -h, 0.5f, h, -h, 0.5f, h, h, 0.5f, -h, h, 0.5f}, {0, 1, 2, 0, 2, 3}),
 			MakeSet(*renderer, 0));
-		visual->root = root;
+		visual->rootFrame = root;
 		auto* object = new cObject(id);
 		object->visual = visual.get();
 		RegisterObject(object);
@@ -502,15 +502,15 @@ TEST_F(ObjectPickTest, PickTraverseOfTheSceneReportsTheChildAndEveryAncestor)
 	for (int i = 0; i < 16; ++i)
 		renderer->viewProjection[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 	cVisual* unit = AddObject(1001, 0, 0);
-	G3DFrame* body = unit->root->firstChild;
+	G3DFrame* body = unit->rootFrame->firstChild;
 
 	renderer->PickObjectsInRect(509, 381, 515, 387, nullptr, nullptr);
-	for (G3DFrame* f : {body, unit->root, ObjectHeaderFrame, SceneRootFrame})
+	for (G3DFrame* f : {body, unit->rootFrame, ObjectHeaderFrame, SceneRootFrame})
 		EXPECT_NE(f->flags & G3DFrame::FLAG_PICKED, 0u) << f->name;
 	EXPECT_EQ(EffectHeaderFrame->flags & G3DFrame::FLAG_PICKED, 0u);
 
 	// The pick projection is left in place: the traversal alone reports the same path.
 	Reported.clear();
 	EXPECT_TRUE(SceneRootFrame->PickTraverse(Report));
-	EXPECT_EQ(Reported, (std::vector<G3DFrame*>{body, unit->root, ObjectHeaderFrame, SceneRootFrame}));
+	EXPECT_EQ(Reported, (std::vector<G3DFrame*>{body, unit->rootFrame, ObjectHeaderFrame, SceneRootFrame}));
 }

@@ -416,7 +416,7 @@ protected:
 			visual->position[0] = object->x;
 			visual->position[2] = object->z;
 			visual->flags = static_cast<std::uint32_t>(visualFlags);
-			visual->root = renderer->CreateFrame("root", -1);
+			visual->rootFrame = renderer->CreateFrame("root", -1);
 			object->visual = visual;
 			visuals.push_back(visual);
 		}
@@ -447,27 +447,27 @@ TEST_F(ObjectVisibilityTest, VisualsAreShownByTheirCellTheirOwnerAndTheVisibleRe
 		std::uint32_t flagsAfter;
 		std::uint32_t drawFlagsAfter;
 	};
-	constexpr std::uint32_t ALWAYS = cVisual::ALWAYS_TEST;
+	constexpr std::uint32_t ALWAYS = cVisual::THROUGH_FOG;
 	constexpr std::uint32_t DRAW = 0x30;
 	const Case cases[] = {
 		{"own, unseen cell inside the widened rectangle", 1, OWN, ROBOT, 8, 8, ALWAYS, 0, ALWAYS | cVisual::SHOWN, DRAW},
 		{"another's, unseen cell, not in view: hidden", 2, OTHER, ROBOT, 8, 8, ALWAYS | cVisual::SHOWN, DRAW, ALWAYS, 0},
 		{"own, outside the widened rectangle: hidden", 3, OWN, ROBOT, 0, 0, ALWAYS | cVisual::SHOWN, DRAW, ALWAYS, 0},
-		{"another's, seen cell: shown and in view", 4, OTHER, ROBOT, 5, 5, 0, 0, cVisual::SHOWN | cVisual::IN_VIEW, DRAW},
+		{"another's, seen cell: shown and in view", 4, OTHER, ROBOT, 5, 5, 0, 0, cVisual::SHOWN | cVisual::IN_SIGHT, DRAW},
 		{"another's base, seen: base mark", 260001, OTHER, cObject::BASE | cObject::HAS_HIT_POINTS, 5, 5, 0, 0,
-			cVisual::SHOWN | cVisual::IN_VIEW | cVisual::BASE_MARK, DRAW},
-		{"a plain object seen: shown, never in view", 5, OTHER, 0, 5, 5, cVisual::IN_VIEW, 0, cVisual::SHOWN, DRAW},
-		{"kept hidden", 6, OWN, ROBOT, 5, 5, cVisual::KEPT_HIDDEN, 0, cVisual::KEPT_HIDDEN | cVisual::IN_VIEW, 0},
-		{"unseen and not always tested: left as it was", 7, OTHER, ROBOT, 8, 8, cVisual::SHOWN | cVisual::IN_VIEW, DRAW,
+			cVisual::SHOWN | cVisual::IN_SIGHT | cVisual::SEEN_ONCE, DRAW},
+		{"a plain object seen: shown, never in view", 5, OTHER, 0, 5, 5, cVisual::IN_SIGHT, 0, cVisual::SHOWN, DRAW},
+		{"kept hidden", 6, OWN, ROBOT, 5, 5, cVisual::KEPT_HIDDEN, 0, cVisual::KEPT_HIDDEN | cVisual::IN_SIGHT, 0},
+		{"unseen and not always tested: left as it was", 7, OTHER, ROBOT, 8, 8, cVisual::SHOWN | cVisual::IN_SIGHT, DRAW,
 			cVisual::SHOWN, DRAW},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		cObjectEnergized* object = Add(c.id, c.owner, c.classFlags, c.cx, c.cz, c.flagsBefore);
-		object->visual->root->SetDrawFlags(c.drawFlagsBefore);
+		object->visual->rootFrame->SetDrawFlags(c.drawFlagsBefore);
 		renderer->UpdateObjectVisibility();
 		EXPECT_EQ(object->visual->flags, c.flagsAfter);
-		EXPECT_EQ(object->visual->root->flags & 0xF0, c.drawFlagsAfter);
+		EXPECT_EQ(object->visual->rootFrame->flags & 0xF0, c.drawFlagsAfter);
 		DestroyAllObjects();
 	}
 }

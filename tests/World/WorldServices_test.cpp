@@ -7,7 +7,7 @@
 
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Effect/G3DEffect.h"
 #include "World/Terrain/G3DField.h"
 #include "World/Visual/Visual.h"
 
@@ -17,13 +17,16 @@ std::vector<int> Events;  // +id updated, -id destroyed
 
 class CountingEffect : public G3DEffect {
 public:
-	explicit CountingEffect(int effectId, void* effectOwner) : id(effectId) { owner = effectOwner; }
+	explicit CountingEffect(int effectId, cVisual* effectOwner) : id(effectId) { owner = effectOwner; }
 	~CountingEffect() override { Events.push_back(-id); }
 	void Update() override { Events.push_back(id); }
+	std::int32_t GetType() const override { return EFFECT_TAIL; }
+	bool SurvivesOwner() const override { return false; }
+	void Render(std::uint32_t) override {}
 	int id;
 };
 
-int Owner;
+cVisual* const Owner = G3DEffect::DETACHED;
 
 class EffectListTest : public ::testing::Test {
 protected:
@@ -41,13 +44,15 @@ protected:
 TEST_F(EffectListTest, DelayedEffectsJoinOnceTheirTickHasPassedAndOwnerlessOnesGo)
 {
 	renderer->frameTick = 1000;
-	AddEffect(new CountingEffect(1, &Owner));
-	AddEffect(new CountingEffect(2, nullptr));
-	AddDelayedEffect(new CountingEffect(3, &Owner), 1000);
-	AddDelayedEffect(new CountingEffect(4, &Owner), 999);
-	AddEffect(nullptr);
+	AddEffect(new CountingEffect(1, Owner), 0);
+	AddEffect(new CountingEffect(2, nullptr), 0);
+	renderer->frameTick = 0;
+	AddEffect(new CountingEffect(3, Owner), 1000);
+	AddEffect(new CountingEffect(4, Owner), 999);
+	renderer->frameTick = 1000;
+	AddEffect(nullptr, 0);
 	UpdateEffects();
-	EXPECT_EQ(Events, (std::vector<int>{1, -2, 4}));
+	EXPECT_EQ(Events, (std::vector<int>{1, 4, -2}));
 	EXPECT_EQ(EffectCount(), 2u);
 	Events.clear();
 	renderer->frameTick = 1001;
@@ -58,8 +63,8 @@ TEST_F(EffectListTest, DelayedEffectsJoinOnceTheirTickHasPassedAndOwnerlessOnesG
 
 TEST_F(EffectListTest, ClearingWithZeroLeavesTheRemovalToTheNextUpdate)
 {
-	AddEffect(new CountingEffect(1, &Owner));
-	AddDelayedEffect(new CountingEffect(2, &Owner), 5000);
+	AddEffect(new CountingEffect(1, Owner), 0);
+	AddEffect(new CountingEffect(2, Owner), 5000);
 	ClearEffects(0);
 	EXPECT_EQ(Events, (std::vector<int>{-2}));  // the delayed list is emptied at once
 	EXPECT_EQ(EffectCount(), 1u);
@@ -68,7 +73,7 @@ TEST_F(EffectListTest, ClearingWithZeroLeavesTheRemovalToTheNextUpdate)
 	EXPECT_EQ(EffectCount(), 0u);
 
 	Events.clear();
-	AddEffect(new CountingEffect(3, &Owner));
+	AddEffect(new CountingEffect(3, Owner), 0);
 	ClearEffects(1);
 	EXPECT_EQ(Events, (std::vector<int>{-3}));
 	EXPECT_EQ(EffectCount(), 0u);
@@ -80,12 +85,12 @@ class VisualTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		visual.root = renderer->CreateFrame("model", -1);
+		visual.rootFrame = renderer->CreateFrame("model", -1);
 		arm = renderer->CreateFrame("arm", -1);
 		effect = renderer->CreateFrame("Effect", -1);
-		visual.root->AddChild(arm);
-		visual.root->AddChild(effect);
-		for (G3DFrame* f : {visual.root, arm, effect})
+		visual.rootFrame->AddChild(arm);
+		visual.rootFrame->AddChild(effect);
+		for (G3DFrame* f : {visual.rootFrame, arm, effect})
 			f->modelInfo = new G3DModelInfo;
 	}
 	// The visual releases its root, with the renderer still alive.
@@ -109,8 +114,8 @@ TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAga
 {
 	const std::uint32_t highlight = 0xFF102030;
 	visual.SetHighlight(&highlight);
-	EXPECT_NE(visual.flags & cVisual::COLOUR_OVERRIDE, 0u);
-	for (const G3DFrame* f : {visual.root, arm}) {
+	EXPECT_NE(visual.flags & cVisual::COLOURED, 0u);
+	for (const G3DFrame* f : {visual.rootFrame, arm}) {
 		EXPECT_EQ(Colour(f), 0x102030u);
 		EXPECT_NE(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
 	}
@@ -125,8 +130,8 @@ TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAga
 	EXPECT_EQ(Colour(arm), 0x102030u);
 
 	visual.SetHighlight(nullptr);
-	EXPECT_EQ(visual.flags & cVisual::COLOUR_OVERRIDE, 0u);
-	for (const G3DFrame* f : {visual.root, arm}) {
+	EXPECT_EQ(visual.flags & cVisual::COLOURED, 0u);
+	for (const G3DFrame* f : {visual.rootFrame, arm}) {
 		EXPECT_EQ(Colour(f), 0xFFFFFFu);
 		EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
 	}
@@ -158,7 +163,7 @@ TEST_F(VisualTest, FieldLightingTakesTheCellCornersLightByteAndTheFirstLightInRe
 		visual.position[0] = c.x;
 		visual.position[2] = c.z;
 		visual.ApplyFieldLighting();
-		for (const G3DFrame* f : {visual.root, arm, effect}) {
+		for (const G3DFrame* f : {visual.rootFrame, arm, effect}) {
 			EXPECT_EQ(Colour(f), c.colour);
 			EXPECT_EQ(f->modelInfo->light, c.light);
 			EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);

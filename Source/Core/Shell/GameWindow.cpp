@@ -25,7 +25,8 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Widgets/WidgetList.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Effect/G3DEffect.h"
+#include "World/Model/EffectResources.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ void G3D::PickObjectsInRect(float x1, float y1, float x2, float y2, const float*
 		cVisual* visual = object->visual;
 		if (visual == nullptr)
 			continue;
-		if (visual->root != nullptr && (visual->root->flags & G3DFrame::FLAG_PICKED) != 0)
+		if (visual->rootFrame != nullptr && (visual->rootFrame->flags & G3DFrame::FLAG_PICKED) != 0)
 			visual->flags |= cVisual::PICKED;
 		else
 			visual->flags &= ~cVisual::PICKED;

@@ -26,7 +26,7 @@
 #include "Ui/Layout/HudLayout.h"
 #include "World/View/Camera.h"
 #include "World/View/CameraView.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Effect/G3DEffect.h"
 #include "World/Terrain/G3DField.h"
 #include "World/View/TransformState.h"
 #include "World/Visual/Visual.h"
@@ -379,34 +379,34 @@ void G3D::UpdateObjectVisibility()
 			const bool seen = field.IsCellVisible(CellOf(object->x), CellOf(object->z), radius);
 			if (seen && classByte > 31) {
 				if (IsBase(*object))
-					visual->flags |= cVisual::BASE_MARK;
-				visual->flags |= cVisual::IN_VIEW;
+					visual->flags |= cVisual::SEEN_ONCE;
+				visual->flags |= cVisual::IN_SIGHT;
 			} else {
-				visual->flags &= ~cVisual::IN_VIEW;
+				visual->flags &= ~cVisual::IN_SIGHT;
 			}
 
-			if (seen || (visual->flags & cVisual::ALWAYS_TEST) != 0) {
+			if (seen || (visual->flags & cVisual::THROUGH_FOG) != 0) {
 				const std::int32_t cx = CellOf(visual->position[0]);
 				const std::int32_t cz = CellOf(visual->position[2]);
 				const bool inGrid = cx >= 0 && cz >= 0 && cx < field.width && cz < field.height;
 				const bool nearView = cx >= field.visibleRect[0] - VISIBLE_MARGIN && cx <= field.visibleRect[2] + VISIBLE_MARGIN &&
 					cz >= field.visibleRect[1] - VISIBLE_MARGIN && cz <= field.visibleRect[3] + VISIBLE_MARGIN;
 				const bool shown = inGrid && nearView &&
-					(own || field.IsCellVisible(cx, cz, 0.0f) || (visual->root != nullptr && visual->root->IsInView()));
+					(own || field.IsCellVisible(cx, cz, 0.0f) || (visual->rootFrame != nullptr && visual->rootFrame->IsInView()));
 				if (shown) {
 					if ((visual->flags & cVisual::KEPT_HIDDEN) == 0) {
-						if (visual->root != nullptr)
-							visual->root->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
+						if (visual->rootFrame != nullptr)
+							visual->rootFrame->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
 						visual->flags |= cVisual::SHOWN;
 					}
 					visual->ApplyFieldLighting();
 				} else {
-					if (visual->root != nullptr)
-						visual->root->SetDrawFlags(0);
+					if (visual->rootFrame != nullptr)
+						visual->rootFrame->SetDrawFlags(0);
 					visual->flags &= ~cVisual::SHOWN;
 				}
 			}
-			visual->Update();
+			visual->Animate();
 		}
 
 		// The fog of war's sight: own and friendly units and bases, hostile ones that reveal.
@@ -429,7 +429,7 @@ void G3D::RenderObjectOverlays()
 	// The objects' own overlays.
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		cVisual* visual = object->visual;
-		if (visual == nullptr || (visual->flags & (cVisual::ALWAYS_TEST | cVisual::SHOWN)) == 0 ||
+		if (visual == nullptr || (visual->flags & (cVisual::THROUGH_FOG | cVisual::SHOWN)) == 0 ||
 			(visual->flags & cVisual::KEPT_HIDDEN) != 0)
 			continue;
 		visual->DrawOverlay(object->ownerId, IsBase(*object));
@@ -521,7 +521,7 @@ void G3D::RenderObjectOverlays()
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		cVisual* visual = object->visual;
 		if (visual == nullptr || (object->ClassByte() & 0xE0) == 0 ||
-			(visual->flags & (cVisual::IN_VIEW | cVisual::BASE_MARK)) == 0)
+			(visual->flags & (cVisual::IN_SIGHT | cVisual::SEEN_ONCE)) == 0)
 			continue;
 		visual->DrawMinimapMark(object->ownerId, IsBase(*object));
 	}

@@ -100,7 +100,7 @@ void FieldObject::DestroyVisual()
 		return;
 	// Frames of a renderer that has gone were freed with it.
 	if (RendererInstance == nullptr || RendererInstance->serial != rendererSerial)
-		visual->root = nullptr;
+		visual->rootFrame = nullptr;
 	delete visual;
 	visual = nullptr;
 }
@@ -139,15 +139,15 @@ bool FieldObject::CreateVisual()
 
 	visual = new cVisual;
 	rendererSerial = renderer->serial;
-	visual->root = root;
+	visual->rootFrame = root;
 	if (ObjectHeaderFrame != nullptr)
 		ObjectHeaderFrame->AddChild(root);
 	for (int i = 0; i < 3; ++i) {
 		visual->position[i] = position[i];
 		visual->direction[i] = direction[i];
 		visual->up[i] = up[i];
+		visual->scale[i] = scale[i];
 	}
-	visual->scale = scale[0];
 	PlacingMatrix(position, direction, up, scale, root->matrix);
 
 	if ((visual->flags & cVisual::KEPT_HIDDEN) == 0) {
@@ -159,9 +159,9 @@ bool FieldObject::CreateVisual()
 
 void FieldObject::UpdateForFrame(const G3DField& field, std::uint32_t now)
 {
-	if (visual == nullptr || visual->root == nullptr)
+	if (visual == nullptr || visual->rootFrame == nullptr)
 		return;
-	G3DFrame* const root = visual->root;
+	G3DFrame* const root = visual->rootFrame;
 	const std::int32_t keys = root->GetKeyCount();
 
 	// Objects beyond the visible cells (with a margin of NEAR_MARGIN) are switched off.
@@ -210,8 +210,8 @@ FieldObject* G3DField::FindMarkedObject(std::int32_t& index)
 {
 	for (std::size_t i = 0; i < objects.size(); ++i) {
 		FieldObject* object = objects[i].get();
-		if (object != nullptr && object->visual != nullptr && object->visual->root != nullptr &&
-			(object->visual->root->flags & G3DFrame::FLAG_PICKED) != 0) {
+		if (object != nullptr && object->visual != nullptr && object->visual->rootFrame != nullptr &&
+			(object->visual->rootFrame->flags & G3DFrame::FLAG_PICKED) != 0) {
 			index = static_cast<std::int32_t>(i);
 			return object;
 		}

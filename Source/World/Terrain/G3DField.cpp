@@ -12,7 +12,7 @@
 #include "Render/Model/G3DXFile.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DModelInfo.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Effect/G3DEffect.h"
 #include "World/Visual/Visual.h"
 
 G3DField TerrainField;
@@ -368,7 +368,7 @@ bool G3DField::ReadObjects(G3DXFile& file)
 		if (!object->CreateVisual())
 			continue;
 		// Placed objects cast no projected shadows.
-		if (G3DFrame* root = object->visual->root) {
+		if (G3DFrame* root = object->visual->rootFrame) {
 			root->flags &= ~G3DFrame::FLAG_CAST_SHADOW;
 			for (G3DFrame* child = root->firstChild; child != nullptr; child = child->next) {
 				if (child->templateId == G3DFrame::NO_TEMPLATE)

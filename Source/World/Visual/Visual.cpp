@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "Core/Shell/GameWindow.h"
 #include "Fs/BattleServices.h"
@@ -10,6 +11,7 @@
 #include "Render/Scene/G3DFrame.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/Effect/G3DEffect.h"
 #include "World/Terrain/G3DField.h"
 
 namespace {
@@ -39,33 +41,102 @@ constexpr std::uint32_t LARGE_MARK_FRAME = 130;
 
 }  // namespace
 
+G3DFrame* const cVisual::NO_PARENT = reinterpret_cast<G3DFrame*>(~static_cast<std::uintptr_t>(0));
+
 cVisual::~cVisual()
 {
-	if (root != nullptr && RendererInstance != nullptr)
-		RendererInstance->ReleaseFrame(root);
+	if (rootFrame != nullptr && RendererInstance != nullptr)
+		RendererInstance->ReleaseFrame(rootFrame);
 }
 
+// Until the object visuals are complete these keep the least behaviour: a placement store,
+// no frames made, no effects.
+void cVisual::SetHealth(float value) { health = value; }
+void cVisual::SetDirection(const float* vector, std::int32_t)
+{
+	for (int i = 0; i < 4; ++i)
+		direction[i] = vector[i];
+}
+void cVisual::SetUp(const float* vector, std::int32_t)
+{
+	for (int i = 0; i < 4; ++i)
+		up[i] = vector[i];
+}
+bool cVisual::Create(G3DFrame*, G3DFrame*, const float*, const float*) { return false; }
+bool cVisual::CreateFromModel(std::int32_t, G3DFrame*, const float*, const float*) { return false; }
 void cVisual::DrawOverlay(std::uint32_t, bool) {}
+void cVisual::Animate() {}
+G3DFrame* cVisual::AttachModel(std::int32_t) { return nullptr; }
+void cVisual::SetAnimationTime(float, std::int32_t, std::int32_t) {}
+void cVisual::ReleaseFrames()
+{
+	if (rootFrame != nullptr && RendererInstance != nullptr)
+		RendererInstance->ReleaseFrame(rootFrame);
+	rootFrame = nullptr;
+	effectFrame = nullptr;
+}
+bool cVisual::IsUnit() const { return false; }
 
-void cVisual::Update() {}
+void cVisual::SetTransform(const float* p, const float* d, const float* u, const float* s, bool)
+{
+	if (rootFrame == nullptr)
+		return;
+	for (int i = 0; i < 4; ++i) {
+		position[i] = p[i];
+		direction[i] = d[i];
+		up[i] = u[i];
+	}
+	for (int i = 0; i < 3; ++i)
+		scale[i] = s[i];
+}
+void cVisual::SetPosition(const float* p)
+{
+	for (int i = 0; i < 4; ++i)
+		position[i] = p[i];
+}
+void cVisual::SetScale(const float* s)
+{
+	for (int i = 0; i < 3; ++i)
+		scale[i] = s[i];
+}
+void cVisual::UpdateTransform() {}
+void cVisual::SetState(std::int32_t) {}
+bool cVisual::IsShown() const { return (flags & (SHOWN | THROUGH_FOG)) != 0 && (flags & KEPT_HIDDEN) == 0; }
+void cVisual::SetAlpha(std::int32_t) {}
+void cVisual::SetEffectAlpha(std::int32_t) {}
+void cVisual::SetTint(const std::uint32_t*) {}
+void cVisual::AttachEffect(G3DEffect* effect, std::uint32_t delay)
+{
+	if (effect == nullptr)
+		return;
+	effect->owner = this;
+	AddEffect(effect, delay);
+}
+void cVisual::DetachEffects() {}
+void cVisual::StopEffect(std::int32_t, bool) {}
+void cVisual::AddShadow() {}
+void cVisual::AddSelectMark(std::int32_t, std::uint32_t) {}
+bool cVisual::RemovePart(std::int32_t) { return false; }
+bool cVisual::GetFramePosition(float*, const char*) { return false; }
+void cVisual::RenderPortrait(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
 void cVisual::SetHighlight(const std::uint32_t* colour)
 {
-	if (root == nullptr)
+	if (rootFrame == nullptr)
 		return;
-	const G3DFrame* effect = root->FindByName(EFFECT_FRAME_NAME, 0);
+	const G3DFrame* effect = rootFrame->FindByName(EFFECT_FRAME_NAME, 0);
 	if (colour != nullptr) {
-		root->SetOverrideColour(colour, effect, nullptr, 1, 1);
-		flags |= COLOUR_OVERRIDE;
+		rootFrame->SetOverrideColour(colour, effect, nullptr, 1, 1);
+		flags |= COLOURED;
 	} else {
-		root->SetOverrideColour(nullptr, effect, nullptr, 0, 1);
-		flags &= ~COLOUR_OVERRIDE;
+		rootFrame->SetOverrideColour(nullptr, effect, nullptr, 0, 1);
+		flags &= ~COLOURED;
 	}
 }
 
 void cVisual::ApplyFieldLighting()
 {
-	if (root == nullptr || (flags & COLOUR_OVERRIDE) != 0)
+	if (rootFrame == nullptr || (flags & COLOURED) != 0)
 		return;
 	const G3DField& field = TerrainField;
 	// The drawn light byte of the terrain corner at the visual's cell; the field's first byte
@@ -91,13 +162,13 @@ void cVisual::ApplyFieldLighting()
 			break;
 		}
 	}
-	root->SetOverrideColour(&colour, nullptr, light, 0, 1);
+	rootFrame->SetOverrideColour(&colour, nullptr, light, 0, 1);
 }
 
 void cVisual::DrawMinimapMark(std::uint32_t ownerId, bool isBase)
 {
 	const G3DField& field = TerrainField;
-	if (root == nullptr || DrawingRenderer() == nullptr || field.width <= 0 || field.height <= 0)
+	if (rootFrame == nullptr || DrawingRenderer() == nullptr || field.width <= 0 || field.height <= 0)
 		return;
 
 	// The field fitted into the minimap box, the shorter side centred.

@@ -10,7 +10,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Model/EffectResources.h"
 #include "UnixTools.h"
 
 namespace {

@@ -85,7 +85,7 @@ protected:
 			for (std::int32_t column = 5; column <= 8; ++column)
 				TerrainField.inView[static_cast<std::size_t>(row * SIDE + column)] = 1;
 	}
-	static G3DFrame& Root(std::size_t i) { return *TerrainField.objects[i]->visual->root; }
+	static G3DFrame& Root(std::size_t i) { return *TerrainField.objects[i]->visual->rootFrame; }
 	static bool Shown(std::size_t i)
 	{
 		return (Root(i).flags & G3DFrame::DRAW_BITS) == 0x30u && (TerrainField.objects[i]->visual->flags & VISUAL_DRAWN) != 0;

@@ -13,7 +13,7 @@
 #include "Render/Images/G3DPixelConvert.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/RenderTestSupport.h"
-#include "World/Effect/EffectServices.h"
+#include "World/Model/EffectResources.h"
 #include "World/Terrain/FogOfWar.h"
 #include "World/Terrain/G3DField.h"
 

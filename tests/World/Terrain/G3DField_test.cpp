@@ -358,7 +358,7 @@ TEST_F(FieldTest, PlacedObjectsFindTheirModelInAnyLetterCaseAndDropTheMissing)
 	ASSERT_EQ(TerrainField.objectCount, 2u);
 	for (const auto& object : TerrainField.objects) {
 		ASSERT_NE(object->visual, nullptr);
-		const G3DFrame* root = object->visual->root;
+		const G3DFrame* root = object->visual->rootFrame;
 		ASSERT_NE(root, nullptr);
 		EXPECT_EQ(root->parent, ObjectHeaderFrame);
 		EXPECT_EQ(root->flags & G3DFrame::FLAG_CAST_SHADOW, 0u);
@@ -366,10 +366,10 @@ TEST_F(FieldTest, PlacedObjectsFindTheirModelInAnyLetterCaseAndDropTheMissing)
 		EXPECT_EQ(root->matrix[3], object->position[0]);
 		EXPECT_EQ(root->matrix[11], object->position[2]);
 	}
-	EXPECT_EQ(TerrainField.objects[1]->visual->root->matrix[5], 2.0f);  // scaled up along y
+	EXPECT_EQ(TerrainField.objects[1]->visual->rootFrame->matrix[5], 2.0f);  // scaled up along y
 
 	// The next load takes the objects' frames away.
-	G3DFrame* firstRoot = TerrainField.objects[0]->visual->root;
+	G3DFrame* firstRoot = TerrainField.objects[0]->visual->rootFrame;
 	ASSERT_TRUE(Load(SampleField(0x20001123)));
 	EXPECT_EQ(TerrainField.objectCount, 0u);
 	for (const G3DFrame* child = ObjectHeaderFrame->firstChild; child != nullptr; child = child->next)

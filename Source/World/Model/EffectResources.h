@@ -1,0 +1,11 @@
+#pragma once
+// The resources that effects and the terrain draw with, loaded once after the login behind
+// the loading screen: textures, ground-aura animations, sprite templates, beam and line
+// materials, the interface sprite sheets, the model descriptions and the preloaded model
+// templates.
+#include <cstdint>
+
+// False when the resources cannot be loaded.
+bool LoadEffectResources();
+// Draws loading frames, one per percent, until the progress reaches the target.
+void LoadProgressStep(std::int32_t target);

@@ -17,6 +17,7 @@
 #include "Render/Scene/G3DFrame.h"
 #include "RenderTestSupport.h"
 #include "World/Model/GXDesc.h"
+#include "World/Model/ModelFile.h"
 #include "World/Model/GxDescStore.h"
 
 using namespace gx_writer;

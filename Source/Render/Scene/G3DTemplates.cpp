@@ -9,6 +9,7 @@
 #include "Render/Device/G3DHelpers.h"
 #include "Render/Scene/G3DFrame.h"
 #include "World/Model/GXDesc.h"
+#include "World/Model/ModelFile.h"
 
 AttackTypeTable AttackTypeTables[ATTACK_TYPE_TABLES];
 

@@ -50,12 +50,3 @@ public:
 // The descriptions by model id, and the template file names (CP949, NUL-ended).
 extern GXDesc GxDescs[GXDESC_COUNT];
 extern char TemplateFileNames[GXDESC_COUNT][TEMPLATE_NAME_BYTES];
-
-// Loads one model file into an empty frame (the description file "gxdesc.ini" is read on
-// the first call that finds it). A name without '.' gives false. A bitmap or targa is a
-// decal model: without its description section the frame stays empty and the result is
-// true; a section without a "name" key (the sheet's texture and optional alpha texture)
-// gives false; else the quad of its "size", "dimension", "blend" and "decal" keys is built
-// under the frame and the frame prepared. Any other file is a GX model
-// (G3DXFile::LoadGX), read from the file its section's "name" key names when it has one.
-bool LoadModelFile(const char* fileName, G3DFrame* frame);

@@ -42,3 +42,5 @@ bool LoadEffectResources()
 }
 
 void LoadProgressStep(std::int32_t) {}
+
+G3DFrame* FindSpriteTemplate(const char*) { return nullptr; }

@@ -5,7 +5,15 @@
 // templates.
 #include <cstdint>
 
+class G3DFrame;
+class G3DMaterialSet;
+
 // False when the resources cannot be loaded.
 bool LoadEffectResources();
 // Draws loading frames, one per percent, until the progress reaches the target.
 void LoadProgressStep(std::int32_t target);
+
+// The named sprite templates of effects ("Shock", "BurnOut", "Missile110Frame", "BurnOut2",
+// "Fire", "Smoke", "Fragment", "FlameThrower", "BlackSmoke", "Dust"); null before the load
+// or for another name.
+G3DFrame* FindSpriteTemplate(const char* name);

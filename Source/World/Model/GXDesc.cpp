@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "World/Model/GxDescStore.h"
+
 GXDesc GxDescs[GXDESC_COUNT];
 char TemplateFileNames[GXDESC_COUNT][TEMPLATE_NAME_BYTES] = {};
 
@@ -34,3 +36,6 @@ void GXDesc::SetActions(const GXAction* entries, std::uint32_t n)
 	std::memcpy(actions, entries, sizeof(GXAction) * n);
 	actionCount = n;
 }
+
+// Until the description reader is built only the stored lines are loaded.
+bool ParseGxDesc() { return GxDescStore::Load(); }

@@ -50,3 +50,7 @@ public:
 // The descriptions by model id, and the template file names (CP949, NUL-ended).
 extern GXDesc GxDescs[GXDESC_COUNT];
 extern char TemplateFileNames[GXDESC_COUNT][TEMPLATE_NAME_BYTES];
+
+// Reads "gxdesc.ini" into the model file names, the model descriptions and the attack
+// descriptions; false when the file is missing.
+bool ParseGxDesc();

@@ -30,6 +30,22 @@ void OpenField(bool seen)
 	TerrainField.seen.assign(64, seen ? 1 : 0);
 }
 
+// A model description's own aura: flags, both colours, both scales, the cycle length in ms
+// and the material. The one place of the tests that knows the description's field names.
+void SetModelAura(GXDesc& d, std::uint32_t flags, std::uint32_t colour, std::uint32_t colour2, float scale,
+	float scale2, std::uint32_t periodMs, std::int32_t material)
+{
+	d.colourFlags = flags;
+	d.startColour = colour;
+	d.endColour = colour2;
+	d.startScale = scale;
+	d.endScale = scale2;
+	// No whole millisecond: a cycle of more than one a millisecond.
+	d.speed = periodMs != 0 ? 1.0f / static_cast<float>(periodMs) : 2.0f;
+	d.period = periodMs;
+	d.glowSet = material;
+}
+
 class AuraEffectsTest : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -305,14 +321,8 @@ TEST_F(AuraEffectsTest, AModelsOwnAuraRunsThroughItsCycleForAsLongAsItsOwnerLive
 {
 	GiveModel();
 	GXDesc model;
-	model.colourFlags = 0xC5000008;  // the aura bit, linear scale and colour, and a bit beyond the style
-	model.startScale = 1.0f;
-	model.endScale = 2.0f;
-	model.startColour = 0xFF000000;
-	model.endColour = 0xFF0000C8;
-	model.speed = 0.001f;
-	model.period = 1000;
-	model.glowSet = 4;
+	// The aura bit, linear scale and colour, and a bit beyond the style; one cycle a second.
+	SetModelAura(model, 0xC5000008, 0xFF000000, 0xFF0000C8, 1.0f, 2.0f, 1000, 4);
 	for (std::int32_t duration : {0, -5}) {
 		SCOPED_TRACE(duration);
 		ClearEffects(1);
@@ -333,7 +343,7 @@ TEST_F(AuraEffectsTest, AModelsOwnAuraRunsThroughItsCycleForAsLongAsItsOwnerLive
 		EXPECT_TRUE(Running(part));
 	}
 	// A cycle too fast for a whole millisecond stays at its start.
-	model.period = 0;
+	SetModelAura(model, 0xC5000008, 0xFF000000, 0xFF0000C8, 1.0f, 2.0f, 0, 4);
 	ClearEffects(1);
 	auto* fast = new G3DEAura(G3DEAura::KIND_MODEL, 0, &model);
 	unit->AttachEffect(fast, 0);

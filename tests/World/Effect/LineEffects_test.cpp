@@ -564,6 +564,25 @@ TEST_F(LineEffectTest, EffectsOutsideTheSeenViewSubmitAndDrawNothing)
 	EXPECT_TRUE(RenderVertices(beam).empty());
 }
 
+TEST_F(LineEffectTest, ABeamWithMorePointsThanTheBatchHoldsDrawsNothing)
+{
+	struct Case {
+		std::int32_t inner;
+		std::uint32_t vertices;
+	};
+	const Case cases[] = {{-4, 4}, {748, 1500}, {749, 0}, {100000, 0}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.inner);
+		G3DEBeam beam = MakeBeam(&set, 1, 1.0f, 0.0f, c.inner);
+		EXPECT_LE(beam.vertexCount, G3DELine::MAX_VERTICES);
+		beam.owner = G3DEffect::DETACHED;
+		beam.Update();
+		const auto vertices = RenderVertices(beam);
+		EXPECT_EQ(vertices.size(), c.vertices);
+		EXPECT_LE(MeshBatch.indicesUsed, MeshBatch.indexCapacity);
+	}
+}
+
 // ---- the batch's index append ----
 
 TEST(G3DBatchAppendIndices, AppendsTheShiftedPatternOnlyWhenItFits)

@@ -151,3 +151,23 @@ void G3DBatch::Free()
 	indicesUsed = 0;
 	vertexPointer = nullptr;
 }
+
+// ---- line and beam effects: copying an index pattern into the batch ----
+
+bool G3DBatch::AppendIndices(std::uint32_t baseVertex, std::uint32_t n, const std::uint16_t* source)
+{
+	if (n == 0)
+		return true;
+	if (indices == nullptr || source == nullptr || indicesUsed > indexCapacity || n > indexCapacity - indicesUsed)
+		return false;
+	// Written beyond the pending count first: a refused pattern leaves the count as it was.
+	std::uint16_t* out = indices.get() + indicesUsed;
+	for (std::uint32_t i = 0; i < n; ++i) {
+		const std::uint32_t index = source[i] + baseVertex;
+		if (index > 0xFFFFu)
+			return false;
+		out[i] = static_cast<std::uint16_t>(index);
+	}
+	indicesUsed += n;
+	return true;
+}

@@ -90,6 +90,12 @@ public:
 	void FlushAndReset() { Flush(true); }
 	void Free();
 
+	// ---- line and beam effects: copying an index pattern into the batch ----
+	// Appends n indices after the pending ones, each source[i] + baseVertex, and returns true.
+	// Returns false and appends nothing when the index block lacks room for n more or a
+	// shifted index would not fit 16 bits. Callers Reserve first, so that it fits.
+	bool AppendIndices(std::uint32_t baseVertex, std::uint32_t n, const std::uint16_t* source);
+
 	std::uint32_t fvf = 0;  // set by the owner before the batch is initialised
 	std::uint32_t vertexCapacity = 0;
 	std::uint32_t indexCapacity = 0;

@@ -289,8 +289,9 @@ void cVisual::SetAnimationTime(float time, std::int32_t, std::int32_t action)
 		return;
 	std::int32_t first = 0;
 	std::int32_t last = 0;
-	const GXDesc* desc = RendererInstance != nullptr ? RendererInstance->GetGXDesc(rootFrame->templateId) : nullptr;
-	if (desc != nullptr && rootFrame->templateId >= 0)
+	const std::int32_t model = rootFrame->templateId;
+	const GXDesc* desc = RendererInstance != nullptr && model >= 0 && model < MODEL_ID_LIMIT ? RendererInstance->GetGXDesc(model) : nullptr;
+	if (desc != nullptr)
 		desc->GetActionFrames(action, first, last);
 	const float f = time > 1.0f ? time - std::trunc(time) : time;
 	const std::int32_t lo = first < last ? first : last;

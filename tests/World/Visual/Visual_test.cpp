@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/Shell/GameWindow.h"
 #include "Render/Device/G3D.h"
+#include "Render/GxWriter.h"
 #include "Render/RenderTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Ui/Layout/HudLayout.h"
@@ -15,7 +19,9 @@
 #include "World/Effect/LightEffects.h"
 #include "World/Effect/Tail.h"
 #include "World/Model/GXDesc.h"
+#include "World/Model/ModelFile.h"
 #include "World/Terrain/G3DField.h"
+#include "World/View/TransformState.h"
 #include "World/Visual/Visual.h"
 
 namespace {
@@ -349,4 +355,41 @@ TEST_F(VisualTest, AModelVisualTakesItsTemplateAndAModelIdBeyondTheTableFails)
 	EXPECT_FALSE(visual.RemovePart(-1));
 	EXPECT_EQ(visual.rootFrame->firstChild, visual.effectFrame);
 	EXPECT_EQ(OwnedCount(visual, EFFECT_LIGHT), 0u);
+}
+
+TEST_F(VisualTest, APortraitPutsTheScenesViewportAndMatricesBack)
+{
+	gx_writer::Writer w;
+	w.FrameHead(gx_writer::FRAME, "unit", gx_writer::Identity());
+	w.VisualHead(gx_writer::VISUAL).Mesh(gx_writer::MESH_BOXED, {gx_writer::Quad(0.5f)});
+	w.End();
+	const std::string bytes = w.Bytes();
+	WriteFileBytes("unit.gx", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+	G3DFrame* unit = renderer->CreateFrame("unit", 8);
+	ASSERT_TRUE(LoadModelFile("unit.gx", unit));
+
+	cVisual visual;
+	ASSERT_TRUE(visual.Create(unit, nullptr, ORIGIN, FORWARD));
+	const G3DRect viewport = renderer->GetViewport();
+	float projection[16];
+	float modelView[16];
+	std::memcpy(projection, TransformState.projection, sizeof projection);
+	std::memcpy(modelView, TransformState.modelView, sizeof modelView);
+
+	renderer->ClearFrame();
+	ASSERT_TRUE(renderer->BeginFrame());
+	renderer->Begin2D();
+	visual.RenderPortrait(100, 100, 200, 100);
+	visual.RenderPortrait(100, 100, 200, 100);  // the cached box
+	renderer->EndFrame();
+	renderer->Present();
+
+	const G3DRect after = renderer->GetViewport();
+	EXPECT_EQ(after.x, viewport.x);
+	EXPECT_EQ(after.y, viewport.y);
+	EXPECT_EQ(after.width, viewport.width);
+	EXPECT_EQ(after.height, viewport.height);
+	EXPECT_EQ(std::memcmp(projection, TransformState.projection, sizeof projection), 0);
+	EXPECT_EQ(std::memcmp(modelView, TransformState.modelView, sizeof modelView), 0);
+	EXPECT_FALSE(renderer->in2D);  // the portrait left the 2D state
 }

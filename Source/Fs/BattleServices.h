@@ -146,3 +146,28 @@ extern DisplayResult* TheDisplayResult;
 DisplayResult* ShowDisplayResult();
 // Deletes the result scene when one exists (leaving the registry first) and forgets it.
 void DeleteDisplayResult();
+
+// --- what the object and robot visuals read of the battle -------------------------------
+// Least forms until the roster, the battle input and the waiting room's settings come with
+// the battle: they hold the values the callers set.
+
+// The alliance message's mode flag.
+extern std::uint8_t AllianceMode;
+// The bar-less robot overlay that F2 toggles in the battle.
+extern std::uint8_t BarlessOverlay;
+// The waiting room's settings kind and option, set by the room-settings message.
+extern std::int32_t RoomSettingsKind;
+extern std::int32_t RoomSettingsOption;
+// ARGB per roster colour index.
+constexpr std::uint32_t ROSTER_COLOUR_COUNT = 8;
+extern std::uint32_t RosterColourTable[ROSTER_COLOUR_COUNT];
+// The roster colour index of a player; 0 when the id is not in the roster.
+std::int32_t FindBattlePlayerColour(std::int32_t id);
+// The roster name (CP949) of a player, or null when absent.
+const char* FindBattlePlayerName(std::int32_t id);
+// flags[t - 1] := 1 for every team t (1 to 8) that has a player in the roster, else 0.
+void CollectPresentTeams(std::uint8_t flags[8]);
+std::int32_t CountPresentTeams();
+// A unit's name tag (name, guild mark, grade, title) at a screen point; nothing until the
+// battle's name tags come.
+void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool friendly);

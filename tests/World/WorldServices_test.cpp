@@ -90,6 +90,7 @@ protected:
 		effect = renderer->CreateFrame("Effect", -1);
 		visual.rootFrame->AddChild(arm);
 		visual.rootFrame->AddChild(effect);
+		visual.effectFrame = effect;
 		for (G3DFrame* f : {visual.rootFrame, arm, effect})
 			f->modelInfo = new G3DModelInfo;
 	}
@@ -110,31 +111,49 @@ protected:
 
 }  // namespace
 
-TEST_F(VisualTest, AHighlightOverridesEveryFrameButTheEffectFrameAndIsRemovedAgain)
+TEST_F(VisualTest, AHighlightTintsEveryFrameButTheEffectFrameAndIsRemovedAgain)
 {
-	const std::uint32_t highlight = 0xFF102030;
+	const std::uint32_t highlight = 0x80102030;
 	visual.SetHighlight(&highlight);
 	EXPECT_NE(visual.flags & cVisual::COLOURED, 0u);
 	for (const G3DFrame* f : {visual.rootFrame, arm}) {
-		EXPECT_EQ(Colour(f), 0x102030u);
-		EXPECT_NE(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+		EXPECT_EQ(f->modelInfo->tint, highlight);  // kept whole, alpha too
+		EXPECT_NE(f->flags & G3DFrame::FLAG_TINT, 0u);
 	}
-	EXPECT_EQ(Colour(effect), 0xFFFFFFu);
-	EXPECT_EQ(effect->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
+	EXPECT_EQ(effect->modelInfo->tint, 0u);
+	EXPECT_EQ(effect->flags & G3DFrame::FLAG_TINT, 0u);
 
 	// While highlighted the field lighting leaves the colour alone.
 	TerrainField.width = 1;
 	TerrainField.height = 1;
 	TerrainField.currentLight = {0x40};
 	visual.ApplyFieldLighting();
-	EXPECT_EQ(Colour(arm), 0x102030u);
+	EXPECT_EQ(Colour(arm), 0xFFFFFFu);
 
 	visual.SetHighlight(nullptr);
 	EXPECT_EQ(visual.flags & cVisual::COLOURED, 0u);
 	for (const G3DFrame* f : {visual.rootFrame, arm}) {
-		EXPECT_EQ(Colour(f), 0xFFFFFFu);
+		EXPECT_EQ(f->modelInfo->tint, 0u);
+		EXPECT_EQ(f->flags & G3DFrame::FLAG_TINT, 0u);
+	}
+	visual.ApplyFieldLighting();
+	EXPECT_EQ(Colour(arm), 0x404040u);
+}
+
+TEST_F(VisualTest, ATintColoursEveryFrameButTheEffectFrameAndIsRemovedAgain)
+{
+	const std::uint32_t tint = 0xFF102030;
+	visual.SetTint(&tint);
+	EXPECT_NE(visual.flags & cVisual::COLOURED, 0u);
+	for (const G3DFrame* f : {visual.rootFrame, arm}) {
+		EXPECT_EQ(Colour(f), 0x102030u);
 		EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
 	}
+	EXPECT_EQ(Colour(effect), 0xFFFFFFu);
+	visual.SetTint(nullptr);
+	EXPECT_EQ(visual.flags & cVisual::COLOURED, 0u);
+	for (const G3DFrame* f : {visual.rootFrame, arm})
+		EXPECT_EQ(Colour(f), 0xFFFFFFu);
 }
 
 TEST_F(VisualTest, FieldLightingTakesTheCellCornersLightByteAndTheFirstLightInReach)
@@ -143,16 +162,18 @@ TEST_F(VisualTest, FieldLightingTakesTheCellCornersLightByteAndTheFirstLightInRe
 	TerrainField.height = 4;
 	TerrainField.currentLight.assign(25, 0x20);
 	TerrainField.currentLight[1 * 5 + 2] = 0x80;  // corner (2, 1), the first of cell (2, 1)
-	G3DPointLight far{100, 0, 100, 5, 0xFFFF0000};
-	G3DPointLight nearLight{6, 0, 3, 2, 0xFF00FF00};
-	G3DPointLight second{6, 0, 3, 50, 0xFF0000FF};
-	TerrainField.lightQueue = {&far, &nearLight, &second};
+	// This frame's ground lights; the visual keeps a copy of the one that reaches it.
+	const DiscDecal far{100, 0, 100, 5, 0xFFFF0000};
+	const DiscDecal nearLight{6, 0, 3, 2, 0xFF00FF00};
+	const DiscDecal second{6, 0, 3, 50, 0xFF0000FF};
+	for (const DiscDecal& d : {far, nearLight, second})
+		TerrainField.QueueLight(d);
 
 	struct Case {
 		const char* name;
 		float x, z;
 		std::uint32_t colour;
-		const G3DPointLight* light;
+		const DiscDecal* light;
 	};
 	const Case cases[] = {
 		{"inside the grid", 5.5f, 3.0f, 0x808080, &nearLight},
@@ -165,7 +186,9 @@ TEST_F(VisualTest, FieldLightingTakesTheCellCornersLightByteAndTheFirstLightInRe
 		visual.ApplyFieldLighting();
 		for (const G3DFrame* f : {visual.rootFrame, arm, effect}) {
 			EXPECT_EQ(Colour(f), c.colour);
-			EXPECT_EQ(f->modelInfo->light, c.light);
+			ASSERT_EQ(f->modelInfo->light, &visual.fieldLight);
+			EXPECT_EQ(f->modelInfo->light->radius, c.light->radius);
+			EXPECT_EQ(f->modelInfo->light->colour, c.light->colour);
 			EXPECT_EQ(f->flags & G3DFrame::FLAG_OVERRIDE_COLOUR, 0u);
 		}
 	}

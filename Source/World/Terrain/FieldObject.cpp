@@ -11,7 +11,9 @@
 #include "Render/Scene/G3DTemplates.h"
 #include "World/Terrain/G3DField.h"
 #include "World/Model/GXDesc.h"
+#include "World/Effect/LightEffects.h"
 #include "World/Visual/Visual.h"
+#include "World/Visual/VisualModelDesc.h"
 
 namespace {
 
@@ -27,54 +29,19 @@ bool ReadFloats(G3DXFile& file, float* out, int n)
 	return true;
 }
 
-void Normalise(float v[3])
+// The model of a name: a template of the model table (with its model id), else a named
+// model cached or loaded.
+G3DFrame* FindModel(G3D& renderer, const char* name, std::int32_t& modelId)
 {
-	const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-	if (length > 0.0f) {
-		v[0] /= length;
-		v[1] /= length;
-		v[2] /= length;
-	}
-}
-
-void Cross(const float a[3], const float b[3], float out[3])
-{
-	out[0] = a[1] * b[2] - a[2] * b[1];
-	out[1] = a[2] * b[0] - a[0] * b[2];
-	out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// The placing matrix (column vectors, row-major storage): side = up x direction, the
-// direction made square to side and up, each axis scaled, the position in the fourth column.
-void PlacingMatrix(const float position[4], const float direction[4], const float up[4], const float scale[3], float m[16])
-{
-	float u[3] = {up[0], up[1], up[2]};
-	Normalise(u);
-	float side[3];
-	Cross(u, direction, side);
-	Normalise(side);
-	float forward[3];
-	Cross(side, u, forward);
-	Normalise(forward);
-	const float* axes[3] = {side, u, forward};
-	for (int row = 0; row < 3; ++row) {
-		for (int column = 0; column < 3; ++column)
-			m[row * 4 + column] = axes[column][row] * scale[column];
-		m[row * 4 + 3] = position[row];
-	}
-	m[12] = m[13] = m[14] = 0.0f;
-	m[15] = 1.0f;
-}
-
-// The model of a name: a template of the model table, else a named model cached or loaded.
-G3DFrame* FindModel(G3D& renderer, const char* name)
-{
+	modelId = -1;
 	for (std::int32_t id = 0; id < GXDESC_COUNT; ++id) {
 		char stored[TEMPLATE_NAME_BYTES];
 		std::memcpy(stored, TemplateFileNames[id], sizeof stored);
 		stored[sizeof stored - 1] = '\0';
-		if (stored[0] != '\0' && SameNoCase(stored, name))
+		if (stored[0] != '\0' && SameNoCase(stored, name)) {
+			modelId = id;
 			return renderer.GetTemplateFrame(id);
+		}
 	}
 	for (const NamedModelEntry* entry : renderer.namedModels) {
 		if (entry != nullptr && SameNoCase(entry->name, name))
@@ -130,28 +97,28 @@ bool FieldObject::CreateVisual()
 	G3D* renderer = RendererInstance;
 	if (modelName[0] == '\0' || renderer == nullptr)
 		return false;
-	G3DFrame* model = FindModel(*renderer, modelName);
+	std::int32_t modelId = -1;
+	G3DFrame* model = FindModel(*renderer, modelName, modelId);
 	if (model == nullptr)
-		return false;
-	G3DFrame* root = renderer->CloneFrame(model);
-	if (root == nullptr)
 		return false;
 
 	visual = new cVisual;
 	rendererSerial = renderer->serial;
-	visual->rootFrame = root;
-	if (ObjectHeaderFrame != nullptr)
-		ObjectHeaderFrame->AddChild(root);
-	for (int i = 0; i < 3; ++i) {
-		visual->position[i] = position[i];
-		visual->direction[i] = direction[i];
-		visual->up[i] = up[i];
-		visual->scale[i] = scale[i];
+	if (!visual->Create(model, ObjectHeaderFrame, position, direction)) {
+		DestroyVisual();
+		return false;
 	}
-	PlacingMatrix(position, direction, up, scale, root->matrix);
+	// A model of the table may carry a light, placed where the object stands.
+	const GXDesc* desc = modelId >= 0 ? renderer->GetGXDesc(modelId) : nullptr;
+	VisualLightDesc light;
+	if (desc != nullptr && ModelLight(*desc, light)) {
+		visual->AttachEffect(new G3DEILight(light.colour, light.kind, light.size, light.time, position, light.param1,
+			light.param2, 1), 0);
+	}
+	visual->SetTransform(position, direction, up, scale, true);
 
 	if ((visual->flags & cVisual::KEPT_HIDDEN) == 0) {
-		root->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
+		visual->rootFrame->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
 		visual->flags |= VISUAL_DRAWN;
 	}
 	return true;

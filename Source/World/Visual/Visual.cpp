@@ -1,43 +1,90 @@
 #include "World/Visual/Visual.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include "Core/Shell/GameWindow.h"
-#include "Fs/BattleServices.h"
-#include "Net/SessionMessages.h"
+#include "Core/Sound/SoundSystemCalls.h"
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
-#include "Ui/Layout/HudLayout.h"
-#include "Ui/Sprites/UiSprites.h"
 #include "World/Effect/G3DEffect.h"
-#include "World/Terrain/G3DField.h"
+#include "World/Effect/LightEffects.h"
+#include "World/Model/GXDesc.h"
+#include "World/View/TransformState.h"
+#include "World/Visual/VisualModelDesc.h"
 
 namespace {
 
 constexpr const char* EFFECT_FRAME_NAME = "Effect";
-constexpr float CELLS_PER_UNIT = 0.4f;  // a cell is 2.5 world units
+constexpr std::int32_t MODEL_ID_LIMIT = 668;  // model ids run from 0 to 667
 
-// The cell of a world coordinate (trunc(x 0.4)); -1 for a value no grid reaches, so that the
-// conversion never overflows.
-std::int32_t CellOf(float coordinate)
+// A fade changes the alpha by fadeSpeed / FADE_DIVISOR a millisecond.
+constexpr std::uint32_t FADE_DIVISOR = 50;
+constexpr std::uint32_t PULSE_MS = 500;
+constexpr float PULSE_RATE = 0.002f;  // the pulse's scale step per millisecond
+constexpr float PULSE_MIN_SCALE = 0.2f;
+constexpr std::uint32_t FLASH_MS = 10000;
+constexpr std::uint32_t FLASH_HALF_PERIOD_MS = 500;
+constexpr std::uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
+
+// The models whose creation shakes the screen or plays an explosion sound.
+constexpr std::int32_t BASE_EXPLOSION_MODEL = 52;
+constexpr std::uint32_t SOUND_UNIT_EXPLODE = 36;  // "buExplode.wav"
+constexpr std::uint32_t SOUND_BASE_EXPLODE = 37;  // "BaseExplode.wav"
+constexpr std::uint32_t SOUND_AIR_EXPLODE = 38;   // "airBUExplode.wav"
+
+std::uint32_t Now()
 {
-	const float scaled = coordinate * CELLS_PER_UNIT;
-	if (!(scaled > -1.0f && scaled < 1048576.0f))
-		return -1;
-	return static_cast<std::int32_t>(scaled);
+	return RendererInstance != nullptr ? RendererInstance->frameTick : 0;
 }
 
-// Mark colours until the roster's team colours come with the battle: own, allied, a base
-// of another side, anyone else.
-constexpr std::uint32_t OWN_MARK = 0xCF00FF00;
-constexpr std::uint32_t ALLIED_MARK = 0xFFE4F85A;
-constexpr std::uint32_t BASE_MARK_COLOUR = 0xFFFF6F28;
-constexpr std::uint32_t OTHER_MARK = 0xFFFF0000;
-// The 8 x 8 marks of the number sheet.
-constexpr std::uint32_t MARK_FRAME = 128;
-constexpr std::uint32_t LARGE_MARK_FRAME = 130;
+// Normalises the first three components; a vector without length stays as it is.
+void Normalise3(float* v)
+{
+	const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+	if (length > 0.0f) {
+		v[0] /= length;
+		v[1] /= length;
+		v[2] /= length;
+	}
+}
+
+// Links root right after the first child of parent made from the same template, else as
+// the parent's last child, so that visuals of one model stand together.
+void LinkByTemplate(G3DFrame* parent, G3DFrame* root)
+{
+	G3DFrame* sibling = parent->firstChild;
+	while (sibling != nullptr && sibling->templateId != root->templateId)
+		sibling = sibling->next;
+	if (sibling == nullptr) {
+		parent->AddChild(root);
+		return;
+	}
+	root->parent = parent;
+	root->prev = sibling;
+	root->next = sibling->next;
+	if (sibling->next != nullptr)
+		sibling->next->prev = root;
+	sibling->next = root;
+}
+
+// Every effect of the list and then of the delayed queue, in order.
+template <typename Visit>
+void ForEachEffect(const Visit& visit)
+{
+	if (EffectList != nullptr) {
+		for (G3DEffect* effect : *EffectList) {
+			if (effect != nullptr && visit(*effect))
+				return;
+		}
+	}
+	if (DelayedEffectQueue != nullptr) {
+		for (const DelayedEffect& entry : *DelayedEffectQueue) {
+			if (entry.effect != nullptr && visit(*entry.effect))
+				return;
+		}
+	}
+}
 
 }  // namespace
 
@@ -45,66 +92,371 @@ G3DFrame* const cVisual::NO_PARENT = reinterpret_cast<G3DFrame*>(~static_cast<st
 
 cVisual::~cVisual()
 {
-	if (rootFrame != nullptr && RendererInstance != nullptr)
-		RendererInstance->ReleaseFrame(rootFrame);
+	ReleaseRootFrame();
+	DetachEffects();
 }
 
-// Until the object visuals are complete these keep the least behaviour: a placement store,
-// no frames made, no effects.
-void cVisual::SetHealth(float value) { health = value; }
-void cVisual::SetDirection(const float* vector, std::int32_t)
+void cVisual::ReleaseRootFrame()
 {
-	for (int i = 0; i < 4; ++i)
-		direction[i] = vector[i];
-}
-void cVisual::SetUp(const float* vector, std::int32_t)
-{
-	for (int i = 0; i < 4; ++i)
-		up[i] = vector[i];
-}
-bool cVisual::Create(G3DFrame*, G3DFrame*, const float*, const float*) { return false; }
-bool cVisual::CreateFromModel(std::int32_t, G3DFrame*, const float*, const float*) { return false; }
-void cVisual::DrawOverlay(std::uint32_t, bool) {}
-void cVisual::Animate() {}
-G3DFrame* cVisual::AttachModel(std::int32_t) { return nullptr; }
-void cVisual::SetAnimationTime(float, std::int32_t, std::int32_t) {}
-void cVisual::ReleaseFrames()
-{
+	// At program end the renderer frees every frame itself.
 	if (rootFrame != nullptr && RendererInstance != nullptr)
 		RendererInstance->ReleaseFrame(rootFrame);
 	rootFrame = nullptr;
 	effectFrame = nullptr;
 }
-bool cVisual::IsUnit() const { return false; }
 
-void cVisual::SetTransform(const float* p, const float* d, const float* u, const float* s, bool)
+// ---- virtual operations ----
+
+void cVisual::SetHealth(float value)
+{
+	health = value;
+}
+
+void cVisual::SetDirection(const float* vector, std::int32_t)
+{
+	for (int i = 0; i < 4; ++i)
+		direction[i] = vector[i];
+	Normalise3(direction);
+	SetTransform(position, direction, up, scale, false);
+}
+
+void cVisual::SetUp(const float* vector, std::int32_t)
+{
+	for (int i = 0; i < 4; ++i)
+		up[i] = vector[i];
+	Normalise3(up);
+	SetTransform(position, direction, up, scale, true);
+}
+
+bool cVisual::Create(G3DFrame* templateFrame, G3DFrame* parent, const float* newPosition, const float* newDirection)
+{
+	G3D* renderer = RendererInstance;
+	if (templateFrame == nullptr || renderer == nullptr)
+		return false;
+	parentFrame = parent == nullptr ? ObjectHeaderFrame : (parent == NO_PARENT ? nullptr : parent);
+
+	// A visual made again starts from nothing: its old frames go, its effects are let go.
+	ReleaseRootFrame();
+	DetachEffects();
+
+	G3DFrame* root = renderer->CloneFrame(templateFrame);
+	if (root == nullptr)
+		return false;
+	G3DFrame* effect = renderer->CreateFrame(EFFECT_FRAME_NAME, G3DFrame::NO_TEMPLATE);
+	root->AddChild(effect);
+	rootFrame = root;
+	effectFrame = effect;
+
+	// Created hidden: the visibility pass shows it.
+	flags = SHOWN;
+	root->SetDrawFlags(0);
+	flags &= ~SHOWN;
+
+	if (parentFrame != nullptr)
+		LinkByTemplate(parentFrame, root);
+
+	for (int i = 0; i < 4; ++i) {
+		position[i] = newPosition[i];
+		direction[i] = newDirection[i];
+	}
+	keyFrame = 0;
+	SetTransform(position, direction, up, scale, true);
+	return true;
+}
+
+bool cVisual::CreateFromModel(std::int32_t modelId, G3DFrame* parent, const float* newPosition, const float* newDirection)
+{
+	G3D* renderer = RendererInstance;
+	if (modelId < 0 || modelId >= MODEL_ID_LIMIT || renderer == nullptr)
+		return false;
+	if (!Create(renderer->GetTemplateFrame(modelId), parent, newPosition, newDirection))
+		return false;
+
+	if (modelId == BASE_EXPLOSION_MODEL)
+		renderer->Shake();
+	const GXDesc* desc = renderer->GetGXDesc(modelId);
+	VisualLightDesc light;
+	if (desc != nullptr && ModelLight(*desc, light))
+		shadowSize = light.size;
+
+	if (renderer->specialEffects) {
+		// The model's effect recipe and its description's light, dust trail and aura are
+		// added here.
+	}
+
+	switch (modelId) {
+	case 42:
+	case 43:
+	case 51: PlaySoundById(SOUND_UNIT_EXPLODE, position); break;
+	case 52: PlaySoundById(SOUND_BASE_EXPLODE, position); break;
+	case 44:
+	case 45:
+	case 53: PlaySoundById(SOUND_AIR_EXPLODE, position); break;
+	default: break;
+	}
+	return true;
+}
+
+void cVisual::DrawOverlay(std::uint32_t, bool) {}
+
+void cVisual::Animate()
 {
 	if (rootFrame == nullptr)
 		return;
-	for (int i = 0; i < 4; ++i) {
-		position[i] = p[i];
-		direction[i] = d[i];
-		up[i] = u[i];
+	const std::uint32_t now = Now();
+
+	// Fades: alpha moves by fadeSpeed / 50 a millisecond (unsigned, as the tick).
+	if ((flags & (FADING_IN | FADING_OUT)) != 0) {
+		const std::uint64_t a = static_cast<std::uint64_t>(now - fadeStart) * static_cast<std::uint32_t>(fadeSpeed) / FADE_DIVISOR;
+		if ((flags & FADING_IN) != 0) {
+			if (a < 255) {
+				alpha = static_cast<std::int32_t>(a);
+				rootFrame->SetAlpha(static_cast<std::uint8_t>(a), nullptr, 1);
+			} else {
+				alpha = 255;
+				rootFrame->SetAlpha(255, nullptr, 1);
+				flags &= ~FADING_IN;
+			}
+		} else {
+			const std::int64_t left = 255 - static_cast<std::int64_t>(a < 1000 ? a : 1000);
+			if (left > 0) {
+				alpha = static_cast<std::int32_t>(left);
+				rootFrame->SetAlpha(static_cast<std::uint8_t>(left), nullptr, 1);
+			} else {
+				alpha = 0;
+				rootFrame->SetAlpha(0, nullptr, 1);
+				flags &= ~FADING_OUT;
+			}
+		}
 	}
-	for (int i = 0; i < 3; ++i)
-		scale[i] = s[i];
+
+	// Pop in and out: a thin tall needle grows into the shape, or shrinks back into one.
+	if ((flags & (POPPING_IN | POPPING_OUT)) != 0) {
+		const std::uint32_t e = now - pulseStart;
+		if (e >= PULSE_MS) {
+			flags &= ~(POPPING_IN | POPPING_OUT);
+			scale[0] = scale[1] = scale[2] = 1.0f;
+		} else {
+			const std::uint32_t t = (flags & POPPING_IN) != 0 ? e : PULSE_MS - e;
+			float s = static_cast<float>(t) * PULSE_RATE;
+			if (s < PULSE_MIN_SCALE)
+				s = PULSE_MIN_SCALE;
+			scale[0] = s;
+			scale[1] = 1.0f / s;
+			scale[2] = s;
+		}
+		SetTransform(position, direction, up, scale, true);
+	}
+
+	// The hit flash: a slow red pulse of one second, for ten seconds.
+	if ((flags & FLASHING) != 0) {
+		const std::uint32_t e = now - flashStart;
+		if (e >= FLASH_MS) {
+			flags &= ~FLASHING;
+			rootFrame->SetOverrideColour(nullptr, nullptr, nullptr, 0, 1);
+		} else {
+			const std::uint32_t n = e / FLASH_HALF_PERIOD_MS;
+			const std::uint32_t r = e % FLASH_HALF_PERIOD_MS;
+			const std::uint32_t c = (n % 2 == 0) ? 10 + r * 90 / 1000 : 100 - r * 90 / 1000;
+			const std::uint32_t colour = 0xFF800000u | (c << 8) | c;
+			rootFrame->SetOverrideColour(&colour, nullptr, nullptr, 1, 1);
+		}
+	}
 }
+
+G3DFrame* cVisual::AttachModel(std::int32_t modelId)
+{
+	G3D* renderer = RendererInstance;
+	if (effectFrame == nullptr || renderer == nullptr || modelId < 0 || modelId >= MODEL_ID_LIMIT)
+		return nullptr;
+	const GXDesc* desc = renderer->GetGXDesc(modelId);
+	VisualLightDesc light;
+	if (renderer->specialEffects && desc != nullptr && ModelLight(*desc, light)) {
+		const float where[4] = {-1, -1, -1, 0};
+		auto* effect = new G3DEILight(light.colour, light.kind, light.size, light.time, where, light.param1,
+			light.param2, 1);
+		AttachEffect(effect, 0);
+	}
+	G3DFrame* clone = renderer->CloneFrame(renderer->GetTemplateFrame(modelId));
+	if (clone != nullptr)
+		effectFrame->AddChild(clone);
+	return clone;
+}
+
+void cVisual::SetAnimationTime(float time, std::int32_t, std::int32_t action)
+{
+	if (rootFrame == nullptr)
+		return;
+	std::int32_t first = 0;
+	std::int32_t last = 0;
+	const std::int32_t model = rootFrame->templateId;
+	const GXDesc* desc = RendererInstance != nullptr && model >= 0 && model < MODEL_ID_LIMIT ? RendererInstance->GetGXDesc(model) : nullptr;
+	if (desc != nullptr)
+		desc->GetActionFrames(action, first, last);
+	const float f = time > 1.0f ? time - std::trunc(time) : time;
+	const std::int32_t lo = first < last ? first : last;
+	const std::int32_t hi = first < last ? last : first;
+	const std::int32_t key = lo + static_cast<std::int32_t>(static_cast<float>(hi - lo) * f);
+	keyFrame = key;
+	rootFrame->SetKeyFrame(key);
+}
+
+void cVisual::ReleaseFrames()
+{
+	ReleaseRootFrame();
+}
+
+bool cVisual::IsUnit() const
+{
+	return false;
+}
+
+// ---- placement ----
+
+void cVisual::SetTransform(const float* p, const float* d, const float* u, const float* s, bool keepUp)
+{
+	if (rootFrame == nullptr)
+		return;
+	// The sources may be the stored vectors themselves.
+	float newPosition[4];
+	float newDirection[4];
+	float newUp[4];
+	float newScale[3];
+	std::memcpy(newPosition, p, sizeof newPosition);
+	std::memcpy(newDirection, d, sizeof newDirection);
+	std::memcpy(newUp, u, sizeof newUp);
+	std::memcpy(newScale, s, sizeof newScale);
+	std::memcpy(position, newPosition, sizeof position);
+	std::memcpy(direction, newDirection, sizeof direction);
+	std::memcpy(up, newUp, sizeof up);
+	std::memcpy(scale, newScale, sizeof scale);
+
+	const float scaled[3] = {scale[0] * uniformScale, scale[1] * uniformScale, scale[2] * uniformScale};
+	float m[16];
+	ComposeModelMatrix(m, position, direction, up, scaled, keepUp);
+	// Relative to the parent frame; a detached root (or one not linked under it) compounds
+	// with its current matrix.
+	rootFrame->GetMatrixToAncestor(m, parentFrame);
+}
+
 void cVisual::SetPosition(const float* p)
 {
 	for (int i = 0; i < 4; ++i)
 		position[i] = p[i];
+	SetTransform(position, direction, up, scale, true);
 }
+
 void cVisual::SetScale(const float* s)
 {
 	for (int i = 0; i < 3; ++i)
 		scale[i] = s[i];
+	SetTransform(position, direction, up, scale, true);
 }
-void cVisual::UpdateTransform() {}
-void cVisual::SetState(std::int32_t) {}
-bool cVisual::IsShown() const { return (flags & (SHOWN | THROUGH_FOG)) != 0 && (flags & KEPT_HIDDEN) == 0; }
-void cVisual::SetAlpha(std::int32_t) {}
-void cVisual::SetEffectAlpha(std::int32_t) {}
-void cVisual::SetTint(const std::uint32_t*) {}
+
+void cVisual::UpdateTransform()
+{
+	SetTransform(position, direction, up, scale, true);
+}
+
+// ---- display state ----
+
+void cVisual::SetState(std::int32_t state)
+{
+	if (rootFrame == nullptr)
+		return;
+	const std::uint32_t now = Now();
+	switch (state) {
+	case 1:
+		if ((flags & KEPT_HIDDEN) == 0) {
+			rootFrame->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
+			flags |= SHOWN;
+		}
+		break;
+	case -2:
+		rootFrame->SetDrawFlags(0);
+		flags &= ~SHOWN;
+		break;
+	case 32:
+		rootFrame->SetDrawFlags(G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS);
+		flags |= THROUGH_FOG;
+		break;
+	case 4096:
+		rootFrame->SetDrawFlags(0);
+		flags |= KEPT_HIDDEN;
+		break;
+	case 2:
+		fadeSpeed = 20;
+		fadeStart = now;
+		alpha = 0;
+		rootFrame->SetAlpha(0, nullptr, 1);
+		flags = (flags & ~FADING_OUT) | FADING_IN;
+		break;
+	case 4:
+		fadeSpeed = 20;
+		fadeStart = now;
+		alpha = 255;
+		rootFrame->SetAlpha(255, nullptr, 1);
+		flags = (flags & ~FADING_IN) | FADING_OUT;
+		break;
+	case 512:
+		flashStart = now;
+		rootFrame->SetTint(&OPAQUE_WHITE, nullptr, 1);
+		flags |= FLASHING;
+		break;
+	case 1024:
+		pulseStart = now;
+		flags = (flags & ~POPPING_OUT) | POPPING_IN;
+		break;
+	case 2048:
+		pulseStart = now;
+		flags = (flags & ~POPPING_IN) | POPPING_OUT;
+		break;
+	default: break;
+	}
+}
+
+bool cVisual::IsShown() const
+{
+	return (flags & (SHOWN | THROUGH_FOG)) != 0 && (flags & KEPT_HIDDEN) == 0;
+}
+
+void cVisual::SetAlpha(std::int32_t value)
+{
+	if (rootFrame != nullptr)
+		rootFrame->SetAlpha(static_cast<std::uint8_t>(value), effectFrame, 1);
+}
+
+void cVisual::SetEffectAlpha(std::int32_t value)
+{
+	if (effectFrame != nullptr)
+		effectFrame->SetAlpha(static_cast<std::uint8_t>(value), nullptr, 1);
+}
+
+void cVisual::SetHighlight(const std::uint32_t* colour)
+{
+	if (rootFrame == nullptr)
+		return;
+	rootFrame->SetTint(colour, effectFrame, 1);
+	if (colour != nullptr)
+		flags |= COLOURED;
+	else
+		flags &= ~COLOURED;
+}
+
+void cVisual::SetTint(const std::uint32_t* colour)
+{
+	if (rootFrame == nullptr)
+		return;
+	// Null: white again, override off, and the light dropped where no light effect holds it.
+	rootFrame->SetOverrideColour(colour, effectFrame, nullptr, 0, 1);
+	if (colour != nullptr)
+		flags |= COLOURED;
+	else
+		flags &= ~COLOURED;
+}
+
+// ---- effects ----
+
 void cVisual::AttachEffect(G3DEffect* effect, std::uint32_t delay)
 {
 	if (effect == nullptr)
@@ -112,96 +464,110 @@ void cVisual::AttachEffect(G3DEffect* effect, std::uint32_t delay)
 	effect->owner = this;
 	AddEffect(effect, delay);
 }
-void cVisual::DetachEffects() {}
-void cVisual::StopEffect(std::int32_t, bool) {}
-void cVisual::AddShadow() {}
-void cVisual::AddSelectMark(std::int32_t, std::uint32_t) {}
-bool cVisual::RemovePart(std::int32_t) { return false; }
-bool cVisual::GetFramePosition(float*, const char*) { return false; }
-void cVisual::RenderPortrait(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
-void cVisual::SetHighlight(const std::uint32_t* colour)
+void cVisual::DetachEffects()
 {
-	if (rootFrame == nullptr)
-		return;
-	const G3DFrame* effect = rootFrame->FindByName(EFFECT_FRAME_NAME, 0);
-	if (colour != nullptr) {
-		rootFrame->SetOverrideColour(colour, effect, nullptr, 1, 1);
-		flags |= COLOURED;
-	} else {
-		rootFrame->SetOverrideColour(nullptr, effect, nullptr, 0, 1);
-		flags &= ~COLOURED;
-	}
+	bool lightLeft = false;
+	ForEachEffect([this, &lightLeft](G3DEffect& effect) {
+		if (effect.owner != this)
+			return false;
+		if (effect.GetType() == EFFECT_LIGHT)
+			lightLeft = true;
+		if (effect.SurvivesOwner()) {
+			effect.owner = G3DEffect::DETACHED;
+			effect.stopping = 1;
+		} else {
+			effect.owner = nullptr;
+		}
+		return false;
+	});
+	if (lightLeft)
+		DropEffectLights();
 }
 
-void cVisual::ApplyFieldLighting()
+void cVisual::StopEffect(std::int32_t typeId, bool kill)
 {
-	if (rootFrame == nullptr || (flags & COLOURED) != 0)
+	G3DEffect* found = nullptr;
+	ForEachEffect([this, typeId, &found](G3DEffect& effect) {
+		if (effect.owner != this || effect.GetType() != typeId)
+			return false;
+		found = &effect;
+		return true;
+	});
+	if (found == nullptr)
 		return;
-	const G3DField& field = TerrainField;
-	// The drawn light byte of the terrain corner at the visual's cell; the field's first byte
-	// outside the grid, and full light while no field is loaded.
-	std::uint8_t level = field.currentLight.empty() ? 0xFF : field.currentLight[0];
-	const std::int32_t cx = CellOf(position[0]);
-	const std::int32_t cz = CellOf(position[2]);
-	if (cx >= 0 && cz >= 0 && cx < field.width && cz < field.height) {
-		const std::size_t at = static_cast<std::size_t>(cz) * (static_cast<std::size_t>(field.width) + 1) + static_cast<std::size_t>(cx);
-		if (at < field.currentLight.size())
-			level = field.currentLight[at];
+	if (kill) {
+		found->owner = nullptr;
+	} else {
+		found->stopping = 1;
+		found->owner = G3DEffect::DETACHED;
 	}
-	const std::uint32_t colour = 0xFF000000u | (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
+	if (typeId == EFFECT_LIGHT)
+		DropEffectLights();
+}
 
-	const G3DPointLight* light = nullptr;
-	for (const G3DPointLight* candidate : field.lightQueue) {
-		if (candidate == nullptr)
+void cVisual::DropEffectLights()
+{
+	// A light that no longer follows this visual will be destroyed on its own: no frame of
+	// ours may keep pointing at its record.
+	if (rootFrame != nullptr)
+		rootFrame->SetPointLight(nullptr);
+}
+
+void cVisual::AddShadow()
+{
+	if (RendererInstance == nullptr || RendererInstance->shadowQuality < 1)
+		return;
+	AttachEffect(new G3DEShadow(shadowSize, -1.0f, -1.0f), 0);
+}
+
+void cVisual::AddSelectMark(std::int32_t kind, std::uint32_t colour)
+{
+	AttachEffect(new G3DESelectMark(kind, colour, shadowSize), 0);
+}
+
+// ---- frames ----
+
+bool cVisual::RemovePart(std::int32_t modelId)
+{
+	if (rootFrame == nullptr || RendererInstance == nullptr)
+		return false;
+	for (G3DFrame* parent : {rootFrame, effectFrame}) {
+		if (parent == nullptr)
 			continue;
-		const float dx = candidate->x - position[0];
-		const float dz = candidate->z - position[2];
-		if (candidate->radius > std::sqrt(dx * dx + dz * dz)) {
-			light = candidate;
-			break;
+		for (G3DFrame* child = parent->firstChild; child != nullptr; child = child->next) {
+			// "Effect" itself is no part.
+			if (child != effectFrame && child->templateId == modelId) {
+				RendererInstance->ReleaseFrame(child);
+				return true;
+			}
 		}
 	}
-	rootFrame->SetOverrideColour(&colour, nullptr, light, 0, 1);
+	return false;
 }
 
-void cVisual::DrawMinimapMark(std::uint32_t ownerId, bool isBase)
+bool cVisual::GetFramePosition(float* out, const char* name)
 {
-	const G3DField& field = TerrainField;
-	if (rootFrame == nullptr || DrawingRenderer() == nullptr || field.width <= 0 || field.height <= 0)
-		return;
-
-	// The field fitted into the minimap box, the shorter side centred.
-	const float w = static_cast<float>(field.width);
-	const float h = static_cast<float>(field.height);
-	const float boxW = static_cast<float>(HudLayout::Item(HudItem::MinimapW));
-	const float boxH = static_cast<float>(HudLayout::Item(HudItem::MinimapH));
-	const float x0 = static_cast<float>(HudLayout::MinimapX());
-	const float y0 = static_cast<float>(ClientSize.height - HudLayout::DESIGN_HEIGHT + HudLayout::Item(HudItem::MinimapY));
-	const float cx = position[0] * CELLS_PER_UNIT;
-	const float cz = position[2] * CELLS_PER_UNIT;
-	float px = x0;
-	float py = y0;
-	if (field.width > field.height) {
-		const float m = std::trunc((boxH - boxH * h / w) * 0.5f);
-		px += std::trunc(boxW / w * cx);
-		py += m + std::trunc((boxH - 2 * m) / h * cz);
-	} else if (field.width < field.height) {
-		const float m = std::trunc((boxW - boxW * w / h) * 0.5f);
-		px += m + std::trunc((boxW - 2 * m) / w * cx);
-		py += std::trunc(boxH / h * cz);
+	// A missing frame is a warning of the debug trace, which the client discards.
+	if (rootFrame == nullptr || name == nullptr)
+		return false;
+	G3DFrame* hit = nullptr;
+	if (!rootFrame->name.empty() && rootFrame->FindByName(name, 0) == rootFrame) {
+		hit = rootFrame;
 	} else {
-		px += std::trunc(boxW / w * cx);
-		py += std::trunc(boxH / h * cz);
+		for (G3DFrame* child = rootFrame->firstChild; child != nullptr && hit == nullptr; child = child->next)
+			hit = child->FindByName(name, 0);
 	}
-
-	std::uint32_t colour = OTHER_MARK;
-	if (ownerId == LocalPlayerId)
-		colour = OWN_MARK;
-	else if (IsFriendly(ownerId))
-		colour = ALLIED_MARK;
-	else if (isBase)
-		colour = BASE_MARK_COLOUR;
-	DrawUiSprite(UiSheet::Number, isBase ? LARGE_MARK_FRAME : MARK_FRAME, static_cast<std::int32_t>(px),
-		static_cast<std::int32_t>(py), colour);
+	if (hit == nullptr)
+		return false;
+	float m[16];
+	if (hit == rootFrame)
+		std::memcpy(m, rootFrame->matrix, sizeof m);
+	else if (rootFrame->GetRelativeMatrix(m, hit, 1) == 0)
+		return false;
+	out[0] = m[3];
+	out[1] = m[7];
+	out[2] = m[11];
+	out[3] = m[15];
+	return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Render/Scene/G3DMatrix.h"
+#include "Render/Scene/G3DModelInfo.h"
 
 class G3DFrame;
 class G3DEffect;
@@ -123,4 +124,21 @@ public:
 	std::uint32_t shotCounter = 0;
 	// The radius of the renderer's sight test of the object; set by the object.
 	float radius = 0;
+
+	// ---- the visuals' own additions ----
+
+	// The design-screen point of the minimap mark (the top-left of the 8 x 8 mark); false
+	// without a root frame or a field.
+	bool MinimapMarkPoint(std::int32_t& x, std::int32_t& y) const;
+
+	// This frame's ground light over the visual, copied from the terrain's light decals:
+	// the frames point at this record, which lives as long as the frames it lights.
+	G3DPointLight fieldLight;
+
+protected:
+	// Frees the subtree (while the renderer exists) and forgets the root and "Effect".
+	void ReleaseRootFrame();
+	// Drops the light effects' point lights from every frame of the subtree, when a light
+	// effect stops lighting this visual.
+	void DropEffectLights();
 };

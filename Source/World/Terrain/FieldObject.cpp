@@ -70,8 +70,8 @@ void PlacingMatrix(const float position[4], const float direction[4], const floa
 G3DFrame* FindModel(G3D& renderer, const char* name)
 {
 	for (std::int32_t id = 0; id < GXDESC_COUNT; ++id) {
-		char stored[TEMPLATE_NAME_BYTES];
-		std::memcpy(stored, TemplateFileNames[id], sizeof stored);
+		char stored[MODEL_FILE_NAME_BYTES];
+		std::memcpy(stored, ModelFileNames[id], sizeof stored);
 		stored[sizeof stored - 1] = '\0';
 		if (stored[0] != '\0' && SameNoCase(stored, name))
 			return renderer.GetTemplateFrame(id);

@@ -126,6 +126,9 @@ DEMO_MODELS = {
     # a building with an aura and a light, and a tree
     20: "base01.gx", 21: "tree01.gx",
 }
+# The models the game preloads after login (wrecks, shots and explosions): plain quads here.
+PRELOADED_IDS = [51, 42, 43, 52, 33, 53, 44, 45, 48, 162, 130, 161]
+DEMO_MODELS.update({i: "preload%03d.gx" % i for i in PRELOADED_IDS})
 
 ROBOT_ACTIONS = [(0, 0, 30), (1, 31, 60), (5, 61, 75)]
 
@@ -142,6 +145,7 @@ DEMO_PARTS = {
     "base01.xfi": PartFile("-1", None, [], [(0, 0, 0), (5, 0, 20)]),
     "tree01.xfi": PartFile("-1", None, [], []),
 }
+DEMO_PARTS.update({"preload%03d.xfi" % i: PartFile("-1", None, [], [(0, 0, 0)]) for i in PRELOADED_IDS})
 
 DEMO_SECTIONS = [
     Section("legs01.gx", ["anispeed=1"]),

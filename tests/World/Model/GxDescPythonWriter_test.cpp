@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Render/Device/G3D.h"
 #include "Render/RenderTestSupport.h"
@@ -55,10 +56,19 @@ TEST_F(GxDescPythonWriter, TheSampleHasTheBytesOfTheCppWriter)
 
 TEST_F(GxDescPythonWriter, TheDemoDataReadsIntoARobotModelsAndAttacks)
 {
-	for (const char* name : {"gxdesc.ini", "legs01.gx", "legs01.xfi", "body01.gx", "body01.xfi", "arm01.gx",
-			 "arm01.xfi", "arm01r.gx", "arm01r.xfi", "missile01.gx", "missile01.xfi", "shell01.gx", "shell01.xfi",
-			 "base01.gx", "base01.xfi", "tree01.gx", "tree01.xfi", "explo01.bmp", "spark01.bmp"}) {
-		const std::string bytes = Generated(std::string("demo/") + name);
+	// The models the game preloads after login are plain quads in the demo.
+	const int preloaded[] = {51, 42, 43, 52, 33, 53, 44, 45, 48, 162, 130, 161};
+	std::vector<std::string> names = {"gxdesc.ini", "legs01.gx", "legs01.xfi", "body01.gx", "body01.xfi", "arm01.gx",
+		"arm01.xfi", "arm01r.gx", "arm01r.xfi", "missile01.gx", "missile01.xfi", "shell01.gx", "shell01.xfi",
+		"base01.gx", "base01.xfi", "tree01.gx", "tree01.xfi", "explo01.bmp", "spark01.bmp"};
+	for (int id : preloaded) {
+		char base[32];
+		std::snprintf(base, sizeof base, "preload%03d", id);
+		names.push_back(std::string(base) + ".gx");
+		names.push_back(std::string(base) + ".xfi");
+	}
+	for (const std::string& name : names) {
+		const std::string bytes = Generated("demo/" + name);
 		ASSERT_FALSE(bytes.empty()) << name << " not generated under " << GXDESC_PYTHON_FILES;
 		WriteTextFile(name, bytes);
 	}
@@ -110,7 +120,9 @@ TEST_F(GxDescPythonWriter, TheDemoDataReadsIntoARobotModelsAndAttacks)
 	EXPECT_EQ(GetAttackDescription(FIRST_ATTACK_ID + 3)->types.Count(), 2u);
 
 	// The models load as templates by id, the sprites from their sections.
-	for (int id : {0, 1, 2, 3, 10, 11, 12, 13, 20, 21}) {
+	std::vector<int> shown = {0, 1, 2, 3, 10, 11, 12, 13, 20, 21};
+	shown.insert(shown.end(), std::begin(preloaded), std::end(preloaded));
+	for (int id : shown) {
 		SCOPED_TRACE(ModelFileNames[id]);
 		G3DFrame* frame = renderer->GetTemplateFrame(id);
 		ASSERT_NE(frame, nullptr);

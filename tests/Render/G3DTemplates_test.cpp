@@ -15,6 +15,7 @@
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DTemplates.h"
 #include "RenderTestSupport.h"
+#include "World/Model/AttackDescription.h"
 #include "World/Model/GXDesc.h"
 
 using namespace gx_writer;
@@ -37,12 +38,12 @@ protected:
 		ASSERT_NE(out, nullptr);
 		std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), out);
 		std::fclose(out);
-		std::strcpy(TemplateFileNames[ID], "tank.gx");
+		std::strcpy(ModelFileNames[ID], "tank.gx");
 		GxDescs[ID].scale = 2.0f;
 	}
 	void TearDown() override
 	{
-		TemplateFileNames[ID][0] = '\0';
+		ModelFileNames[ID][0] = '\0';
 		GxDescs[ID].scale = 1.0f;
 	}
 
@@ -83,7 +84,7 @@ TEST_F(TemplateTest, ATemplateLoadsOnceByIdScaledByItsDescription)
 
 TEST_F(TemplateTest, AFailedTemplateSaysSoAndStaysInItsSlot)
 {
-	std::strcpy(TemplateFileNames[ID], "missing.gx");
+	std::strcpy(ModelFileNames[ID], "missing.gx");
 	G3DFrame* failed = renderer->GetTemplateFrame(ID);
 	ASSERT_NE(failed, nullptr);
 	EXPECT_EQ(failed->firstChild, nullptr);

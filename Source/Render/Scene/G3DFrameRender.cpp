@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint32_t PASS_RECORD_ONLY = 0x80000000u;  // palettes are written, nothing is queued
 constexpr std::uint32_t GLOW_ITEM = EffectRecord::MESH | EffectRecord::GLOW;
-constexpr std::uint32_t DESC_COLOUR_ANIM = 0x8;           // the description's colour animation is on
-constexpr std::uint32_t DESC_MODE_BITS = 0x3F000000;
 constexpr std::uint32_t GLOW_SET_COUNT = 3;
 constexpr float PI = 3.14159265f;
 
@@ -139,17 +137,18 @@ void G3DFrame::RenderImmediate(std::uint32_t passFlags, std::uint32_t glowSet, s
 		SetColourAnimRecord(record);
 	} else if (renderer != nullptr && modelInfo != nullptr && templateId >= 0 && templateId < G3D::MODEL_ID_COUNT) {
 		const GXDesc* desc = renderer->GetGXDesc(templateId);
-		if (desc != nullptr && (desc->colourFlags & DESC_COLOUR_ANIM) != 0) {
+		if (desc != nullptr && (desc->flags & GXDesc::AURA) != 0) {
 			G3DColorAnim record = modelInfo->colourAnim;
-			record.glowSet = static_cast<std::uint32_t>(desc->glowSet);
-			record.mode = passFlags | (desc->colourFlags & DESC_MODE_BITS);
+			record.glowSet = static_cast<std::uint32_t>(desc->auraMaterial);
+			record.mode = passFlags | (desc->flags & GXDesc::AURA_STYLE_BITS);
 			record.vOffset = 0;
-			// A period of 0 would divide by zero: the curve then stays at its start.
-			const std::uint32_t cycle = desc->period != 0
-				? (static_cast<std::uint32_t>(modelInfo->phase) + renderer->frameTick) % desc->period
+			// A period of 0 or less would divide by zero: the curve then stays at its start.
+			const std::uint32_t cycle = desc->auraPeriod > 0
+				? (static_cast<std::uint32_t>(modelInfo->phase) + renderer->frameTick) %
+					static_cast<std::uint32_t>(desc->auraPeriod)
 				: 0;
-			const float t = desc->speed * static_cast<float>(cycle);
-			record.Evaluate(t, desc->startScale, desc->endScale, desc->startColour, desc->endColour);
+			const float t = desc->auraCycle * static_cast<float>(cycle);
+			record.Evaluate(t, desc->auraScale, desc->auraScale2, desc->auraColour, desc->auraColour2);
 			SetColourAnimRecord(record);
 		}
 	}

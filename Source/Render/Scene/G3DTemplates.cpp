@@ -11,8 +11,6 @@
 #include "World/Model/GXDesc.h"
 #include "World/Model/ModelFile.h"
 
-AttackTypeTable AttackTypeTables[ATTACK_TYPE_TABLES];
-
 namespace {
 
 constexpr std::size_t LOAD_ERROR_BYTES = 100;
@@ -34,8 +32,8 @@ bool G3D::LoadTemplateFrame(std::int32_t id, bool reload)
 		return true;  // reload only renews loaded templates
 	}
 	// The name is the description table's, cut to its field whatever it holds.
-	char name[TEMPLATE_NAME_BYTES];
-	std::memcpy(name, TemplateFileNames[id], sizeof name);
+	char name[MODEL_FILE_NAME_BYTES];
+	std::memcpy(name, ModelFileNames[id], sizeof name);
 	name[sizeof name - 1] = '\0';
 	slot = CreateFrame(name, id);
 	if (!LoadModelFile(name, slot)) {
@@ -130,20 +128,4 @@ void Vector2ToPolar(const float vector[2], float& angle, float& length)
 	angle = y >= 0.0f ? degrees : 360.0f - degrees;
 	if (angle >= 360.0f)
 		angle = 0.0f;
-}
-
-AttackTypeTable::Entry* AttackTypeTable::At(std::uint32_t i)
-{
-	return count == 0 || entries == nullptr ? nullptr : &entries[i % count];
-}
-
-void AttackTypeTable::Resize(std::uint32_t n)
-{
-	delete[] entries;
-	entries = nullptr;
-	count = 0;
-	if (n == 0)
-		return;
-	entries = new Entry[n]();
-	count = n;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's model caches beside the frames: the named models (terrain props loaded by
-// file name), and three small pieces of the effects that live with them: the polar form of
-// a 2D vector, the attack-type tables and the default tail description.
+// file name), and two small pieces of the effects that live with them: the polar form of
+// a 2D vector and the default tail description. The attack-type tables are the attack
+// descriptions' (World/Model/AttackDescription.h).
 #include <cstdint>
 
 class G3DFrame;
@@ -15,31 +16,6 @@ struct NamedModelEntry {
 // length = |v|; angle in degrees from +X towards +Y, 0 up to but not 360; 0 and 0 for a
 // zero vector.
 void Vector2ToPolar(const float vector[2], float& angle, float& length);
-
-// One table of attack-type descriptions (76 bytes each), filled by the model descriptions.
-class AttackTypeTable {
-public:
-	static constexpr std::uint32_t ENTRY_BYTES = 76;
-	struct Entry {
-		std::uint8_t bytes[ENTRY_BYTES];
-	};
-	AttackTypeTable() = default;
-	~AttackTypeTable() { delete[] entries; }
-	AttackTypeTable(const AttackTypeTable&) = delete;
-	AttackTypeTable& operator=(const AttackTypeTable&) = delete;
-
-	// entries[i modulo count]; null for an empty table.
-	Entry* At(std::uint32_t i);
-	std::uint32_t Count() const { return count; }
-	// The entries are freed, then n new ones made (zeroed).
-	void Resize(std::uint32_t n);
-
-	std::uint32_t unused[2] = {};
-	std::uint32_t count = 0;
-	Entry* entries = nullptr;  // owned
-};
-constexpr int ATTACK_TYPE_TABLES = 98;
-extern AttackTypeTable AttackTypeTables[ATTACK_TYPE_TABLES];
 
 // The parameters of a tail effect.
 struct G3DETailDesc {

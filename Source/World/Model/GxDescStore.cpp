@@ -128,3 +128,25 @@ const char* GxDescStore::GetValue(const char* section, const char* key, int inde
 	}
 	return nullptr;
 }
+
+int GxDescStore::CountFiles()
+{
+	const std::size_t at = SectionLine("Files");
+	if (at >= StoredLines.size())
+		return 0;
+	// The last section of the file ends with the file.
+	std::size_t end = at + 1;
+	while (end < StoredLines.size() && (StoredLines[end].empty() || StoredLines[end][0] != '['))
+		++end;
+	return static_cast<int>(end - at - 1);
+}
+
+const char* GxDescStore::GetFilesEntry(int n)
+{
+	const std::size_t at = SectionLine("Files");
+	if (n < 0 || at >= StoredLines.size())
+		return nullptr;
+	const std::size_t line = at + 1 + static_cast<std::size_t>(n);
+	// The last stored line is an entry like any other.
+	return line < StoredLines.size() ? StoredLines[line].c_str() : nullptr;
+}

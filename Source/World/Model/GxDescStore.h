@@ -27,4 +27,11 @@ public:
 	// index other than 0, with the key followed by the index in decimal. Null without the
 	// section or the key, and for a matching line without "=".
 	static const char* GetValue(const char* section, const char* key, int index);
+
+	// The number of stored lines after the first line beginning with "[Files]", up to the
+	// next line beginning with "[" or the end of the store; 0 without the section.
+	static int CountFiles();
+	// The stored line n + 1 lines after the first "[Files]" line (section headers are not
+	// skipped), or null beyond the last stored line or without the section.
+	static const char* GetFilesEntry(int n);
 };

@@ -35,8 +35,8 @@ G3DFrame* FindModel(G3D& renderer, const char* name, std::int32_t& modelId)
 {
 	modelId = -1;
 	for (std::int32_t id = 0; id < GXDESC_COUNT; ++id) {
-		char stored[TEMPLATE_NAME_BYTES];
-		std::memcpy(stored, TemplateFileNames[id], sizeof stored);
+		char stored[MODEL_FILE_NAME_BYTES];
+		std::memcpy(stored, ModelFileNames[id], sizeof stored);
 		stored[sizeof stored - 1] = '\0';
 		if (stored[0] != '\0' && SameNoCase(stored, name)) {
 			modelId = id;

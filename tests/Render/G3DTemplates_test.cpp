@@ -14,6 +14,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DTemplates.h"
+#include "World/Effect/Tail.h"
 #include "RenderTestSupport.h"
 #include "World/Model/AttackDescription.h"
 #include "World/Model/GXDesc.h"
@@ -141,11 +142,15 @@ TEST(EffectHelpers, PolarFormAttackTablesAndTheTailDefaults)
 	EXPECT_EQ(table.At(7), &table.entries[1]);
 
 	G3DETailDesc tail;
-	tail.scale[1] = 5;
-	tail.flag = 0;
-	tail.Init();
-	EXPECT_EQ(tail.pointer, nullptr);
-	EXPECT_EQ(tail.scale[1], 1.0f);
-	EXPECT_EQ(tail.flag, 1);
-	EXPECT_EQ(tail.flag2, 0);
+	tail.velocity[1] = 5;
+	tail.animated = 0;
+	tail.jitter = 2;
+	G3DETailDesc::Init(tail);
+	EXPECT_EQ(tail.velocity[1], 0.0f);
+	EXPECT_EQ(tail.size, 1.0f);
+	EXPECT_EQ(tail.lifetime, 1.0f);
+	EXPECT_EQ(tail.interval, 1.0f);
+	EXPECT_EQ(tail.jitter, 0.0f);
+	EXPECT_EQ(tail.animated, 1);
+	EXPECT_EQ(tail.fade, 0);
 }

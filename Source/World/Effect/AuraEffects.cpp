@@ -29,8 +29,7 @@ struct ModelAura {
 
 inline ModelAura AuraOf(const GXDesc& d)
 {
-	return {d.startColour, d.endColour, d.startScale, d.endScale, d.speed, static_cast<std::int32_t>(d.period), d.glowSet,
-		d.colourFlags};
+	return {d.auraColour, d.auraColour2, d.auraScale, d.auraScale2, d.auraCycle, d.auraPeriod, d.auraMaterial, d.flags};
 }
 
 constexpr std::uint32_t STYLE_BITS = 0x3F000000;

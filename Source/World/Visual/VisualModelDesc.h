@@ -20,35 +20,42 @@ struct VisualLightDesc {
 // The part slot 0 to 9, or -1 for a model that is no robot part.
 inline std::int32_t ModelPartSlot(const GXDesc& desc)
 {
-	return desc.partSlot;
+	return desc.slot;
 }
 
 // The mirror part mounted with this one, or -1.
 inline std::int32_t ModelPairId(const GXDesc& desc)
 {
-	return desc.pairModelId;
+	return desc.pair;
 }
 
 // The matrix (16 floats, translation in the fourth column) where this part places a child
 // of the given slot; null when the part offers none.
 inline const float* ModelMountMatrix(const GXDesc& desc, std::int32_t childSlot)
 {
-	(void)desc;
-	(void)childSlot;
-	return nullptr;  // the record carries no mount matrices yet
+	return desc.MountMatrix(childSlot);
 }
 
 // The model's light; false when it has none.
 inline bool ModelLight(const GXDesc& desc, VisualLightDesc& out)
 {
-	(void)desc;
-	(void)out;
-	return false;  // the record carries no light description yet
+	const LightDesc* light = desc.light;
+	if (light == nullptr)
+		return false;
+	out.colour[0] = static_cast<float>((light->colour >> 16) & 0xFF);
+	out.colour[1] = static_cast<float>((light->colour >> 8) & 0xFF);
+	out.colour[2] = static_cast<float>(light->colour & 0xFF);
+	out.colour[3] = static_cast<float>(light->colour >> 24);
+	out.kind = light->kind;
+	out.size = light->size;
+	out.time = light->time;
+	out.param1 = light->param1;
+	out.param2 = light->param2;
+	return true;
 }
 
 // The model's option bits: 0x1, 0x2, 0x4 tail sizes, 0x8 aura.
 inline std::uint32_t ModelOptionFlags(const GXDesc& desc)
 {
-	(void)desc;
-	return 0;
+	return desc.flags;
 }

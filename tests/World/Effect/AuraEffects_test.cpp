@@ -35,15 +35,15 @@ void OpenField(bool seen)
 void SetModelAura(GXDesc& d, std::uint32_t flags, std::uint32_t colour, std::uint32_t colour2, float scale,
 	float scale2, std::uint32_t periodMs, std::int32_t material)
 {
-	d.colourFlags = flags;
-	d.startColour = colour;
-	d.endColour = colour2;
-	d.startScale = scale;
-	d.endScale = scale2;
+	d.flags = flags;
+	d.auraColour = colour;
+	d.auraColour2 = colour2;
+	d.auraScale = scale;
+	d.auraScale2 = scale2;
 	// No whole millisecond: a cycle of more than one a millisecond.
-	d.speed = periodMs != 0 ? 1.0f / static_cast<float>(periodMs) : 2.0f;
-	d.period = periodMs;
-	d.glowSet = material;
+	d.auraCycle = periodMs != 0 ? 1.0f / static_cast<float>(periodMs) : 2.0f;
+	d.auraPeriod = static_cast<std::int32_t>(periodMs);
+	d.auraMaterial = material;
 }
 
 class AuraEffectsTest : public ::testing::Test {

@@ -52,16 +52,16 @@ protected:
 			G3DFrame* frame = renderer->CreateFrame(("part" + std::to_string(m.id)).c_str(), m.id);
 			frame->modelInfo = new G3DModelInfo;
 			renderer->templateFrames[m.id] = frame;
-			GxDescs[m.id].partSlot = m.slot;
-			GxDescs[m.id].pairModelId = m.pair;
+			GxDescs[m.id].slot = m.slot;
+			GxDescs[m.id].pair = m.pair;
 		}
 	}
 	void TearDown() override
 	{
 		ClearEffects(1);
 		for (std::int32_t id = LEGS_MODEL; id <= FRONT_MODEL; ++id) {
-			GxDescs[id].partSlot = -1;
-			GxDescs[id].pairModelId = -1;
+			GxDescs[id].slot = -1;
+			GxDescs[id].pair = -1;
 		}
 		RendererTest::TearDown();
 	}
@@ -318,7 +318,7 @@ TEST_F(RobotTest, ARobotOfThreeGeneratedPartsStandsWhereItsPlacementsPutThem)
 		ASSERT_TRUE(LoadModelFile(m.file, frame));
 		frame->templateId = m.id;
 	}
-	GxDescs[LEFT_ARM_MODEL].pairModelId = -1;
+	GxDescs[LEFT_ARM_MODEL].pair = -1;
 
 	cBUVisual robot;
 	const float at[4] = {10, 0, 20, 1};

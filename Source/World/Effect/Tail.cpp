@@ -268,18 +268,19 @@ void G3DETail::Emit(std::uint32_t slot, std::uint32_t k, std::uint32_t timeStep,
 
 std::uint32_t G3DETail::Age(std::uint32_t now, std::uint32_t dt, bool followAge, bool physics)
 {
-	const float ratio = static_cast<float>(lastFrame) / static_cast<float>(lifetimeMs);
 	const float step = static_cast<float>(dt);
 	std::uint32_t expired = 0;
 	for (std::uint32_t n = 0; n < liveCount; ++n) {
 		const std::uint32_t slot = Slot(n);
 		const std::uint32_t age = AgeOf(now, births[slot]);
 		if (followAge) {
-			const float value = std::trunc(static_cast<float>(age) * ratio);
-			const float last = static_cast<float>(lastFrame);
+			// trunc(age x lastFrame / lifetime), in integers so that frame 15 of 16 begins at
+			// 1000 ms of 1000 exactly.
+			const std::uint64_t value = std::uint64_t{age} * static_cast<std::uint32_t>(lastFrame) / lifetimeMs;
+			const auto last = static_cast<std::uint64_t>(lastFrame);
 			// A template of one frame has no frame to run past: its particles end with
 			// their lifetime instead of living on.
-			if (value > last + 1.0f || (lastFrame == 0 && age > lifetimeMs))
+			if (value > last + 1 || (lastFrame == 0 && age > lifetimeMs))
 				++expired;
 			frames[slot] = value >= last ? lastFrame : static_cast<std::int32_t>(value);
 		} else if (age > lifetimeMs) {

@@ -24,10 +24,24 @@ constexpr float MAX_MS = 2147483647.0f;
 
 std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
 
+// a x b or a / b rounded to a float. The x87 unit keeps more precision until the device
+// switches it to single precision, so without the store 0.7 s would be 699 ms before the
+// device exists and 700 ms after.
+float RoundedProduct(float a, float b)
+{
+	const volatile float product = a * b;
+	return product;
+}
+float RoundedQuotient(float a, float b)
+{
+	const volatile float quotient = a / b;
+	return quotient;
+}
+
 // trunc(seconds x 1000) as milliseconds; 0 for a value that is not positive.
 std::uint32_t Milliseconds(float seconds)
 {
-	const float ms = seconds * MS_PER_SECOND;
+	const float ms = RoundedProduct(seconds, MS_PER_SECOND);
 	if (!(ms > 0.0f))
 		return 0;
 	return ms >= MAX_MS ? static_cast<std::uint32_t>(MAX_MS) : static_cast<std::uint32_t>(ms);
@@ -139,7 +153,7 @@ G3DETail::G3DETail(G3DFrame* templateFrame, std::int32_t frameCount, const G3DET
 	// The ring's size and the times.
 	const std::uint32_t fits = mesh != nullptr ? std::min(BATCH_VERTICES / verticesPerSprite, BATCH_INDICES / indicesPerSprite)
 	                                           : BATCH_VERTICES;
-	const float wanted = description.lifetime / description.interval;
+	const float wanted = RoundedQuotient(description.lifetime, description.interval);
 	capacity = wanted >= static_cast<float>(fits) ? fits : wanted >= 1.0f ? static_cast<std::uint32_t>(wanted) : 1u;
 	lifetimeMs = std::max(Milliseconds(description.lifetime), 1u);
 	intervalMs = std::max(lifetimeMs / capacity, 1u);

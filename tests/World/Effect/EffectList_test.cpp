@@ -209,8 +209,12 @@ TEST_F(EffectListTest, AVisualsEffectIsFoundInTheListBeforeTheQueue)
 	AddEffect(new ProbeEffect("other's mark", EFFECT_SELECT_MARK, &other), 0);
 	EXPECT_EQ(FindOwnedEffect(&visual, EFFECT_SELECT_MARK), queuedMark);
 
+	// What the debug build's check of AddEffect asks: listed, queued, or neither yet.
 	auto* listedMark = new ProbeEffect("listed mark", EFFECT_SELECT_MARK, &visual);
+	EXPECT_FALSE(IsEffectListed(listedMark));
+	EXPECT_TRUE(IsEffectListed(queuedMark));
 	AddEffect(listedMark, 0);
+	EXPECT_TRUE(IsEffectListed(listedMark));
 	EXPECT_EQ(FindOwnedEffect(&visual, EFFECT_SELECT_MARK), listedMark);
 	EXPECT_EQ(FindOwnedEffect(&visual, EFFECT_LIGHT), nullptr);
 	EXPECT_EQ(FindOwnedEffect(nullptr, EFFECT_SELECT_MARK), nullptr);

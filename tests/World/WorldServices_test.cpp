@@ -51,13 +51,14 @@ TEST_F(EffectListTest, DelayedEffectsJoinOnceTheirTickHasPassedAndOwnerlessOnesG
 	AddEffect(new CountingEffect(4, Owner), 999);
 	renderer->frameTick = 1000;
 	AddEffect(nullptr, 0);
+	// One type: the newest of the group first, the ownerless one destroyed after the walk.
 	UpdateEffects();
-	EXPECT_EQ(Events, (std::vector<int>{1, 4, -2}));
+	EXPECT_EQ(Events, (std::vector<int>{4, 1, -2}));
 	EXPECT_EQ(EffectCount(), 2u);
 	Events.clear();
 	renderer->frameTick = 1001;
 	UpdateEffects();
-	EXPECT_EQ(Events, (std::vector<int>{1, 4, 3}));
+	EXPECT_EQ(Events, (std::vector<int>{3, 4, 1}));
 	EXPECT_EQ(EffectCount(), 3u);
 }
 

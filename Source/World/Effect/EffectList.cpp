@@ -1,5 +1,7 @@
 #include "World/Effect/G3DEffect.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -7,48 +9,115 @@
 
 namespace {
 
+// "Now" of the effects is the renderer's frame tick, taken once per frame, not a fresh
+// reading of the clock: every effect of a frame sees the same time.
 std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
 
-std::list<G3DEffect*> ListStorage;
-std::list<DelayedEffect> QueueStorage;
+// The effects that a frame's walk unlinked; destroyed only after the walk, so that an
+// effect's Update may refer to any other effect that stood in the list when the walk began.
+// Kept from frame to frame so that the walk allocates nothing once it has grown.
+std::vector<G3DEffect*>& RemovalList()
+{
+	static std::vector<G3DEffect*> removed;
+	return removed;
+}
 
 }  // namespace
 
 cVisual* const G3DEffect::DETACHED = reinterpret_cast<cVisual*>(~static_cast<std::uintptr_t>(0));
 
-std::list<G3DEffect*>* EffectList = &ListStorage;
-std::list<DelayedEffect>* DelayedEffectQueue = &QueueStorage;
+std::list<G3DEffect*>* EffectList = nullptr;
+std::list<DelayedEffect>* DelayedEffectQueue = nullptr;
 
-// A least list until the effect family comes: appended in order, no type groups.
-void InitEffectList() {}
-void ReleaseEffectList() { ClearEffects(0); }
+namespace {
+
+// The lists live from the program's static initialisation to its end.
+struct EffectListLifetime {
+	EffectListLifetime() { InitEffectList(); }
+	~EffectListLifetime() { ReleaseEffectList(); }
+	EffectListLifetime(const EffectListLifetime&) = delete;
+	EffectListLifetime& operator=(const EffectListLifetime&) = delete;
+};
+const EffectListLifetime Lifetime;
+
+}  // namespace
+
+void InitEffectList()
+{
+	// The renderer has no slot of its own for the list: the visuals and the selection code
+	// reach it through EffectList itself.
+	if (EffectList == nullptr)
+		EffectList = new std::list<G3DEffect*>;
+	if (DelayedEffectQueue == nullptr)
+		DelayedEffectQueue = new std::list<DelayedEffect>;
+}
+
+void ReleaseEffectList()
+{
+	ClearEffects(0);
+	delete EffectList;
+	EffectList = nullptr;
+	delete DelayedEffectQueue;
+	DelayedEffectQueue = nullptr;
+}
+
+bool IsEffectListed(const G3DEffect* effect)
+{
+	if (effect == nullptr || EffectList == nullptr || DelayedEffectQueue == nullptr)
+		return false;
+	if (std::find(EffectList->begin(), EffectList->end(), effect) != EffectList->end())
+		return true;
+	return std::any_of(DelayedEffectQueue->begin(), DelayedEffectQueue->end(),
+		[effect](const DelayedEffect& entry) { return entry.effect == effect; });
+}
 
 void AddEffect(G3DEffect* effect, std::uint32_t delay)
 {
-	if (effect == nullptr || EffectList == nullptr)
+	if (effect == nullptr)
 		return;
-	if (delay == 0)
-		EffectList->push_back(effect);
-	else
+	// Past the end of the program's lists nothing would ever destroy it.
+	if (EffectList == nullptr || DelayedEffectQueue == nullptr) {
+		delete effect;
+		return;
+	}
+	// A second entry of one effect would be destroyed twice.
+	assert(!IsEffectListed(effect));
+
+	if (delay != 0) {
 		DelayedEffectQueue->push_back({FrameTick() + delay, effect});
+		return;
+	}
+	// Newest first in its type's group; a type not listed opens a group at the end.
+	const std::int32_t type = effect->GetType();
+	auto at = EffectList->begin();
+	while (at != EffectList->end() && (*at)->GetType() != type)
+		++at;
+	EffectList->insert(at, effect);
 }
 
 void UpdateEffects()
 {
-	if (EffectList == nullptr)
+	if (EffectList == nullptr || DelayedEffectQueue == nullptr)
 		return;
 	const std::uint32_t now = FrameTick();
+
+	// Delayed effects whose tick has passed join the list and are updated in this frame; one
+	// due exactly now waits a frame. The queue keeps the order of adding.
 	for (auto it = DelayedEffectQueue->begin(); it != DelayedEffectQueue->end();) {
 		if (it->dueTick < now) {
-			AddEffect(it->effect, 0);
+			G3DEffect* const effect = it->effect;
 			it = DelayedEffectQueue->erase(it);
+			AddEffect(effect, 0);
 		} else {
 			++it;
 		}
 	}
-	std::vector<G3DEffect*> removed;
+
+	// The walk: the node after the current one is taken after its Update has returned, so an
+	// effect added meanwhile behind the current node is updated in this frame too.
+	std::vector<G3DEffect*>& removed = RemovalList();
 	for (auto it = EffectList->begin(); it != EffectList->end();) {
-		G3DEffect* effect = *it;
+		G3DEffect* const effect = *it;
 		if (effect->owner == nullptr) {
 			removed.push_back(effect);
 			it = EffectList->erase(it);
@@ -57,15 +126,19 @@ void UpdateEffects()
 		effect->Update();
 		++it;
 	}
+
+	// Destroyed in the order they were removed.
 	for (G3DEffect* effect : removed)
 		delete effect;
+	removed.clear();
 }
 
 void ClearEffects(std::int32_t destroy)
 {
-	if (EffectList == nullptr)
+	if (EffectList == nullptr || DelayedEffectQueue == nullptr)
 		return;
 	if (destroy != 0) {
+		// Emptied first: the destructors then find no list of stale entries.
 		std::list<G3DEffect*> doomed;
 		doomed.swap(*EffectList);
 		for (G3DEffect* effect : doomed)
@@ -82,7 +155,7 @@ void ClearEffects(std::int32_t destroy)
 
 G3DEffect* FindOwnedEffect(const cVisual* owner, std::int32_t typeId)
 {
-	if (EffectList == nullptr || owner == nullptr)
+	if (EffectList == nullptr || DelayedEffectQueue == nullptr || owner == nullptr)
 		return nullptr;
 	for (G3DEffect* effect : *EffectList)
 		if (effect->owner == owner && effect->GetType() == typeId)

@@ -61,16 +61,24 @@ struct DelayedEffect {
 };
 
 // Effects of one type stand together, groups in the order their type entered the list,
-// newest first within a group. Null before InitEffectList and after ReleaseEffectList.
+// newest first within a group. Null before InitEffectList and after ReleaseEffectList; the
+// program's static initialisation makes both lists and its end frees them.
 extern std::list<G3DEffect*>* EffectList;
 // In the order added, not sorted by due tick.
 extern std::list<DelayedEffect>* DelayedEffectQueue;
 
+// Makes the empty list and queue (nothing when they exist).
 void InitEffectList();
+// ClearEffects(0), then frees both lists; listed effects are not destroyed (the game's
+// shutdown has destroyed them already).
 void ReleaseEffectList();
 // Hands a constructed effect (owner set) to the list: delay 0 into its type's group, else
-// into the delayed queue due at frame tick + delay. Null does nothing.
+// into the delayed queue due at frame tick + delay. Null does nothing; without the lists
+// (after ReleaseEffectList) the effect is destroyed at once. Adding an effect that is
+// already listed or queued is a caller's mistake, stopped by an assertion in debug builds.
 void AddEffect(G3DEffect* effect, std::uint32_t delay);
+// True when the effect stands in the list or in the delayed queue.
+bool IsEffectListed(const G3DEffect* effect);
 // Once per frame: due effects join the list, owned and detached effects update, finished
 // ones are removed and destroyed after the walk.
 void UpdateEffects();

@@ -5,10 +5,13 @@
 // robot, and the frame tail that shows afterimages of a model. All three outlive their owner
 // and fade out on their own.
 #include <cstdint>
+#include <memory>
 
 #include "World/Effect/G3DEffect.h"
 
 class G3DFrame;
+class G3DMesh;
+class G3DMaterialSet;
 
 // The parameter record of a tail, filled after Init by every creator.
 struct G3DETailDesc {
@@ -44,6 +47,94 @@ public:
 	void Render(std::uint32_t materialIndex) override;
 
 	// ---- tail state (owned by the trail effects) ----
+
+	// Option bits.
+	static constexpr std::uint32_t OPTION_GRAVITY = 0x01;
+	static constexpr std::uint32_t OPTION_BOUNCE = 0x10;
+	static constexpr std::uint32_t OPTION_FADE = 0x20;
+	static constexpr std::uint32_t OPTION_ANIMATED = 0x40;
+	static constexpr std::uint32_t OPTION_BILLBOARD_2 = 0x80;  // turned about the world x axis
+	static constexpr std::uint32_t OPTION_BILLBOARD_3 = 0x100;  // upright, turned about the vertical
+	static constexpr std::uint32_t OPTION_BILLBOARD_1 = 0x200;  // fully camera-facing
+	// The shared mesh batch holds 1500 vertices and 4500 indices (G3DBatch::InitForMeshes):
+	// a tail draws its whole ring in one reservation, so its ring never holds more sprites
+	// than fit there, which also keeps every index it writes within 16 bits.
+	static constexpr std::uint32_t BATCH_VERTICES = 1500;
+	static constexpr std::uint32_t BATCH_INDICES = 4500;
+
+	// The ring slot of the n-th live particle, the oldest being 0.
+	std::uint32_t Slot(std::uint32_t n) const { return (ringStart + n) % capacity; }
+	// The particles' sprite template, null when the tail has none it can draw.
+	const G3DMesh* TemplateMesh() const { return mesh; }
+	const G3DMaterialSet* TemplateMaterials() const { return materials; }
+
+	alignas(16) float head[4] = {0, 0, 0, 1};  // emitted up to here
+	float offset[4] = {0, 0, 0, 0};
+	float baseVelocity[4] = {0, 0, 0, 0};
+
+	// The ring, capacity entries each; angles only with spin. Velocities are world units per
+	// millisecond; a trailer keeps each mark's direction there instead.
+	std::unique_ptr<float[]> velocities;  // 3 per particle
+	std::unique_ptr<float[]> positions;   // 3 per particle
+	std::unique_ptr<float[]> angles;      // degrees
+	std::unique_ptr<std::int32_t[]> frames;
+	std::unique_ptr<std::uint32_t[]> births;  // frame ticks
+	std::unique_ptr<std::uint16_t[]> indexList;  // capacity sprites' indices
+
+	// At least 1 whatever the description asks: an interval beyond the lifetime, or a
+	// lifetime of 0, still gives one particle, and no division below is by zero.
+	std::uint32_t capacity = 1;
+	std::uint32_t lifetimeMs = 1;
+	std::uint32_t intervalMs = 1;
+	std::uint32_t endTick = 0;  // duration in ms until the first update makes it absolute
+	float jitter = 0;
+	float spread = 0;
+	float spacing = 0;
+	float size = 1;
+	float gravity = 0;
+	float spin = 0;
+	std::uint32_t liveCount = 0;
+	std::uint32_t ringStart = 0;  // slot of the oldest particle
+	std::uint32_t lastTick = 0;
+	bool started = false;  // the first update has run
+	std::uint32_t accumulator = 0;  // emission time not yet used, ms
+	std::int32_t lastFrame = 0;
+	std::uint32_t options = 0;
+	std::uint32_t verticesPerSprite = 0;
+	std::uint32_t indicesPerSprite = 0;
+	std::uint32_t vertexCount = 0;  // capacity sprites
+
+protected:
+	// The steps of an update that the flame thrower and the trailer share.
+	// First update: lastTick and the end tick; then the frame's time joins the accumulator.
+	// Returns the frame time in ms.
+	std::uint32_t BeginUpdate(std::uint32_t now);
+	// The emitter point of a plain tail: offset plus the owner's root translation, or the
+	// offset alone while detached.
+	void EmitterPoint(float out[4]) const;
+	// How many particles to emit towards point (capped at the capacity), with the step of
+	// the head and of the birth tick between two of them.
+	std::uint32_t PlanEmission(const float point[4], float step[4], std::uint32_t& timeStep);
+	// The slot of a new particle: the ring grows until full, then the oldest is overwritten.
+	std::uint32_t NextSlot();
+	// Particle k of this update's emission in slot: birth, jittered position at the head
+	// (which then moves on by step), velocity with spread, start angle, random frame.
+	void Emit(std::uint32_t slot, std::uint32_t k, std::uint32_t timeStep, const float step[4], bool randomFrame);
+	// Ages every live particle by dt, oldest first; physics adds spin, gravity and bounce
+	// as the options say. Returns how many expired.
+	std::uint32_t Age(std::uint32_t now, std::uint32_t dt, bool followAge, bool physics);
+	// Drops expired particles from the old end.
+	void DropOldest(std::uint32_t expired);
+	// The end tick and the owner's release once stopped and drained; lastTick := now.
+	void EndUpdate(std::uint32_t now);
+	// One batch item per material while the head's cell is seen and in view.
+	void SubmitAll();
+	// One batch item for the material of animation frame 0.
+	void SubmitFirst();
+
+private:
+	const G3DMesh* mesh = nullptr;  // not owned: the template's, which live for the whole run
+	const G3DMaterialSet* materials = nullptr;
 };
 
 // The wake rings behind a robot on liquids; built like a tail.
@@ -72,4 +163,29 @@ public:
 	void Render(std::uint32_t) override {}
 
 	// ---- frame tail state (owned by the trail effects) ----
+
+	struct Sample {
+		float matrix[16];  // the source frame relative to the object header
+		std::int32_t key;  // its animation frame then
+	};
+
+	G3DFrame* sourceFrame = nullptr;
+	// A count above MAX_CLONES is cut to it, a negative one to 0.
+	std::int32_t cloneCount = 0;
+	G3DFrame* clones[MAX_CLONES] = {};  // owned, under the object header
+	Sample samples[MAX_CLONES] = {};    // oldest first
+	std::int32_t sampleCount = 0;
+	std::uint32_t intervalMs = 0;
+	float scaleFactor = 1;
+	float alphaStart = 1;
+	float alphaFactor = 1;
+	std::uint32_t lastSampleTick = 0;
+	bool started = false;
+	float ownerPosition[4] = {0, 0, 0, 1};
+	// The renderer that made the clones: another one (made after it) must not free them.
+	std::uint32_t rendererSerial = 0;
+
+private:
+	void TakeSample();
+	void ShowClones();
 };

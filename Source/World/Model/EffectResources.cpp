@@ -44,3 +44,5 @@ bool LoadEffectResources()
 void LoadProgressStep(std::int32_t) {}
 
 G3DFrame* FindSpriteTemplate(const char*) { return nullptr; }
+G3DMaterialSet* BeamMaterial(const char*) { return nullptr; }
+G3DMaterialSet* LineMaterial(int) { return nullptr; }

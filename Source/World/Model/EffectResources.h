@@ -17,3 +17,7 @@ void LoadProgressStep(std::int32_t target);
 // "Fire", "Smoke", "Fragment", "FlameThrower", "BlackSmoke", "Dust"); null before the load
 // or for another name.
 G3DFrame* FindSpriteTemplate(const char* name);
+// The beam material set named by its texture, or null.
+G3DMaterialSet* BeamMaterial(const char* textureName);
+// The ribbon material sets LineMaterial1 to LineMaterial6 for n = 1 to 6, else null.
+G3DMaterialSet* LineMaterial(int n);

@@ -8,7 +8,8 @@ the light disc "광원.bmp". Every picture is a small 24-bit BMP of our own.
 
 Usage: demo_data.py FOLDER [--name NAME]
     FOLDER/NAME.fld, NAME.smp, NAME.lmap (NAME "demo") and the textures and models, all in
-    FOLDER (a data folder such as a game folder's "kvaro/common").
+    FOLDER (a data folder such as a game folder's "kvaro/common"). Every file is written
+    under a temporary name and renamed; NAME.lmap comes last.
 
 The effect files are the ones the client's resource tables name
 (Source/World/Model/EffectResourceTables.h); the demo map's device test checks that the load
@@ -229,21 +230,6 @@ def main(argv):
     os.makedirs(folder, exist_ok=True)
     out = lambda name, data: write(os.path.join(folder, name), data)  # noqa: E731
 
-    # The map, its shadow map and its lights.
-    out(args.name + ".fld", fld_writer.write(fld_writer.demo()))
-    out(args.name + ".smp", fld_writer.demo_shadow())
-    out(args.name + ".lmap", lmap_writer.lmap(demo_lights()))
-    # Its layers' and water's textures.
-    out("grass.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(GRASS, x, y)))
-    out("sand.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(SAND, x, y)))
-    out("water.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE,
-                         lambda x, y: tuple(clamp(c * (0.55 + 0.45 * math.sin((x + y) * math.pi / 4))) for c in WATER)))
-    # The placed objects.
-    for name, (size, colour) in PROPS.items():
-        texture = name.replace(".gx", "_skin.bmp")
-        out(texture, bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y, c=colour: grain(c, x, y, 30)))
-        out(name, box_model(name, size, texture))
-
     # The resource load after the login.
     out(LOADING_BACKGROUND, bmp_rows(SCREEN[0], SCREEN[1], loading_background))
     out(LOADING_OVERLAY, bmp_rows(SCREEN[0], SCREEN[1], loading_overlay))
@@ -256,6 +242,20 @@ def main(argv):
             out(frame, bmp(TEXTURE_SIDE, TEXTURE_SIDE, aura_frame(colour, phase)))
             frames.append(frame)
         out(name, ("\r\n".join(frames) + "\r\n").encode("cp949"))
+    # The map and its shadow map, its layers' and water's textures and its placed objects.
+    out(args.name + ".fld", fld_writer.write(fld_writer.demo()))
+    out(args.name + ".smp", fld_writer.demo_shadow())
+    out("grass.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(GRASS, x, y)))
+    out("sand.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(SAND, x, y)))
+    out("water.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE,
+                         lambda x, y: tuple(clamp(c * (0.55 + 0.45 * math.sin((x + y) * math.pi / 4))) for c in WATER)))
+    for name, (size, colour) in PROPS.items():
+        texture = name.replace(".gx", "_skin.bmp")
+        out(texture, bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y, c=colour: grain(c, x, y, 30)))
+        out(name, box_model(name, size, texture))
+
+    # The lights last: once they are there, the whole folder is.
+    out(args.name + ".lmap", lmap_writer.lmap(demo_lights()))
     return 0
 
 

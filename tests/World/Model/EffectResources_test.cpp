@@ -17,6 +17,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/ErrorDialog.h"
+#include "Render/GxWriter.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/Model/G3DMaterial.h"
 #include "Render/Model/G3DMesh.h"
@@ -254,6 +255,31 @@ TEST_F(ModelLayoutTest, AGxRedirectAndASpriteTextureGoThroughTheDataLookupByBase
 	G3DFrame* model = renderer->CreateFrame("far.gx", 2);
 	EXPECT_FALSE(LoadModelFile("far.gx", model));  // "far_model.gx" is nowhere here
 	DialogCapture::Texts().clear();
+}
+
+TEST_F(ModelLayoutTest, AGxSectionsUnreadableNameShowsItsDialogAndTheModelsOwnFileLoads)
+{
+	Describe("[own.gx]\nname=\n[named.gx]\nname=other.gx extra\n");
+	gx_writer::Writer w;
+	w.FrameHead(gx_writer::FRAME, "root", gx_writer::Translation(0, 3.0f, 0));
+	w.VisualHead(gx_writer::VISUAL).Mesh(gx_writer::MESH_BOXED, {gx_writer::Quad(1.0f)});
+	w.End();
+	const std::string bytes = w.Bytes();
+	for (const char* name : {"own.gx", "other.gx"})
+		WriteFileBytes(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+	G3DFrame* own = renderer->CreateFrame("own.gx", 20);
+	ASSERT_TRUE(LoadModelFile("own.gx", own));
+	ASSERT_EQ(DialogCapture::Texts().size(), 1u);
+	EXPECT_NE(DialogCapture::Texts()[0].find(L"own.gx"), std::wstring::npos);
+	EXPECT_EQ(own->templateId, 20);
+	EXPECT_EQ(own->matrix[7], 3.0f);
+	// The first word names the file; the model keeps its id.
+	DialogCapture::Texts().clear();
+	G3DFrame* named = renderer->CreateFrame("named.gx", 21);
+	ASSERT_TRUE(LoadModelFile("named.gx", named));
+	EXPECT_EQ(named->name, "other.gx");
+	EXPECT_EQ(named->templateId, 21);
+	EXPECT_TRUE(DialogCapture::Texts().empty()) << Shown();
 }
 
 namespace {

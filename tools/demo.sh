@@ -7,12 +7,15 @@
 # game window. The fakes end when the client does (or when this script is stopped).
 #
 # Usage: tools/demo.sh [--folder DIR] [--real-servers HOST] [--name-server-port PORT] [--no-launch]
+#                      [--demo-map]
 #   --folder DIR              the game folder (default: $ZELT_BUILD/demo-game)
 #   --real-servers HOST       write HOST as the update server and start no fake server
 #   --name-server-port PORT   the name server's port in the demo's server list (default
 #                             7000); the game server listens on the next port
 #   --no-launch               lay out the folder and start the fakes, but do not start
 #                             ZeltAU; the fakes then stop by themselves after 5 minutes
+#   --demo-map                the client opens the demo map (tools/demo_data.py) after the
+#                             login instead of channel select (ZELT_DEMO_MAP=demo)
 # Expects the programs built (tools/run.sh builds them first). The client's data files come
 # from the client's own generator when there is one (tools/make_demo_data.sh FOLDER).
 set -euo pipefail
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
 	--real-servers) real_host=$2; shift 2 ;;
 	--name-server-port) data_options=(--name-server-port "$2"); shift 2 ;;
 	--no-launch) launch=0; shift ;;
+	--demo-map) export ZELT_DEMO_MAP=demo; shift ;;
 	*) echo "unknown option $1" >&2; exit 2 ;;
 	esac
 done

@@ -4,8 +4,8 @@ enter the game window: the string and text tables of the "kr" language folder wi
 texts of our own that the client can show so far, the server list, the login window's two
 bitmaps (drawn by gen_shell_resources.py), the textures the renderer loads when the
 game is entered, the interface sprite sheets (drawn by ui_sprite_art.py), the menu
-screens' backgrounds (drawn by screen_art.py) and the channel ring's models with their
-textures (ring_icons.py).
+screens' backgrounds (drawn by screen_art.py), the channel ring's models with their
+textures (ring_icons.py), and the resource load's files with the demo map (demo_data.py).
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
 
@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
+import demo_data  # noqa: E402
 import ring_icons  # noqa: E402
 import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
@@ -303,6 +304,9 @@ def main():
     screen_art.main(common)
     # The ring's models are found by the data-file lookup like every other shared file.
     ring_icons.main(common)
+    # The files of the resource load after the login (loading screen, effect textures) and
+    # the demo map that tools/demo.sh --demo-map shows (tools/demo_data.py).
+    demo_data.main([common])
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())

@@ -112,10 +112,9 @@ TEST_F(TemplateTest, NamedModelsAreCachedOnceByNameInAnyLetterCase)
 	EXPECT_FALSE(renderer->RemoveNamedModel(1));
 	EXPECT_TRUE(renderer->RemoveNamedModel(0));
 	EXPECT_TRUE(renderer->namedModels.empty());
-	// A bitmap model without its description is an empty frame.
-	NamedModelEntry* decal = renderer->GetNamedModel("mark.bmp");
-	ASSERT_NE(decal, nullptr);
-	EXPECT_EQ(decal->frame->firstChild, nullptr);
+	// A bitmap model without its description is no model either.
+	EXPECT_EQ(renderer->GetNamedModel("mark.bmp"), nullptr);
+	EXPECT_TRUE(renderer->namedModels.empty());
 }
 
 TEST(EffectHelpers, PolarFormAttackTablesAndTheTailDefaults)

@@ -1,6 +1,6 @@
 // Model files loaded through their descriptions in "gxdesc.ini": sprite models (bitmaps and
-// targas) built as a quad from their section's keys, sprites without a section or without
-// a texture, GX models read from the file their section names; and the section and key
+// targas) made the quad of their section's keys, bad keys shown and left at their defaults,
+// sprites without a section or without a texture, GX models read from the file their section names; and the section and key
 // lookups of the description file.
 #include <gtest/gtest.h>
 
@@ -132,12 +132,10 @@ TEST_F(ModelFileTest, ASpriteModelIsTheQuadOfItsSection)
 	G3DFrame* frame = renderer->CreateFrame("smoke.bmp", 7);
 	ASSERT_TRUE(LoadModelFile("smoke.bmp", frame));
 	EXPECT_TRUE(DialogCapture::Texts().empty()) << Shown();
-	// The quad hangs under the model's frame, which is prepared over it.
-	G3DFrame* quad = frame->firstChild;
-	ASSERT_NE(quad, nullptr);
-	EXPECT_EQ(quad->next, nullptr);
-	EXPECT_EQ(quad->templateId, G3DFrame::NO_TEMPLATE);
-	EXPECT_EQ(frame->visuals, nullptr);
+	// The model's frame itself is the quad, prepared with it.
+	G3DFrame* quad = frame;
+	EXPECT_EQ(frame->firstChild, nullptr);
+	EXPECT_EQ(frame->templateId, 7);
 	ASSERT_NE(frame->modelInfo, nullptr);
 	ASSERT_NE(frame->modelInfo->bounds, nullptr);
 	EXPECT_EQ(frame->modelInfo->bounds->matrixSlotCount, 1u);
@@ -184,16 +182,17 @@ TEST_F(ModelFileTest, TheSectionKeysTakeTheirDefaultsWhereMissingOrUnknown)
 		// A targa from the common folder; words in any letter case; "y" turns about the
 		// vertical axis only.
 		{"glow.tga", 1, 0.5f, 3, 0x2000, "glow.tga"},
-		// Unknown words keep the defaults, an unreadable size too; the folders in front of
-		// the texture name are dropped.
+		// Unknown words keep the defaults, an unreadable size too (one dialog each, below);
+		// the folders in front of the texture name are dropped.
 		{"odd.bmp", 1, 1, 2, 0x7000, "odd.bmp"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.file);
 		G3DFrame* frame = renderer->CreateFrame(c.file, 3);
 		ASSERT_TRUE(LoadModelFile(c.file, frame));
-		G3DFrame* quad = frame->firstChild;
-		ASSERT_NE(quad, nullptr);
+		G3DFrame* quad = frame;
+		EXPECT_EQ(frame->firstChild, nullptr);
+		ASSERT_NE(quad->visuals, nullptr);
 		EXPECT_EQ(quad->flags & G3DFrame::BILLBOARD_BITS, c.billboard);
 		const G3DMesh& mesh = *quad->visuals->mesh;
 		EXPECT_EQ(mesh.meshFrameCount, 1u);
@@ -207,7 +206,10 @@ TEST_F(ModelFileTest, TheSectionKeysTakeTheirDefaultsWhereMissingOrUnknown)
 		EXPECT_EQ(material.texture->name, c.texture);
 		EXPECT_EQ(material.texture->width, 4u);
 	}
-	EXPECT_TRUE(DialogCapture::Texts().empty()) << Shown();
+	// "odd.bmp": its size, blend and decal values, in the order of the keys.
+	ASSERT_EQ(DialogCapture::Texts().size(), 3u) << Shown();
+	for (const std::wstring& text : DialogCapture::Texts())
+		EXPECT_NE(text.find(L"odd.bmp"), std::wstring::npos) << Shown();
 }
 
 TEST_F(ModelFileTest, SpritesWithoutSectionOrTextureAndNamesWithoutExtension)
@@ -218,8 +220,8 @@ TEST_F(ModelFileTest, SpritesWithoutSectionOrTextureAndNamesWithoutExtension)
 		bool dialog;
 	};
 	const Case cases[] = {
-		{"nosection.bmp", true, false},  // stays an empty model
-		{"NOSECTION.TGA", true, false},
+		{"nosection.bmp", false, false},  // no model without its description
+		{"NOSECTION.TGA", false, false},
 		{"noname.bmp", false, false},    // a section without a texture
 		{"empty.bmp", false, true},      // a sheet of no columns: the builder's dialog
 		{"smoke", false, false},         // no extension

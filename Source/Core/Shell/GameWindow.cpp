@@ -3,6 +3,7 @@
 
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Shell/DemoMap.h"
 #include "Core/Shell/FrameDrawSteps.h"
 #include "Core/Sound/MusicPlayer.h"
 #include "Core/Shell/ShellTrace.h"
@@ -229,6 +230,10 @@ void EnterGame()
 	if (chat.width != ClientSize.width || chat.height != ClientSize.height)
 		chat.OnSizeChanged(ClientSize.width, ClientSize.height);
 	chat.Register();
+	// ---- demo map: a demo run asks for a map to be shown after the login ----
+	// It comes after the login's own messages, whose profile opens channel select.
+	if (DemoMapAsked())
+		Network::post(kr::TimeType::timepoint::now(), &OpenDemoMapTick);
 }
 
 void ShutdownGame()

@@ -405,6 +405,9 @@ public:
 	float shadowBounds[4] = {};           // smoothed min x, min y, max x, max y
 	bool shadowBoundsStarted = false;
 	float previousViewProjection[16] = {};  // the scene render's copy of the last frame
+	// ---- effect resources: the preload of every model template ----
+	// Set once the resource load with "fullLoading" has loaded all 668 templates.
+	bool allTemplatesLoaded = false;
 
 private:
 	void ForgetBufferCaches();

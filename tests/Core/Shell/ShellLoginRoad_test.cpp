@@ -72,6 +72,13 @@ TEST(ShellLoginRoad, TypedLoginReachesBothFakeServersAndThePingIsAnswered)
 	WriteBytes(L"kvaro/common/testa.bmp", Bmp(8, 8, 0x8080FF));
 	// The channel-select screen's picture, loaded once the profile arrives.
 	WriteBytes(L"kvaro/common/main.bmp", Bmp(8, 8, 0x204060));
+	// The loading screen and the effect textures that the resource load reads on entering the
+	// game (the demo's generator writes them; its light file comes last).
+	ASSERT_TRUE(unix_tools::StartTool("demo_data.py",
+		unix_tools::Wide(unix_tools::UnixPathOf(folder.Path().wstring()) + "/kvaro/common")));
+	for (int wait = 0; wait < 200 && GetFileAttributesW(L"kvaro/common/demo.lmap") == INVALID_FILE_ATTRIBUTES; ++wait)
+		Sleep(50);
+	ASSERT_NE(GetFileAttributesW(L"kvaro/common/demo.lmap"), INVALID_FILE_ATTRIBUTES);
 
 	const std::string fakes = "/tmp/zelt-login-road-" + std::to_string(pid);
 	CreateDirectoryW(WinPath(fakes.c_str()).c_str(), nullptr);

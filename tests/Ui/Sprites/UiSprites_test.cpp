@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
 #include "Render/Render2DTestSupport.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/Model/EffectResourceTables.h"
 #include "World/Model/EffectResources.h"
 #include "UnixTools.h"
 
@@ -157,6 +159,11 @@ TEST_F(UiSpritesTest, FrameOfATestBitmapDrawsThroughTheLoad)
 TEST_F(UiSpritesTest, TheResourceLoadAfterTheLoginLoadsTheSheets)
 {
 	WriteMainButtons();
+	// The loading screen's pictures and the effects' textures that the load reads too.
+	effect_tables::ForEachResourceFile([](const char* name) {
+		if (std::strstr(name, ".ifl") == nullptr)
+			WriteCp949File(std::string("kvaro/common/") + name, Picture(4, 4, GREEN, {0, 0, 1, 1}, RED));
+	});
 	ASSERT_TRUE(LoadEffectResources());
 	G3DTexture* sheet = UiSpriteSet.Sheet(UiSheet::MainBt);
 	ASSERT_NE(sheet, nullptr);

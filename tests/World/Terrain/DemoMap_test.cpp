@@ -1,0 +1,190 @@
+// The demo map of tools/demo_data.py end to end on the real device: the resource load finds
+// every file it reads there, the map loads with its two layers, water area, placed objects
+// and lights, the orbit camera looks at it and the scene render draws it; the frame is saved
+// as a BMP in the build folder (DEMO_MAP_SHOT) and its regions are checked: both layers, the
+// water moving between two frames, the lamp's light, and the fog of war darkening the half
+// of the map that no sight source sees. The build writes the data into DEMO_MAP_FOLDER.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Core/Data/ClientConfig.h"
+#include "Render/Device/G3D.h"
+#include "Render/RenderTestSupport.h"
+#include "UnixTools.h"
+#include "World/Model/EffectResources.h"
+#include "World/Terrain/G3DField.h"
+#include "World/Terrain/MapLights.h"
+#include "World/View/Camera.h"
+
+namespace {
+
+constexpr float MAP_CENTRE = 20.0f;    // the 16 x 16 cell map is 40 units wide
+constexpr float WATER_LEVEL = -0.8f;
+constexpr float SEEN_FROM_X = 20.0f;   // the sight sources cover the east half
+constexpr int SETTLE_FRAMES = 90;      // frames for the fog's light to fade to its target
+
+struct Rgb {
+	int r, g, b;
+	int Sum() const { return r + g + b; }
+};
+Rgb Split(std::uint32_t p) { return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)}; }
+
+// The back buffer as a 24-bit BMP file (rows top first, as MakeBmp takes them).
+void SaveBmp(const std::string& path, const std::vector<std::uint32_t>& pixels, std::uint32_t width)
+{
+	const std::uint32_t height = static_cast<std::uint32_t>(pixels.size() / width);
+	std::vector<std::uint8_t> rows;
+	for (std::uint32_t y = 0; y < height; ++y)
+		for (std::uint32_t x = 0; x < width; ++x) {
+			const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+			rows.insert(rows.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+										static_cast<std::uint8_t>(p >> 16)});
+		}
+	const std::vector<std::uint8_t> bytes =
+		MakeBmp(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24, rows);
+	std::FILE* out = _wfopen(unix_tools::WinePath(path).c_str(), L"wb");
+	ASSERT_NE(out, nullptr) << path;
+	EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+	std::fclose(out);
+}
+
+class DemoMapTest : public RendererTest {
+protected:
+	void SetUp() override
+	{
+		RendererTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		renderer->specialEffects = true;
+		savedCamera = Camera;
+		// The generated data is read where the build wrote it, as a game folder.
+		ASSERT_TRUE(SetCurrentDirectoryW(unix_tools::WinePath(DEMO_MAP_FOLDER).c_str()));
+		DialogCapture::Texts().clear();
+	}
+	void TearDown() override
+	{
+		MapLights.Clear();
+		TerrainField = G3DField();
+		Camera = savedCamera;
+		SetCurrentDirectoryW(folder->path.c_str());
+		RendererTest::TearDown();
+	}
+
+	// The east half's sight, as the player's units would give it, for this frame.
+	static void AddEastSight()
+	{
+		for (float x = SEEN_FROM_X + 1.25f; x < 40.0f; x += 2.5f)
+			for (float z = 1.25f; z < 40.0f; z += 2.5f)
+				TerrainField.AddSightSource(x, z, 6, 1.0f);
+	}
+
+	// One frame of the scene, read back.
+	std::vector<std::uint32_t> Frame()
+	{
+		AddEastSight();
+		renderer->ClearFrame();
+		EXPECT_TRUE(renderer->BeginFrame());
+		renderer->RenderScene();
+		renderer->EndFrame();
+		std::vector<std::uint32_t> pixels = ReadBackBuffer(*renderer, &width);
+		renderer->Present();
+		return pixels;
+	}
+
+	// The pixel a world point lands on with the last frame's view-projection.
+	Rgb At(const std::vector<std::uint32_t>& pixels, float x, float y, float z) const
+	{
+		const float* m = renderer->viewProjection;
+		const float w = m[12] * x + m[13] * y + m[14] * z + m[15];
+		const float sx = ((m[0] * x + m[1] * y + m[2] * z + m[3]) / w + 1.0f) * renderer->halfViewport[0];
+		const float sy = -((m[4] * x + m[5] * y + m[6] * z + m[7]) / w - 1.0f) * renderer->halfViewport[1];
+		return Split(pixels.at(static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)));
+	}
+	// A ground point at its terrain height.
+	Rgb Ground(const std::vector<std::uint32_t>& pixels, float x, float z) const
+	{
+		const float point[4] = {x, 0, z, 1};
+		float out[4];
+		return At(pixels, x, TerrainField.GetHeight(out, point, 0)[1], z);
+	}
+
+	std::uint32_t width = 0;
+	CameraState savedCamera;
+};
+
+}  // namespace
+
+TEST_F(DemoMapTest, TheGeneratedMapLoadsAndDrawsWithLayersWaterLightsAndFog)
+{
+	// The resources the map draws with, every file found.
+	ASSERT_TRUE(LoadEffectResources());
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+
+	// The map: two layers, one water area, four placed objects, its shadow map and lights.
+	TerrainField.fullBright = 0;
+	ASSERT_TRUE(TerrainField.Load(L"demo.fld"));
+	EXPECT_EQ(TerrainField.layers.mask, 3u);
+	ASSERT_EQ(TerrainField.liquidCount, 1u);
+	EXPECT_EQ(TerrainField.liquids[0].type, LiquidArea::WATER);
+	EXPECT_EQ(TerrainField.objectCount, 4u);
+	EXPECT_NE(TerrainField.shadowTexture, nullptr);
+	ASSERT_NE(TerrainField.decalTextures[G3DField::DECAL_LIGHT], nullptr);
+	ASSERT_TRUE(MapLights.LoadFile("kvaro/common/demo.lmap", GetTickCount()));
+	EXPECT_EQ(MapLights.UnitCount(), 5u);
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+
+	// The orbit camera in its near view over the middle of the map.
+	Camera.mode = CameraState::NEAR_VIEW;
+	CameraTargetDistance(CameraState::NEAR_VIEW) = 95.0f;
+	Camera.targetLookAt[0] = MAP_CENTRE;
+	Camera.targetLookAt[1] = MAP_CENTRE;
+	CameraResetToMode();
+	CameraUpdate();
+
+	// Frames until the fog's light has faded to where the sight puts it; the water is
+	// read in the last two, a while apart.
+	std::vector<std::uint32_t> before;
+	for (int i = 0; i < SETTLE_FRAMES; ++i) {
+		before = Frame();
+		Sleep(15);
+	}
+	Sleep(300);
+	const std::vector<std::uint32_t> pixels = Frame();
+	SaveBmp(DEMO_MAP_SHOT, pixels, width);
+
+	// Grass on the east shore; sand on the rim of the lake, both seen.
+	const Rgb grass = Ground(pixels, 34.0f, 26.0f);
+	EXPECT_GT(grass.g, grass.r + 20) << grass.r << " " << grass.g << " " << grass.b;
+	EXPECT_GT(grass.g, grass.b + 20);
+	const Rgb sand = Ground(pixels, 31.25f, 21.25f);
+	EXPECT_GT(sand.r, sand.b + 40) << sand.r << " " << sand.g << " " << sand.b;
+	EXPECT_GT(sand.r, sand.g);
+
+	// Water in the middle: blue, and moving between the two frames.
+	const Rgb water = At(pixels, MAP_CENTRE, WATER_LEVEL, MAP_CENTRE);
+	EXPECT_GT(water.b, water.r + 40) << water.r << " " << water.g << " " << water.b;
+	int changed = 0;
+	for (float dx = -4.0f; dx <= 4.0f; dx += 1.0f)
+		for (float dz = -4.0f; dz <= 4.0f; dz += 1.0f) {
+			const Rgb a = At(before, MAP_CENTRE + dx, WATER_LEVEL, MAP_CENTRE + dz);
+			const Rgb b = At(pixels, MAP_CENTRE + dx, WATER_LEVEL, MAP_CENTRE + dz);
+			changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+		}
+	EXPECT_GT(changed, 0);
+
+	// The fog: the same grass lies darker in the unseen west half.
+	const Rgb unseen = Ground(pixels, 6.0f, 26.0f);
+	EXPECT_GT(grass.Sum(), unseen.Sum() + 60) << grass.Sum() << " vs " << unseen.Sum();
+	EXPECT_GT(unseen.g, unseen.r);  // still grass, only darker
+
+	// The steady lamp on the grass south of the lake lights its ground.
+	const Rgb lamp = Ground(pixels, 26.0f, 34.0f);
+	const Rgb beside = Ground(pixels, 30.0f, 39.0f);
+	EXPECT_GT(lamp.Sum(), beside.Sum() + 60) << lamp.Sum() << " vs " << beside.Sum();
+}

@@ -21,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
 import demo_data  # noqa: E402
+import gxdesc_writer  # noqa: E402
 import ring_icons  # noqa: E402
 import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
@@ -307,6 +308,9 @@ def main():
     # The files of the resource load after the login (loading screen, effect textures) and
     # the demo map that tools/demo.sh --demo-map shows (tools/demo_data.py).
     demo_data.main([common])
+    # The model descriptions with their part files and models: a robot of three parts, shots,
+    # explosions and one attack of each mode (tools/gxdesc_writer.py).
+    gxdesc_writer.demo(common)
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())

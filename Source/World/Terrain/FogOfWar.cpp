@@ -258,7 +258,12 @@ void G3DField::UpdateFog()
 
 void G3DField::FadeLight(std::uint32_t frameMs)
 {
-	const std::uint32_t step = (frameMs & 0xFFu) / 4;
+	// One light step per 4 ms, whatever the frame rate: the milliseconds of frames shorter
+	// than a step are carried to the next frame, so that revealed ground brightens over about
+	// a second also at a high frame rate; a frame of a second or more completes the fade.
+	const std::uint32_t elapsed = std::min<std::uint32_t>(frameMs, 1020u) + fadeCarryMs;
+	const std::uint32_t step = elapsed / 4;
+	fadeCarryMs = elapsed % 4;
 	const std::size_t n = std::min(currentLight.size(), targetLight.size());
 	for (std::size_t v = 0; v < n; ++v) {
 		const std::uint32_t current = currentLight[v];

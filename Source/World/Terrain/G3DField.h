@@ -162,7 +162,7 @@ public:
 	// line of sight; empties the source list. Nothing while the per-vertex or per-cell arrays
 	// do not match the field's size.
 	void UpdateFog();
-	// Moves every currentLight toward its targetLight by (frameMs & 0xFF) / 4.
+	// Moves every currentLight toward its targetLight by one step per 4 ms of frame time.
 	void FadeLight(std::uint32_t frameMs);
 	// Writes the minimap fog texels (black, alpha 255 - targetLight) of a texture of
 	// texWidth x texHeight texels: 4 bytes a texel, or 2 (A4R4G4B4) with sixteenBit.
@@ -269,6 +269,7 @@ public:
 	std::vector<std::uint8_t> baseLight;
 	std::vector<std::uint8_t> currentLight;
 	std::vector<std::uint8_t> targetLight;
+	std::uint32_t fadeCarryMs = 0;  // frame time not yet turned into a light step
 	std::vector<std::uint32_t> visibleVertices;  // one bit per vertex
 	std::vector<std::uint8_t> pickMarks;
 	std::vector<FieldCell> cells;  // width x height, row-major

@@ -154,7 +154,8 @@ TEST_F(DemoMapTest, TheGeneratedMapLoadsAndDrawsWithLayersWaterLightsAndFog)
 		before = Frame();
 		Sleep(15);
 	}
-	Sleep(300);
+	// A second apart: the water drifts slowly, a few texels a second.
+	Sleep(1000);
 	const std::vector<std::uint32_t> pixels = Frame();
 	SaveBmp(DEMO_MAP_SHOT, pixels, width);
 

@@ -287,10 +287,15 @@ TEST(LightFade, CurrentLightStepsTowardTheTargetByAQuarterOfTheFrameTime)
 
 	field.currentLight = {0, 255, 0, 0};
 	field.targetLight = {255, 0, 255, 255};
-	field.FadeLight(0x1FF);  // only the low byte counts: step 63
-	EXPECT_EQ(field.currentLight, (std::vector<std::uint8_t>{63, 192, 63, 63}));
-	field.FadeLight(3);  // under 4 ms nothing moves
-	EXPECT_EQ(field.currentLight, (std::vector<std::uint8_t>{63, 192, 63, 63}));
+	field.FadeLight(0x1FF);  // the whole time counts: step 127, 3 ms carried
+	EXPECT_EQ(field.currentLight, (std::vector<std::uint8_t>{127, 128, 127, 127}));
+	field.FadeLight(1);  // with the carried 3 ms one step
+	EXPECT_EQ(field.currentLight, (std::vector<std::uint8_t>{128, 127, 128, 128}));
+	for (int frame = 0; frame < 4; ++frame)
+		field.FadeLight(1);  // frames under 4 ms still fade, a step every fourth
+	EXPECT_EQ(field.currentLight, (std::vector<std::uint8_t>{129, 126, 129, 129}));
+	field.FadeLight(5000);  // a very long frame completes the fade
+	EXPECT_EQ(field.currentLight, field.targetLight);
 }
 
 TEST(MinimapFog, TexelsAreBlackWithTheDarknessAsAlpha)

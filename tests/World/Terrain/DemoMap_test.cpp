@@ -19,6 +19,7 @@
 #include "UnixTools.h"
 #include "World/Model/EffectResources.h"
 #include "World/Terrain/G3DField.h"
+#include "World/Terrain/LiquidArea.h"
 #include "World/Terrain/MapLights.h"
 #include "World/View/Camera.h"
 
@@ -154,8 +155,11 @@ TEST_F(DemoMapTest, TheGeneratedMapLoadsAndDrawsWithLayersWaterLightsAndFog)
 		before = Frame();
 		Sleep(15);
 	}
-	// A second apart: the water drifts slowly, a few texels a second.
-	Sleep(1000);
+	// The water drifts by a degree a second and its waves move a few degrees: a quarter turn
+	// of both clocks between the two frames, so that the surface is sure to have moved.
+	LiquidShared.clock += 90.0f;
+	LiquidShared.waveTimer = LiquidShared.waveTimer > 500.0f ? LiquidShared.waveTimer - 180.0f : LiquidShared.waveTimer + 180.0f;
+	Sleep(100);
 	const std::vector<std::uint32_t> pixels = Frame();
 	SaveBmp(DEMO_MAP_SHOT, pixels, width);
 

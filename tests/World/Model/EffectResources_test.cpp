@@ -290,13 +290,14 @@ constexpr std::int32_t PRELOADED[] = {51, 42, 43, 52, 33, 53, 44, 45, 48, 162, 1
 // A description file whose 668 models are sprite sheets of one texture. The model file
 // names are put in place as the description reader leaves them, so that the preload finds
 // them whatever that reader does.
-std::string AllSpriteDescriptions()
+// missing: the id whose sprite has no section (none for -1), named "x<id>.bmp".
+std::string AllSpriteDescriptions(int missing = -1)
 {
 	for (int id = 0; id < GXDESC_COUNT; ++id)
 		std::snprintf(ModelFileNames[id], MODEL_FILE_NAME_BYTES, "m%d.bmp", id);
 	std::string text = "[Files]\n";
 	for (int id = 0; id < GXDESC_COUNT; ++id)
-		text += "m" + std::to_string(id) + ".bmp\n";
+		text += (id == missing ? "x" : "m") + std::to_string(id) + ".bmp\n";
 	for (int id = 0; id < GXDESC_COUNT; ++id)
 		text += "[m" + std::to_string(id) + ".bmp]\nname=sheet.bmp\n";
 	return text;
@@ -414,8 +415,7 @@ TEST_F(EffectResourcesTest, TheLoadingStepsStandBetweenTheResourcesTheyFollow)
 	// One missing file in each stage of the load: its error shows at the progress reached.
 	for (const char* name : {"waterside.bmp", "a_expmark.bmp", "a_flameT.bmp", "jskyk.bmp", "sight.bmp"})
 		std::remove((std::string("kvaro/common/") + name).c_str());
-	WriteText("kvaro/common/gxdesc.ini", AllSpriteDescriptions());
-	ModelFileNames[100][0] = 'x';  // "x100.bmp" has no section: it fails at its turn
+	WriteText("kvaro/common/gxdesc.ini", AllSpriteDescriptions(100));  // "x100.bmp" has no section: it fails at its turn
 	struct Case {
 		bool fullLoading;
 		std::int32_t progress[6];  // of the five files and the failed template, -1 for none

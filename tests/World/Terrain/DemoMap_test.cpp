@@ -163,11 +163,12 @@ TEST_F(DemoMapTest, TheGeneratedMapLoadsAndDrawsWithLayersWaterLightsAndFog)
 	const std::vector<std::uint32_t> pixels = Frame();
 	SaveBmp(DEMO_MAP_SHOT, pixels, width);
 
-	// Grass on the east shore; sand on the rim of the lake, both seen.
+	// Grass on the east shore; sand on the north rim of the lake, both seen and out of the
+	// reach of the lights (the chasing ones blink on the east rim).
 	const Rgb grass = Ground(pixels, 34.0f, 26.0f);
 	EXPECT_GT(grass.g, grass.r + 20) << grass.r << " " << grass.g << " " << grass.b;
 	EXPECT_GT(grass.g, grass.b + 20);
-	const Rgb sand = Ground(pixels, 31.25f, 21.25f);
+	const Rgb sand = Ground(pixels, 23.5f, 8.75f);
 	EXPECT_GT(sand.r, sand.b + 40) << sand.r << " " << sand.g << " " << sand.b;
 	EXPECT_GT(sand.r, sand.g);
 

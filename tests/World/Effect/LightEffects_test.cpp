@@ -21,6 +21,7 @@
 #include "World/Terrain/G3DField.h"
 #include "World/View/Camera.h"
 #include "World/Visual/Visual.h"
+#include "World/WorldDeviceSupport.h"
 
 namespace {
 
@@ -463,27 +464,6 @@ TEST_F(LightEffectsTest, FramesLetGoOfAModelLightThatIsDestroyedEarly)
 
 namespace {
 
-std::vector<std::uint8_t> SolidBmp(std::uint8_t level)
-{
-	std::vector<std::uint8_t> pixels;
-	for (int i = 0; i < 16; ++i)
-		pixels.insert(pixels.end(), {level, level, level});
-	return MakeBmp(4, 4, 24, pixels);
-}
-
-// 32 x 32, white within 15 pixels of the middle and black elsewhere.
-std::vector<std::uint8_t> DiscBmp()
-{
-	std::vector<std::uint8_t> pixels;
-	for (int y = 0; y < 32; ++y) {
-		for (int x = 0; x < 32; ++x) {
-			const float dx = x + 0.5f - 16.0f, dy = y + 0.5f - 16.0f;
-			const std::uint8_t v = dx * dx + dy * dy < 15.0f * 15.0f ? 255 : 0;
-			pixels.insert(pixels.end(), {v, v, v});
-		}
-	}
-	return MakeBmp(32, 32, 24, pixels);
-}
 
 class GroundLightTest : public RendererTest {
 protected:
@@ -494,7 +474,7 @@ protected:
 			return;
 		ClearEffects(1);
 		renderer->specialEffects = true;
-		WriteFileBytes("grey.bmp", SolidBmp(0x40));
+		WriteFileBytes("grey.bmp", SolidBmp(0x40, 0x40, 0x40));
 		WriteFileBytes("disc.bmp", DiscBmp());
 		savedCamera = Camera;
 	}
@@ -532,13 +512,7 @@ protected:
 	}
 	std::vector<std::uint32_t> Scene()
 	{
-		renderer->ClearFrame();
-		EXPECT_TRUE(renderer->BeginFrame());
-		renderer->RenderScene();
-		renderer->EndFrame();
-		std::vector<std::uint32_t> pixels = ReadBackBuffer(*renderer, &width);
-		renderer->Present();
-		return pixels;
+		return RenderSceneFrame(*renderer, width);
 	}
 	std::uint32_t At(const std::vector<std::uint32_t>& pixels, float x, float z) const
 	{

@@ -23,6 +23,7 @@
 #include "World/View/Camera.h"
 #include "World/View/CameraView.h"
 #include "World/Visual/Visual.h"
+#include "World/WorldDeviceSupport.h"
 
 namespace {
 
@@ -624,14 +625,6 @@ TEST(G3DBatchAppendIndices, AppendsTheShiftedPatternOnlyWhenItFits)
 
 // ---- on the real device ----
 
-std::vector<std::uint8_t> SolidBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-	std::vector<std::uint8_t> pixels;
-	for (int i = 0; i < 16; ++i)
-		pixels.insert(pixels.end(), {b, g, r});
-	return MakeBmp(4, 4, 24, pixels);
-}
-
 class BeamDeviceTest : public RendererTest {
 protected:
 	void SetUp() override
@@ -660,22 +653,12 @@ protected:
 	std::vector<std::uint32_t> Scene()
 	{
 		TerrainField.AddSightSource(10.0f, 10.0f, 60, 100.0f);
-		renderer->ClearFrame();
-		EXPECT_TRUE(renderer->BeginFrame());
-		renderer->RenderScene();
-		renderer->EndFrame();
-		std::vector<std::uint32_t> pixels = ReadBackBuffer(*renderer, &width);
-		renderer->Present();
-		return pixels;
+		return RenderSceneFrame(*renderer, width);
 	}
 	// The pixel a world point lands on with this frame's view-projection.
 	std::uint32_t At(const std::vector<std::uint32_t>& pixels, float x, float y, float z) const
 	{
-		const float* m = renderer->viewProjection;
-		const float w = m[12] * x + m[13] * y + m[14] * z + m[15];
-		const float sx = ((m[0] * x + m[1] * y + m[2] * z + m[3]) / w + 1.0f) * renderer->halfViewport[0];
-		const float sy = -((m[4] * x + m[5] * y + m[6] * z + m[7]) / w - 1.0f) * renderer->halfViewport[1];
-		return pixels.at(static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx));
+		return PixelAtWorldPoint(*renderer, pixels, width, x, y, z);
 	}
 
 	std::uint32_t width = 0;

@@ -22,6 +22,7 @@
 #include "World/Terrain/LiquidArea.h"
 #include "World/Terrain/MapLights.h"
 #include "World/View/Camera.h"
+#include "World/WorldDeviceSupport.h"
 
 namespace {
 
@@ -89,23 +90,13 @@ protected:
 	std::vector<std::uint32_t> Frame()
 	{
 		AddEastSight();
-		renderer->ClearFrame();
-		EXPECT_TRUE(renderer->BeginFrame());
-		renderer->RenderScene();
-		renderer->EndFrame();
-		std::vector<std::uint32_t> pixels = ReadBackBuffer(*renderer, &width);
-		renderer->Present();
-		return pixels;
+		return RenderSceneFrame(*renderer, width);
 	}
 
 	// The pixel a world point lands on with the last frame's view-projection.
 	Rgb At(const std::vector<std::uint32_t>& pixels, float x, float y, float z) const
 	{
-		const float* m = renderer->viewProjection;
-		const float w = m[12] * x + m[13] * y + m[14] * z + m[15];
-		const float sx = ((m[0] * x + m[1] * y + m[2] * z + m[3]) / w + 1.0f) * renderer->halfViewport[0];
-		const float sy = -((m[4] * x + m[5] * y + m[6] * z + m[7]) / w - 1.0f) * renderer->halfViewport[1];
-		return Split(pixels.at(static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)));
+		return Split(PixelAtWorldPoint(*renderer, pixels, width, x, y, z));
 	}
 	// A ground point at its terrain height.
 	Rgb Ground(const std::vector<std::uint32_t>& pixels, float x, float z) const

@@ -20,6 +20,7 @@
 #include "World/View/Camera.h"
 #include "World/FldWriter.h"
 #include "World/Terrain/G3DField.h"
+#include "World/WorldDeviceSupport.h"
 
 namespace {
 
@@ -31,29 +32,6 @@ constexpr std::uint32_t LAYER0_RED = 0x80808000u;       // layer 0: material 0
 constexpr std::uint32_t LAYER1_BLUE = 0x80800100u;      // and layer 1: material 1 above it
 constexpr std::uint32_t LAYER1_BLUE_OPAQUE = 0x80804100u;
 constexpr std::uint32_t NO_LAYER = 0x80808080u;
-
-std::vector<std::uint8_t> SolidBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-	std::vector<std::uint8_t> pixels;
-	for (int i = 0; i < 16; ++i)
-		pixels.insert(pixels.end(), {b, g, r});
-	return MakeBmp(4, 4, 24, pixels);
-}
-
-// 32 x 32, white within 15 pixels of the middle, black elsewhere (the border too, so that the
-// clamped addressing beyond the disc stays black).
-std::vector<std::uint8_t> DiscBmp()
-{
-	std::vector<std::uint8_t> pixels;
-	for (int y = 0; y < 32; ++y) {
-		for (int x = 0; x < 32; ++x) {
-			const float dx = x + 0.5f - 16.0f, dy = y + 0.5f - 16.0f;
-			const std::uint8_t v = dx * dx + dy * dy < 15.0f * 15.0f ? 255 : 0;
-			pixels.insert(pixels.end(), {v, v, v});
-		}
-	}
-	return MakeBmp(32, 32, 24, pixels);
-}
 
 std::uint32_t Grey(std::uint32_t rgb) { return rgb & 0xFF; }
 
@@ -127,25 +105,13 @@ protected:
 	// One frame of the scene cleared to black, read back.
 	std::vector<std::uint32_t> Scene()
 	{
-		renderer->ClearFrame();
-		EXPECT_TRUE(renderer->BeginFrame());
-		renderer->RenderScene();
-		renderer->EndFrame();
-		std::vector<std::uint32_t> pixels = ReadBackBuffer(*renderer, &width);
-		renderer->Present();
-		return pixels;
+		return RenderSceneFrame(*renderer, width);
 	}
 
 	// The pixel a world point lands on with this frame's view-projection.
 	std::uint32_t At(const std::vector<std::uint32_t>& pixels, float x, float y, float z) const
 	{
-		const float* m = renderer->viewProjection;
-		const float w = m[12] * x + m[13] * y + m[14] * z + m[15];
-		const float sx = ((m[0] * x + m[1] * y + m[2] * z + m[3]) / w + 1.0f) * renderer->halfViewport[0];
-		const float sy = -((m[4] * x + m[5] * y + m[6] * z + m[7]) / w - 1.0f) * renderer->halfViewport[1];
-		const auto px = static_cast<std::size_t>(sx);
-		const auto py = static_cast<std::size_t>(sy);
-		return pixels.at(py * width + px);
+		return PixelAtWorldPoint(*renderer, pixels, width, x, y, z);
 	}
 	std::uint32_t AtCell(const std::vector<std::uint32_t>& pixels, int column, int row) const
 	{

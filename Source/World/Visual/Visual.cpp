@@ -12,6 +12,7 @@
 #include "World/Model/GXDesc.h"
 #include "World/View/TransformState.h"
 #include "World/Visual/VisualModelDesc.h"
+#include "World/Visual/VisualRecipes.h"
 
 namespace {
 
@@ -179,10 +180,9 @@ bool cVisual::CreateFromModel(std::int32_t modelId, G3DFrame* parent, const floa
 	if (desc != nullptr && ModelLight(*desc, light))
 		shadowSize = light.size;
 
-	if (renderer->specialEffects) {
-		// The model's effect recipe and its description's light, dust trail and aura are
-		// added here.
-	}
+	// The model's effect recipe and its description's light, dust trail and aura.
+	if (renderer->specialEffects)
+		AddModelEffects(*this, modelId);
 
 	switch (modelId) {
 	case 42:

@@ -254,6 +254,10 @@ void G3DEMissileMover::Launch()
 		Scale3(u, 1.0f / pathLength);
 	}
 
+	// The muzzle light stands at this start point, before a flightless attack moves it.
+	float lightAt[4];
+	Copy4(lightAt, start);
+
 	launchTicks.assign(n, 0);
 	missileStates.assign(n, 0);
 	if (type->missileModel != -1) {
@@ -270,8 +274,6 @@ void G3DEMissileMover::Launch()
 	}
 	if (flightTime == 0)
 		flightTime = 1;
-	float lightAt[4];
-	Copy4(lightAt, start);
 
 	startPoints.assign(n, MissilePoint{});
 	positions.assign(n, MissilePoint{});
@@ -288,7 +290,7 @@ void G3DEMissileMover::Launch()
 		const std::uint32_t k = (n * static_cast<std::uint32_t>(typeIndex) + i) % cycle;
 		char name[24];
 		std::snprintf(name, sizeof name, "MUZZLE%u", static_cast<unsigned>(k));
-		if (k == 0 || explicitStart != nullptr || !shooter.GetFramePosition(si, name))
+		if (k == 0 || !shooter.GetFramePosition(si, name))
 			Copy4(si, muzzle);
 		// An explosion without a flight stands at the end point from the start.
 		Copy4(positions[i].v, (missileStates[i] & EXPLODING) != 0 ? end : si);
@@ -466,6 +468,8 @@ void G3DEMissileMover::Fly()
 	const std::uint32_t n = MissileCount();
 	const std::uint32_t perVolley = type->missileCount == 0 ? 1 : type->missileCount;
 	for (std::uint32_t i = 0; i < n; ++i) {
+		// A finished missile stays finished: one that arrived without an explosion would
+		// otherwise arrive again every frame (and hand over to a new second stage each time).
 		if ((missileStates[i] & DONE) != 0)
 			continue;
 		cVisual& visual = *visuals[i];

@@ -400,8 +400,10 @@ TEST_F(MissileMoverTest, ATransformHandsOverAtHalfThePath)
 	EXPECT_EQ(CountOfType(EFFECT_MISSILE_MOVER), 0u);
 	At(*mover, T0 + 2 + half);
 	ASSERT_EQ(CountOfType(EFFECT_MISSILE_MOVER), 1u);
-	// The first stage has no explosion: its missile is done.
+	// The first stage has no explosion: its missile is done, and stays done.
 	EXPECT_EQ(mover->owner, nullptr);
+	At(*mover, T0 + 3 + half);
+	EXPECT_EQ(CountOfType(EFFECT_MISSILE_MOVER), 1u);
 	auto* stage = static_cast<G3DEMissileMover*>(EffectList->front());
 	EXPECT_EQ(stage->typeIndex, 1);
 	ASSERT_NE(stage->explicitStart, nullptr);

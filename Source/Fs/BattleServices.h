@@ -171,3 +171,21 @@ std::int32_t CountPresentTeams();
 // A unit's name tag (name, guild mark, grade, title) at a screen point; nothing until the
 // battle's name tags come.
 void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool friendly);
+
+// --- weapon fire: the shooter's attack animation and the battle's missile launch ----------
+
+// Switches an object's animation state; 40 + attack type index starts the attack animation.
+// Least form until the objects' animations come with the battle: it remembers the last
+// state set for each object id.
+struct AnimationState {
+	static void Set(cObject* object, std::int32_t state);
+	// The last state set for the object id; -1 when none was.
+	static std::int32_t Last(std::int32_t objectId);
+};
+// Shows one attack: a weapon fire driver from the shooter at the first target's point
+// (x, z, y as the battle keeps them, shifted into the cell's middle with a little scatter).
+// The chained attacks 60 and 77 then hop from target to target (their visuals' positions),
+// one driver per hop started 100 ms after the one before. A count below 1 or no ids
+// launches nothing; a hop to or from a target without a visual is left out.
+void LaunchMissile(std::uint32_t shooterId, std::int32_t targetCount, const std::uint32_t* targetIds, float x,
+	float z, float y, std::int32_t attackId);

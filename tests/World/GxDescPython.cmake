@@ -14,3 +14,8 @@ if(TARGET World_Model_GxDescPythonWriter_test)
 	add_dependencies(World_Model_GxDescPythonWriter_test gxdesc_python_files)
 	target_compile_definitions(World_Model_GxDescPythonWriter_test PRIVATE GXDESC_PYTHON_FILES="${gxdesc_python_files}")
 endif()
+# Weapon fire: the device test draws the demo data's robot and attacks.
+if(TARGET World_Effect_MissileMoverDevice_test AND TARGET gxdesc_python_files)
+	add_dependencies(World_Effect_MissileMoverDevice_test gxdesc_python_files)
+	target_compile_definitions(World_Effect_MissileMoverDevice_test PRIVATE GXDESC_PYTHON_FILES="${CMAKE_CURRENT_BINARY_DIR}/gxdesc_python")
+endif()

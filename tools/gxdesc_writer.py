@@ -173,15 +173,6 @@ DEMO_SECTIONS = [
 ]
 
 
-def quad_model(name):
-    w = gx.Writer()
-    w.frame_head(gx.FRAME, name, gx.identity())
-    w.visual_head(gx.VISUAL).materials(gx.MATERIALS_NEW, [gx.Material(texture_kind=0)])
-    w.mesh(gx.MESH_BOXED, [gx.quad(0.5)])
-    w.end()
-    return w.bytes()
-
-
 def sprite_sheet(side=32):
     """A sheet of bright cells fading outwards, for the demo's sprite models."""
     def pixel(x, y):
@@ -197,14 +188,38 @@ def write_file(path, data):
     os.replace(path + ".tmp", path)
 
 
+# The demo's models as coloured boxes standing on their origin (width, height, depth; the
+# colour of their skin): the robot's parts, its shots, the building, the tree and the wrecks
+# and explosions the game preloads.
+DEMO_BOXES = {
+    "legs01.gx": ((1.1, 1.2, 0.9), (70, 90, 120)), "body01.gx": ((1.4, 0.9, 1.1), (150, 160, 175)),
+    "arm01.gx": ((0.35, 0.35, 1.2), (220, 130, 40)), "arm01r.gx": ((0.35, 0.35, 1.2), (220, 130, 40)),
+    "missile01.gx": ((0.25, 0.25, 0.7), (250, 230, 90)), "shell01.gx": ((0.4, 0.4, 0.4), (200, 200, 210)),
+    "base01.gx": ((4.0, 2.5, 4.0), (120, 110, 150)), "tree01.gx": ((0.8, 3.5, 0.8), (40, 120, 50)),
+}
+PRELOAD_BOX = ((1.6, 1.6, 1.6), (255, 150, 40))
+
+
+def box_skin(colour, side=16):
+    """A skin of the colour with a light grain, so that the faces show their texture."""
+    def pixel(x, y):
+        shade = 1.0 - 0.15 * (((x * 7 + y * 13) % 5) / 4.0)
+        return tuple(min(255, int(c * shade)) for c in colour)
+    return bmp24(side, side, pixel)
+
+
 def demo(folder):
+    import demo_data  # the box model of the demo map's props
     os.makedirs(folder, exist_ok=True)
     write_file(os.path.join(folder, "gxdesc.ini"), write_ini(file_names(DEMO_MODELS), DEMO_SECTIONS))
     for name, part in DEMO_PARTS.items():
         write_file(os.path.join(folder, name), write_xfi(part))
     for name in DEMO_MODELS.values():
         if name.endswith(".gx"):
-            write_file(os.path.join(folder, name), quad_model(name))
+            size, colour = DEMO_BOXES.get(name, PRELOAD_BOX)
+            skin = name.replace(".gx", "_skin.bmp")
+            write_file(os.path.join(folder, skin), box_skin(colour))
+            write_file(os.path.join(folder, name), demo_data.box_model(name, size, skin))
         else:
             write_file(os.path.join(folder, name), sprite_sheet())
 

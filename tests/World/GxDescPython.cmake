@@ -9,6 +9,7 @@ if(TARGET World_Model_GxDescPythonWriter_test)
 		COMMAND python3 "${gxdesc_tools}/gxdesc_writer.py" demo "${gxdesc_python_files}/demo"
 		COMMAND "${CMAKE_COMMAND}" -E touch "${gxdesc_python_files}/stamp"
 		DEPENDS "${gxdesc_tools}/gxdesc_writer.py" "${gxdesc_tools}/gx_writer.py" "${gxdesc_tools}/fld_writer.py"
+			"${gxdesc_tools}/demo_data.py"
 		VERBATIM)
 	add_custom_target(gxdesc_python_files DEPENDS "${gxdesc_python_files}/stamp")
 	add_dependencies(World_Model_GxDescPythonWriter_test gxdesc_python_files)

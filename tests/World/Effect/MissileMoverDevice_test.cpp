@@ -27,6 +27,7 @@
 #include "World/Model/GxDescStore.h"
 #include "World/Terrain/G3DField.h"
 #include "World/View/Camera.h"
+#include "World/WorldDeviceSupport.h"
 #include "World/Visual/BUVisual.h"
 #include "World/Visual/Visual.h"
 
@@ -42,7 +43,8 @@ constexpr std::uint32_t MAX_FRAMES = 600;
 
 const char* const DEMO_FILES[] = {"gxdesc.ini", "legs01.gx", "legs01.xfi", "body01.gx", "body01.xfi", "arm01.gx",
 	"arm01.xfi", "arm01r.gx", "arm01r.xfi", "missile01.gx", "missile01.xfi", "shell01.gx", "shell01.xfi", "explo01.bmp",
-	"spark01.bmp"};
+	"spark01.bmp", "legs01_skin.bmp", "body01_skin.bmp", "arm01_skin.bmp", "arm01r_skin.bmp", "missile01_skin.bmp",
+	"shell01_skin.bmp"};
 
 std::vector<std::uint8_t> SolidBmp(std::uint32_t rgb)
 {
@@ -99,8 +101,7 @@ protected:
 		TerrainField.fullBright = 1;
 		ASSERT_TRUE(TerrainField.Load(L"map.fld"));
 
-		// The camera south of the field, looking north down at its middle (the demo's quads
-		// face -z).
+		// The camera south of the field, looking north down at its middle.
 		Camera.lookAt[0] = 10, Camera.lookAt[1] = 1, Camera.lookAt[2] = 10;
 		Camera.eye[0] = 10, Camera.eye[1] = 9, Camera.eye[2] = -6;
 		Camera.up[0] = 0, Camera.up[1] = 1, Camera.up[2] = 0;
@@ -193,6 +194,9 @@ TEST_F(MissileMoverDeviceTest, EveryModeOfTheDemoFiresAcrossTheMapReachesItsExpl
 {
 	DialogCapture::Texts().clear();
 	// The empty map first, then the two robots on it.
+	std::vector<std::uint32_t> emptyMap;
+	for (int i = 0; i < 3; ++i)
+		emptyMap = Frame();
 	robot = MakeRobot(SHOOTER, 6.0f, 6.0f);
 	target = MakeRobot(TARGET, 14.0f, 14.0f);
 	std::vector<std::uint32_t> beforeAttack;
@@ -238,11 +242,23 @@ TEST_F(MissileMoverDeviceTest, EveryModeOfTheDemoFiresAcrossTheMapReachesItsExpl
 		EXPECT_NEAR(static_cast<int>(Brightness(shot[(static_cast<std::size_t>(height) - 20) * w + w / 2])),
 			static_cast<int>(Brightness(GROUND)), 4);
 		EXPECT_EQ(shot[10 * w + w / 2], 0u);
-		// How much of the picture the robots and the attack changed; recorded, not judged: the
-		// part models of the demo draw no pixels of their own in this set-up yet.
+		// The robots stand where the empty map was: the shooter's body (its legs' box reaches
+		// 1.2 up) and the target's show their skins over the ground.
+		for (const float* at : {robot->position, target->position}) {
+			const std::uint32_t was = PixelAtWorldPoint(*renderer, emptyMap, width, at[0], 0.8f, at[2]);
+			const std::uint32_t now = PixelAtWorldPoint(*renderer, shot, width, at[0], 0.8f, at[2]);
+			EXPECT_NE(now, was) << at[0] << " " << at[2];
+		}
+		// The explosion over the target: pixels around the impact point differ from the frame
+		// with the robots alone.
 		std::uint32_t changed = 0;
-		for (std::size_t i = 0; i < shot.size(); ++i)
-			changed += shot[i] != beforeAttack[i] ? 1 : 0;
+		for (float dx = -1.0f; dx <= 1.0f; dx += 0.25f)
+			for (float dy = 0.0f; dy <= 2.0f; dy += 0.25f)
+				changed += PixelAtWorldPoint(*renderer, shot, width, impact[0] + dx, impact[1] + dy, impact[2]) !=
+						PixelAtWorldPoint(*renderer, beforeAttack, width, impact[0] + dx, impact[1] + dy, impact[2])
+					? 1
+					: 0;
+		EXPECT_GT(changed, 4u);
 		RecordProperty("changed_pixels", static_cast<int>(changed));
 	}
 }

@@ -67,6 +67,10 @@ TEST_F(GxDescPythonWriter, TheDemoDataReadsIntoARobotModelsAndAttacks)
 		names.push_back(std::string(base) + ".gx");
 		names.push_back(std::string(base) + ".xfi");
 	}
+	// Every box model comes with its skin.
+	for (std::size_t i = 0, n = names.size(); i < n; ++i)
+		if (names[i].size() > 3 && names[i].compare(names[i].size() - 3, 3, ".gx") == 0)
+			names.push_back(names[i].substr(0, names[i].size() - 3) + "_skin.bmp");
 	for (const std::string& name : names) {
 		const std::string bytes = Generated("demo/" + name);
 		ASSERT_FALSE(bytes.empty()) << name << " not generated under " << GXDESC_PYTHON_FILES;

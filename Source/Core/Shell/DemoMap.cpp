@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Core/Shell/ShellTrace.h"
+#include "Fs/BattleServices.h"
+#include "Net/SessionMessages.h"
 #include "Screens/SceneMainMenu.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
@@ -13,6 +17,7 @@
 #include "World/Terrain/G3DField.h"
 #include "World/Terrain/MapLights.h"
 #include "World/View/Camera.h"
+#include "World/Visual/BUVisual.h"
 
 namespace {
 
@@ -35,6 +40,85 @@ std::wstring DemoMapName()
 			return {};
 	}
 	return name;
+}
+
+// The demo's two robots, both the player's: the one on the east shore fires practice shots
+// at the one on the grass south of the lake, one attack of each mode in turn. Their models
+// are the robot of the demo's model descriptions (legs, body and an arm with its mirror
+// pair); the attacks are the descriptions' first five, one of each mode.
+constexpr std::int32_t LEGS_MODEL = 0;
+constexpr std::int32_t BODY_MODEL = 1;
+constexpr std::int32_t ARM_MODEL = 2;
+constexpr std::int32_t SHOOTER_ID = 110001;  // robots' ids begin here
+constexpr std::int32_t TARGET_ID = 110002;
+constexpr std::int32_t FIRST_ATTACK = 32;  // "sync", "location", "sequence", "transform", "respective"
+constexpr std::int32_t ATTACK_COUNT = 5;
+constexpr DWORD SHOT_INTERVAL_MS = 2500;
+constexpr std::int32_t SIGHT_CELLS = 10;  // the least object's sight is its armour + 1 cells
+constexpr float EYE_HEIGHT = 2.0f;        // where the robots see from, over the rolling ground
+
+class DemoRobot : public cObjectEnergized {
+public:
+	DemoRobot(std::int32_t objectId, float atX, float atZ, float faceX, float faceZ) : cObjectEnergized(objectId)
+	{
+		ownerId = LocalPlayerId;
+		classFlags |= ROBOT;
+		armour = SIGHT_CELLS;
+		x = atX;
+		z = atZ;
+		const float point[4] = {atX, 0, atZ, 1};
+		float ground[4];
+		const float groundY = TerrainField.GetHeight(ground, point, 0)[1];
+		height = groundY + EYE_HEIGHT;
+		const float dx = faceX - atX;
+		const float dz = faceZ - atZ;
+		const float length = std::sqrt(dx * dx + dz * dz);
+		const float position[4] = {atX, groundY, atZ, 1};
+		const float direction[4] = {dx / length, 0, dz / length, 0};
+		auto* robot = new cBUVisual;
+		visual = robot;
+		robot->maxHealth = 1000;
+		robot->relation = cVisual::RELATION_OWN;
+		if (robot->CreateFromModel(LEGS_MODEL, nullptr, position, direction)) {
+			robot->AttachModel(BODY_MODEL);
+			robot->AttachModel(ARM_MODEL);
+		}
+		robot->SetHealth(800);
+	}
+	~DemoRobot() override { delete visual; }
+
+	// The player's robot fires the next attack every few seconds.
+	void Update() override
+	{
+		if (id != SHOOTER_ID)
+			return;
+		const DWORD now = GetTickCount();
+		if (fired != 0 && now - lastShot < SHOT_INTERVAL_MS)
+			return;
+		const cObject* target = FindObject(TARGET_ID);
+		if (target == nullptr)
+			return;
+		lastShot = now;
+		const auto targetId = static_cast<std::uint32_t>(TARGET_ID);
+		LaunchMissile(static_cast<std::uint32_t>(id), 1, &targetId, target->x, target->z,
+			target->height - EYE_HEIGHT + 0.8f, FIRST_ATTACK + fired % ATTACK_COUNT);
+		++fired;
+	}
+
+private:
+	DWORD lastShot = 0;
+	std::int32_t fired = 0;
+};
+
+// The two robots, placed by the map's size (on the 40-unit demo map at (33, 26) and (22, 29),
+// clear of the console bar at the bottom of the screen).
+void PlaceDemoRobots(float side, float depth)
+{
+	DestroyAllObjects();
+	const float shooter[2] = {side * 0.825f, depth * 0.65f};
+	const float target[2] = {side * 0.55f, depth * 0.725f};
+	RegisterObject(new DemoRobot(TARGET_ID, target[0], target[1], shooter[0], shooter[1]));
+	RegisterObject(new DemoRobot(SHOOTER_ID, shooter[0], shooter[1], target[0], target[1]));
 }
 
 }  // namespace
@@ -75,5 +159,6 @@ bool OpenDemoMap()
 	CameraResetToMode();
 	ScreenState = SCREEN_BATTLE;
 	ScreenMode = 0;
+	PlaceDemoRobots(side, depth);
 	return true;
 }

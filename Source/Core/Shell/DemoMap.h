@@ -12,8 +12,9 @@ bool DemoMapAsked();
 // When the variable names a map: loads "<name>.fld" through the data-file lookup and
 // "kvaro/common/<name>.lmap" as the map's lights, hands the terrain its decal textures,
 // turns the camera's near view onto the map's middle, closes the channel-select scene and
-// switches the screen to the battle field, which draws the world every frame (no unit gives
-// sight, so the whole map lies at the fog's static light). False
+// switches the screen to the battle field, which draws the world every frame, with two robots
+// of the player, whose sight lifts the fog around them: one fires practice shots at the other,
+// one attack of each mode in turn. False
 // (nothing changed) without the variable, for a name that is not a plain base name, or when
 // the map does not load.
 bool OpenDemoMap();

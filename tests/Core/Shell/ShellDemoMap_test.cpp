@@ -1,7 +1,8 @@
 // The demo map option through the real client: with ZELT_DEMO_MAP naming the demo map (as
 // tools/demo.sh --demo-map sets it), Zelt.exe, logged in to the demo's servers, shows the
 // generated map under the orbit camera instead of channel select: the client's own
-// screenshot has the lake's water in the middle and the grass around it.
+// screenshot has the lake's water in the middle, the grass around it and the player's two
+// robots by the lake, one of which fires at the other.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ using testing_support::RgbPixel;
 
 bool Blue(const RgbPixel& p) { return p.b > p.r + 40 && p.b > p.g; }
 bool Green(const RgbPixel& p) { return p.g > p.r + 20 && p.g > p.b + 20; }
+// The robots' arms.
+bool Orange(const RgbPixel& p) { return p.r > 150 && p.g > 70 && p.g < p.r - 40 && p.b < 90; }
 
 // The variable for the children started while it lives.
 class DemoMapVariable {
@@ -49,6 +52,8 @@ TEST_F(DemoGame, TheDemoMapOptionShowsTheMapUnderTheOrbitCameraAfterTheLogin)
 	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
 	RgbImage image;
 	std::string seen;
+	// The map's first seconds: the sight of the robots lifts the fog and their shots start.
+	Sleep(5000);
 	for (int round = 0; round < 10 && image.rgb.empty(); ++round) {
 		Sleep(1000);
 		PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
@@ -66,13 +71,17 @@ TEST_F(DemoGame, TheDemoMapOptionShowsTheMapUnderTheOrbitCameraAfterTheLogin)
 	const RgbPixel centre = image.At(image.width / 2, image.height / 2);
 	EXPECT_TRUE(Blue(centre)) << centre.r << " " << centre.g << " " << centre.b;
 	int green = 0;
+	int orange = 0;
 	int looked = 0;
-	for (int y = 0; y < image.height; y += 8)
-		for (int x = 0; x < image.width; x += 8) {
+	for (int y = 0; y < image.height; y += 2)
+		for (int x = 0; x < image.width; x += 2) {
 			green += Green(image.At(x, y)) ? 1 : 0;
+			orange += Orange(image.At(x, y)) ? 1 : 0;
 			++looked;
 		}
 	EXPECT_GT(green * 5, looked) << green << " of " << looked;
+	// The two robots stand south and east of the lake, their orange arms in the picture.
+	EXPECT_GT(orange, 4) << orange;
 	EXPECT_TRUE(launcher->Running());
 
 	PostMessageW(main, WM_CLOSE, 0, 0);

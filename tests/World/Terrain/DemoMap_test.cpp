@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
+#include "Fs/BattleServices.h"
+#include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Render/RenderTestSupport.h"
 #include "UnixTools.h"
+#include "World/Effect/MissileMover.h"
 #include "World/Model/EffectResources.h"
 #include "World/Terrain/G3DField.h"
 #include "World/Terrain/LiquidArea.h"
 #include "World/Terrain/MapLights.h"
 #include "World/View/Camera.h"
+#include "World/Visual/BUVisual.h"
 #include "World/WorldDeviceSupport.h"
 
 namespace {
@@ -184,4 +188,107 @@ TEST_F(DemoMapTest, TheGeneratedMapLoadsAndDrawsWithLayersWaterLightsAndFog)
 	const Rgb lamp = Ground(pixels, 26.0f, 34.0f);
 	const Rgb beside = Ground(pixels, 30.0f, 39.0f);
 	EXPECT_GT(lamp.Sum(), beside.Sum() + 60) << lamp.Sum() << " vs " << beside.Sum();
+}
+
+namespace {
+
+// The demo's robot and its attacks (tools/gxdesc_writer.py demo): the legs, body and arm
+// models and the first attack, a "sync" shot of one missile with its explosion.
+constexpr std::int32_t LEGS = 0;
+constexpr std::int32_t BODY = 1;
+constexpr std::int32_t ARM = 2;
+constexpr std::int32_t SHOOTER = 110001;
+constexpr std::int32_t TARGET = 110002;
+constexpr std::int32_t FIRST_ATTACK = 32;
+constexpr std::uint32_t MAX_FRAMES = 400;
+
+cObjectEnergized* PlaceRobot(std::int32_t id, std::uint32_t owner, float x, float z, float faceX)
+{
+	auto* object = new cObjectEnergized(id);
+	object->ownerId = owner;
+	object->classFlags |= cObject::ROBOT;
+	object->armour = 10;  // the sight of the least object: armour + 1 cells
+	object->x = x;
+	object->z = z;
+	const float point[4] = {x, 0, z, 1};
+	float ground[4];
+	const float groundY = TerrainField.GetHeight(ground, point, 0)[1];
+	object->height = groundY + 2.0f;  // the eye of the sight, over the rolling ground
+	const float position[4] = {x, groundY, z, 1};
+	const float direction[4] = {faceX > x ? 1.0f : -1.0f, 0, 0, 0};
+	auto* robot = new cBUVisual;
+	object->visual = robot;
+	EXPECT_TRUE(robot->CreateFromModel(LEGS, nullptr, position, direction));
+	EXPECT_NE(robot->AttachModel(BODY), nullptr);
+	EXPECT_NE(robot->AttachModel(ARM), nullptr);
+	RegisterObject(object);
+	return object;
+}
+
+}  // namespace
+
+TEST_F(DemoMapTest, ARobotFiresAtAnotherAndTheExplosionShows)
+{
+	ASSERT_TRUE(LoadEffectResources());
+	TerrainField.fullBright = 0;
+	ASSERT_TRUE(TerrainField.Load(L"demo.fld"));
+	Camera.mode = CameraState::NEAR_VIEW;
+	CameraTargetDistance(CameraState::NEAR_VIEW) = 95.0f;
+	Camera.targetLookAt[0] = MAP_CENTRE;
+	Camera.targetLookAt[1] = MAP_CENTRE;
+	CameraResetToMode();
+	CameraUpdate();
+
+	std::vector<std::uint32_t> empty;
+	for (int i = 0; i < 3; ++i)
+		empty = RenderSceneFrame(*renderer, width);
+	// Two robots of the player, one on the east shore and one on the grass south of the lake:
+	// the first one's practice shot at the second.
+	const cObjectEnergized* shooter = PlaceRobot(SHOOTER, LocalPlayerId, 33.0f, 26.0f, 22.0f);
+	const cObjectEnergized* target = PlaceRobot(TARGET, LocalPlayerId, 22.0f, 32.0f, 33.0f);
+	std::vector<std::uint32_t> robots;
+	for (int i = 0; i < 30; ++i)
+		robots = RenderSceneFrame(*renderer, width);
+	// The robots stand where the empty map was.
+	for (const cObjectEnergized* unit : {shooter, target}) {
+		SCOPED_TRACE(unit->id);
+		EXPECT_TRUE(unit->visual->IsShown());
+		const float* at = unit->visual->position;
+		EXPECT_NE(PixelAtWorldPoint(*renderer, robots, width, at[0], at[1] + 1.0f, at[2]),
+			PixelAtWorldPoint(*renderer, empty, width, at[0], at[1] + 1.0f, at[2]));
+	}
+
+	// The shot flies and turns into its explosion at the target.
+	const auto targetId = static_cast<std::uint32_t>(TARGET);
+	LaunchMissile(SHOOTER, 1, &targetId, target->x, target->z, target->visual->position[1] + 0.8f, FIRST_ATTACK);
+	std::vector<std::uint32_t> shot;
+	for (std::uint32_t frame = 0; frame < MAX_FRAMES && shot.empty(); ++frame) {
+		const std::vector<std::uint32_t> pixels = RenderSceneFrame(*renderer, width);
+		for (const G3DEffect* effect : *EffectList) {
+			if (effect->GetType() != EFFECT_MISSILE_MOVER)
+				continue;
+			const auto* driver = static_cast<const G3DEMissileMover*>(effect);
+			if (driver->Launched() && (driver->missileStates[0] & G3DEMissileMover::EXPLODING) != 0 && driver->launchTicks[0] != 0 &&
+				driver->visuals[0]->IsShown())
+				shot = pixels;
+		}
+		Sleep(5);
+	}
+	ASSERT_FALSE(shot.empty());
+	SaveBmp(DEMO_BATTLE_SHOT, shot, width);
+	std::uint32_t changed = 0;
+	const float* at = target->visual->position;
+	for (float dx = -1.5f; dx <= 1.5f; dx += 0.25f)
+		for (float dy = 0.0f; dy <= 2.5f; dy += 0.25f)
+			changed += PixelAtWorldPoint(*renderer, shot, width, at[0] + dx, at[1] + dy, at[2]) !=
+					PixelAtWorldPoint(*renderer, robots, width, at[0] + dx, at[1] + dy, at[2])
+				? 1
+				: 0;
+	EXPECT_GT(changed, 4u);
+	EXPECT_TRUE(DialogCapture::Texts().empty());
+	ClearEffects(1);
+	cVisual* const visuals[] = {shooter->visual, target->visual};
+	DestroyAllObjects();  // the least objects leave their visuals to their owner
+	for (cVisual* v : visuals)
+		delete v;
 }

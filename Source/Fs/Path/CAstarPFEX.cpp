@@ -1,0 +1,218 @@
+#include "Fs/Path/CAstarPFEX.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Cells a robot cannot enter: near the robot any unit counts as well as frame and terrain;
+// far from it only frame and terrain, and for air only the frame.
+constexpr std::int32_t GROUND_NEAR_BLOCKERS = 0xFF00F;
+constexpr std::int32_t GROUND_FAR_BLOCKERS = 0xF00F;
+constexpr std::int32_t AIR_NEAR_BLOCKERS = 0xF0000F;
+constexpr std::int32_t FRAME = 0xF;
+constexpr float NO_COST = 100000.0f;
+// The bonus of a step that changes direction: among equally long paths the one with more
+// turns wins, which keeps the robots off the walls' lines.
+constexpr float TURN_BONUS = 0.16f;
+const float DIAGONAL = std::sqrt(2.0f);
+
+std::int64_t Square(std::int64_t v) { return v * v; }
+
+}  // namespace
+
+void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, std::int32_t fineHeight,
+	std::uint32_t flags, std::int32_t fineStep, std::int32_t windowRadius, std::int32_t passLimit)
+{
+	layer = layerCells;
+	width = std::max(fineWidth, 0);
+	height = std::max(fineHeight, 0);
+	unitFlags = flags;
+	step = std::max(fineStep, 1);
+	radius = std::clamp(windowRadius, 1, MAX_RADIUS);
+	passes = passLimit;
+	side = 2 * radius + 1;
+	table.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), TableEntry{});
+	nodes.clear();
+	nodes.reserve(table.size());
+	const std::int32_t largest = 8 * radius * radius;
+	roots.resize(static_cast<std::size_t>(largest) + 1);
+	for (std::int32_t n = 0; n <= largest; ++n)
+		roots[static_cast<std::size_t>(n)] = std::sqrt(static_cast<float>(n));
+	path.clear();
+}
+
+float CAstarPFEX::Distance(std::int32_t x, std::int32_t y) const
+{
+	return roots[static_cast<std::size_t>((dx - x) * (dx - x) + (dy - y) * (dy - y))];
+}
+
+void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t goalX, std::int32_t goalY,
+	std::int32_t near, std::int32_t goalRadius)
+{
+	path.clear();
+	// Forget the previous search: only the entries it touched are cleared.
+	for (const AstarNode& node : nodes)
+		table[static_cast<std::size_t>(Index(node.x, node.y))] = TableEntry{};
+	nodes.clear();
+	expansions = 0;
+	if (table.empty())
+		return;
+	// A start off the field has no cells to search from (the layer would be read outside).
+	if (layer != nullptr && (fromX < 0 || fromY < 0 || fromX >= width || fromY >= height))
+		return;
+
+	startX = fromX;
+	startY = fromY;
+	nearFlag = near;
+	// The goal in window steps, clamped into the window along the line to it.
+	std::int64_t gx = (static_cast<std::int64_t>(goalX) - fromX) / step;
+	std::int64_t gy = (static_cast<std::int64_t>(goalY) - fromY) / step;
+	const std::int64_t r = radius;
+	if (std::llabs(gx) > r && std::llabs(gx) > std::llabs(gy)) {
+		gy = r * gy / std::llabs(gx);
+		gx = goalX < fromX ? -r : r;
+	} else if (std::llabs(gy) > r) {
+		gx = r * gx / std::llabs(gy);
+		gy = goalY < fromY ? -r : r;
+	}
+	dx = static_cast<std::int32_t>(gx);
+	dy = static_cast<std::int32_t>(gy);
+	const std::int64_t radiusSquared = Square(goalRadius) / Square(step);
+	goalRadiusSquared = static_cast<std::int32_t>(std::min<std::int64_t>(radiusSquared, 0x7FFFFFFF));
+
+	// The start node.
+	nodes.push_back(AstarNode{});
+	TableEntry& origin = table[static_cast<std::size_t>(Index(0, 0))];
+	origin.node = 0;
+	origin.visited = 1;
+	best = 0;
+	Expand(1, 2);
+
+	// Back from the best node to the start, each point put in front.
+	for (std::int32_t at = best; nodes[static_cast<std::size_t>(at)].parent >= 0;
+		at = nodes[static_cast<std::size_t>(at)].parent) {
+		const AstarNode& node = nodes[static_cast<std::size_t>(at)];
+		path.push_front(PathPoint{step * node.x + startX, step * node.y + startY});
+	}
+}
+
+void CAstarPFEX::PopFront()
+{
+	if (!path.empty())
+		path.pop_front();
+}
+
+void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
+{
+	const auto fpasses = static_cast<float>(passes);
+	for (;;) {
+		{
+			const AstarNode& b = nodes[static_cast<std::size_t>(best)];
+			bestScore = 8.0f * Distance(b.x, b.y) + fpasses - b.g;
+		}
+		const std::int32_t waveEnd = static_cast<std::int32_t>(nodes.size());
+		const std::int32_t waveBegin = waveEnd - waveSize;
+		std::int32_t made = 0;
+		// The wave newest first.
+		for (std::int32_t w = waveEnd - 1; w >= waveBegin; --w) {
+			const std::int32_t wx = nodes[static_cast<std::size_t>(w)].x;
+			const std::int32_t wy = nodes[static_cast<std::size_t>(w)].y;
+			const std::int64_t waveToGoal = Square(wx - dx) + Square(wy - dy);
+			for (std::int32_t x = wx - 1; x <= wx + 1; ++x) {
+				if (x < -radius || x > radius)
+					continue;
+				for (std::int32_t y = wy - 1; y <= wy + 1; ++y) {
+					if (y < -radius || y > radius)
+						continue;
+					const auto at = static_cast<std::size_t>(Index(x, y));
+					if (table[at].visited != 0 || !IsPassable(x, y))
+						continue;
+					const AstarNode node = MakeNode(x, y);
+					const float score = 8.0f * Distance(x, y) + fpasses - node.g;
+					if (node.g > static_cast<float>(passLimit) || score > 3.0f * bestScore)
+						continue;
+					nodes.push_back(node);
+					const auto index = static_cast<std::int32_t>(nodes.size() - 1);
+					table[at].node = index;
+					table[at].visited = 1;
+					++made;
+					++expansions;
+					if (Square(x - dx) + Square(y - dy) <= goalRadiusSquared) {
+						best = index;
+						return;
+					}
+					const AstarNode& b = nodes[static_cast<std::size_t>(best)];
+					if (score < bestScore && waveToGoal < Square(b.x - dx) + Square(b.y - dy)) {
+						best = index;
+						bestScore = score;
+					}
+				}
+			}
+		}
+		if (passLimit >= passes || made == 0)
+			return;
+		++passLimit;
+		waveSize = made;
+	}
+}
+
+AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y) const
+{
+	AstarNode made;
+	made.x = x;
+	made.y = y;
+	made.g = NO_COST;
+	made.parent = -1;
+	std::int64_t chosenToGoal = 0;
+	for (std::int32_t i = x - 1; i <= x + 1; ++i) {
+		if (i < -radius || i > radius)
+			continue;
+		for (std::int32_t j = y - 1; j <= y + 1; ++j) {
+			if (j < -radius || j > radius)
+				continue;
+			const TableEntry& entry = table[static_cast<std::size_t>(Index(i, j))];
+			if (entry.visited == 0 || (i == x && j == y))
+				continue;
+			const AstarNode& v = nodes[static_cast<std::size_t>(entry.node)];
+			float c = v.g + (i == x || j == y ? 1.0f : DIAGONAL);
+			if (v.parent >= 0) {
+				const AstarNode& p = nodes[static_cast<std::size_t>(v.parent)];
+				if (x - i != i - p.x || y - j != j - p.y)
+					c = c - TURN_BONUS;
+			}
+			const std::int64_t toGoal = Square(i - dx) + Square(j - dy);
+			if (c < made.g || (c == made.g && made.parent >= 0 && toGoal < chosenToGoal)) {
+				made.g = c;
+				made.parent = entry.node;
+				chosenToGoal = toGoal;
+			}
+		}
+	}
+	return made;
+}
+
+bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const
+{
+	if (layer == nullptr)
+		return true;
+	const std::int32_t cx = step * x + startX;
+	const std::int32_t cy = step * y + startY;
+	if (cx < 0 || cy < 0 || cx >= width || cy >= height)
+		return false;
+	const bool near = nearFlag != 0 && std::abs(x) <= radius / 2 && std::abs(y) <= radius / 2;
+	if ((unitFlags & UNIT_GROUND) != 0) {
+		if (near)
+			return (Cell(cx, cy) & GROUND_NEAR_BLOCKERS) == 0;
+		return (Cell(cx, cy) & GROUND_FAR_BLOCKERS) == 0 || (Cell(cx - 1, cy) & GROUND_FAR_BLOCKERS) == 0
+			|| (Cell(cx, cy - 1) & GROUND_FAR_BLOCKERS) == 0 || (Cell(cx + 1, cy) & GROUND_FAR_BLOCKERS) == 0
+			|| (Cell(cx, cy + 1) & GROUND_FAR_BLOCKERS) == 0;
+	}
+	if ((unitFlags & UNIT_AIR) != 0) {
+		if (near)
+			return (Cell(cx, cy) & AIR_NEAR_BLOCKERS) == 0;
+		return (Cell(3 * (cx / 3) + 1, 3 * (cy / 3) + 1) & FRAME) == 0;
+	}
+	return false;
+}

@@ -33,7 +33,15 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 	radius = std::clamp(windowRadius, 1, MAX_RADIUS);
 	passes = passLimit;
 	side = 2 * radius + 1;
-	table.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), TableEntry{});
+	table.assign(static_cast<std::size_t>(side + 2) * static_cast<std::size_t>(side + 2), TableEntry{});
+	for (std::int32_t i = -1; i <= side; ++i) {
+		for (const std::int32_t border : {-1, side}) {
+			table[static_cast<std::size_t>(Index(i - radius, border - radius))].passable = CLOSED;
+			table[static_cast<std::size_t>(Index(border - radius, i - radius))].passable = CLOSED;
+		}
+	}
+	touched.clear();
+	touched.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
 	nodes.clear();
 	nodes.reserve(table.size());
 	const std::int32_t largest = 8 * radius * radius;
@@ -53,8 +61,9 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 {
 	path.clear();
 	// Forget the previous search: only the entries it touched are cleared.
-	for (const AstarNode& node : nodes)
-		table[static_cast<std::size_t>(Index(node.x, node.y))] = TableEntry{};
+	for (const std::int32_t at : touched)
+		table[static_cast<std::size_t>(at)] = TableEntry{};
+	touched.clear();
 	nodes.clear();
 	expansions = 0;
 	if (table.empty())
@@ -87,6 +96,8 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 	TableEntry& origin = table[static_cast<std::size_t>(Index(0, 0))];
 	origin.node = 0;
 	origin.visited = 1;
+	origin.passable = OPEN;
+	touched.push_back(Index(0, 0));
 	best = 0;
 	Expand(1, 2);
 
@@ -121,13 +132,9 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 			const std::int32_t wy = nodes[static_cast<std::size_t>(w)].y;
 			const std::int64_t waveToGoal = Square(wx - dx) + Square(wy - dy);
 			for (std::int32_t x = wx - 1; x <= wx + 1; ++x) {
-				if (x < -radius || x > radius)
-					continue;
 				for (std::int32_t y = wy - 1; y <= wy + 1; ++y) {
-					if (y < -radius || y > radius)
-						continue;
 					const auto at = static_cast<std::size_t>(Index(x, y));
-					if (table[at].visited != 0 || !IsPassable(x, y))
+					if (table[at].visited != 0 || !CachedPassable(x, y, table[at]))
 						continue;
 					const AstarNode node = MakeNode(x, y);
 					const float score = 8.0f * Distance(x, y) + fpasses - node.g;
@@ -167,11 +174,7 @@ AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y) const
 	made.parent = -1;
 	std::int64_t chosenToGoal = 0;
 	for (std::int32_t i = x - 1; i <= x + 1; ++i) {
-		if (i < -radius || i > radius)
-			continue;
 		for (std::int32_t j = y - 1; j <= y + 1; ++j) {
-			if (j < -radius || j > radius)
-				continue;
 			const TableEntry& entry = table[static_cast<std::size_t>(Index(i, j))];
 			if (entry.visited == 0 || (i == x && j == y))
 				continue;
@@ -191,6 +194,15 @@ AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y) const
 		}
 	}
 	return made;
+}
+
+bool CAstarPFEX::CachedPassable(std::int32_t x, std::int32_t y, TableEntry& entry)
+{
+	if (entry.passable == UNKNOWN) {
+		entry.passable = IsPassable(x, y) ? OPEN : CLOSED;
+		touched.push_back(Index(x, y));
+	}
+	return entry.passable == OPEN;
 }
 
 bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const

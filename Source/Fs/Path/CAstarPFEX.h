@@ -68,10 +68,17 @@ private:
 	struct TableEntry {
 		std::int32_t node = -1;
 		std::uint8_t visited = 0;
+		std::uint8_t passable = UNKNOWN;  // IsPassable's answer, once asked in this search
 	};
+	static constexpr std::uint8_t UNKNOWN = 0;
+	static constexpr std::uint8_t OPEN = 1;
+	static constexpr std::uint8_t CLOSED = 2;
 	void Expand(std::int32_t waveSize, std::int32_t passLimit);
 	AstarNode MakeNode(std::int32_t x, std::int32_t y) const;
-	std::int32_t Index(std::int32_t x, std::int32_t y) const { return (y + radius) * side + radius + x; }
+	// The table has a border one entry wide around the window, never visited and never
+	// passable, so that neighbour loops need no window test.
+	std::int32_t Index(std::int32_t x, std::int32_t y) const { return (y + radius + 1) * (side + 2) + radius + 1 + x; }
+	bool CachedPassable(std::int32_t x, std::int32_t y, TableEntry& entry);
 	float Distance(std::int32_t x, std::int32_t y) const;
 	std::int32_t Cell(std::int32_t a, std::int32_t b) const { return layer[(b + 1) * (width + 2) + a + 1]; }
 
@@ -86,12 +93,13 @@ private:
 	std::int32_t passes = 50;
 	std::int32_t side = 61;
 	std::vector<TableEntry> table;
+	std::vector<std::int32_t> touched;  // table entries whose passability was asked
 	std::int32_t startX = 0;
 	std::int32_t startY = 0;
 	std::int32_t dx = 0;
 	std::int32_t dy = 0;
 	// Every node accepted in this search in the order made; the newest are the wave. One pool
-	// per finder, reused by every search, and the table is cleared only where nodes were.
+	// per finder, reused by every search, and the table is cleared only where it was touched.
 	std::vector<AstarNode> nodes;
 	std::int32_t best = 0;
 	float bestScore = 0;

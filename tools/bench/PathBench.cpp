@@ -179,6 +179,7 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 	finder.Setup(field.Layer(0), field.Width(), field.Height(), CAstarPFEX::UNIT_GROUND, step, RADIUS, PASSES);
 	TextbookAstar textbook(field, step);
 	std::int64_t finderSteps = 0;
+	std::uint32_t checksum = 2166136261u;  // of every path point, to tell that a change kept the results
 	std::int64_t textbookSteps = 0;
 	std::vector<std::int64_t> finderTicks;
 	std::vector<std::int64_t> textbookTicks;
@@ -187,6 +188,9 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 		for (const Query& q : queries) {
 			finder.FindPath(q.sx, q.sy, q.gx, q.gy, 0, 0);
 			finderSteps += static_cast<std::int64_t>(finder.Path().size());
+			if (round == 0)
+				for (const PathPoint& p : finder.Path())
+					checksum = (checksum ^ static_cast<std::uint32_t>(p.x * 65536 + p.y)) * 16777619u;
 		}
 		finderTicks.push_back(Now() - start);
 		start = Now();
@@ -199,10 +203,10 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 	const std::int64_t finderMedian = Median(finderTicks) * 1000 / SEARCHES;
 	const std::int64_t textbookMedian = Median(textbookTicks) * 1000 / SEARCHES;
 	const std::int64_t ratioHundredths = textbookMedian > 0 ? finderMedian * 100 / textbookMedian : 0;
-	std::printf("%s: CAstarPFEX %s ms, textbook A* %s ms per 1000 searches; ratio %lld.%02lldx (steps %lld / %lld)\n", name,
+	std::printf("%s: CAstarPFEX %s ms, textbook A* %s ms per 1000 searches; ratio %lld.%02lldx (steps %lld / %lld, paths %08X)\n", name,
 		Milliseconds(finderMedian, frequency.QuadPart).c_str(), Milliseconds(textbookMedian, frequency.QuadPart).c_str(),
 		static_cast<long long>(ratioHundredths / 100), static_cast<long long>(ratioHundredths % 100),
-		static_cast<long long>(finderSteps / ROUNDS), static_cast<long long>(textbookSteps / ROUNDS));
+		static_cast<long long>(finderSteps / ROUNDS), static_cast<long long>(textbookSteps / ROUNDS), checksum);
 }
 
 }  // namespace

@@ -17,8 +17,18 @@ constexpr float NO_COST = 100000.0f;
 // turns wins, which keeps the robots off the walls' lines.
 constexpr float TURN_BONUS = 0.16f;
 const float DIAGONAL = std::sqrt(2.0f);
+// The eight neighbours in the order of the loops "x - 1 to x + 1 (outer), y - 1 to y + 1
+// (inner)", without the centre.
+struct Offset {
+	std::int32_t x;
+	std::int32_t y;
+};
+constexpr Offset NEIGHBOURS[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
 
 std::int64_t Square(std::int64_t v) { return v * v; }
+// Window offsets and goal offsets lie within MAX_RADIUS, so their squared distances fit in
+// 32 bits (64-bit products are slow on the 32-bit target).
+std::int32_t Square32(std::int32_t v) { return v * v; }
 
 }  // namespace
 
@@ -40,6 +50,8 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 			table[static_cast<std::size_t>(Index(border - radius, i - radius))].passable = CLOSED;
 		}
 	}
+	for (std::int32_t k = 0; k < 8; ++k)
+		neighbourOffsets[k] = NEIGHBOURS[k].y * (side + 2) + NEIGHBOURS[k].x;
 	touched.clear();
 	touched.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
 	nodes.clear();
@@ -119,10 +131,9 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 {
 	const auto fpasses = static_cast<float>(passes);
 	for (;;) {
-		{
-			const AstarNode& b = nodes[static_cast<std::size_t>(best)];
-			bestScore = 8.0f * Distance(b.x, b.y) + fpasses - b.g;
-		}
+		const AstarNode& b = nodes[static_cast<std::size_t>(best)];
+		bestScore = 8.0f * Distance(b.x, b.y) + fpasses - b.g;
+		std::int32_t bestToGoal = Square32(b.x - dx) + Square32(b.y - dy);
 		const std::int32_t waveEnd = static_cast<std::int32_t>(nodes.size());
 		const std::int32_t waveBegin = waveEnd - waveSize;
 		std::int32_t made = 0;
@@ -130,31 +141,42 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 		for (std::int32_t w = waveEnd - 1; w >= waveBegin; --w) {
 			const std::int32_t wx = nodes[static_cast<std::size_t>(w)].x;
 			const std::int32_t wy = nodes[static_cast<std::size_t>(w)].y;
-			const std::int64_t waveToGoal = Square(wx - dx) + Square(wy - dy);
-			for (std::int32_t x = wx - 1; x <= wx + 1; ++x) {
-				for (std::int32_t y = wy - 1; y <= wy + 1; ++y) {
-					const auto at = static_cast<std::size_t>(Index(x, y));
-					if (table[at].visited != 0 || !CachedPassable(x, y, table[at]))
-						continue;
-					const AstarNode node = MakeNode(x, y);
-					const float score = 8.0f * Distance(x, y) + fpasses - node.g;
-					if (node.g > static_cast<float>(passLimit) || score > 3.0f * bestScore)
-						continue;
-					nodes.push_back(node);
-					const auto index = static_cast<std::int32_t>(nodes.size() - 1);
-					table[at].node = index;
-					table[at].visited = 1;
-					++made;
-					++expansions;
-					if (Square(x - dx) + Square(y - dy) <= goalRadiusSquared) {
-						best = index;
-						return;
-					}
-					const AstarNode& b = nodes[static_cast<std::size_t>(best)];
-					if (score < bestScore && waveToGoal < Square(b.x - dx) + Square(b.y - dy)) {
-						best = index;
-						bestScore = score;
-					}
+			const std::int32_t waveToGoal = Square32(wx - dx) + Square32(wy - dy);
+			const std::int32_t base = Index(wx, wy);
+			// x outer, y inner; the wave node itself is visited and left out.
+			for (std::int32_t k = 0; k < 8; ++k) {
+				const std::int32_t x = wx + NEIGHBOURS[k].x;
+				const std::int32_t y = wy + NEIGHBOURS[k].y;
+				const auto at = static_cast<std::size_t>(base + neighbourOffsets[k]);
+				if (table[at].visited != 0 || !CachedPassable(x, y, table[at]))
+					continue;
+				const AstarNode node = MakeNode(x, y, static_cast<std::int32_t>(at));
+				const float score = 8.0f * Distance(x, y) + fpasses - node.g;
+				if (node.g > static_cast<float>(passLimit) || score > 3.0f * bestScore)
+					continue;
+				nodes.push_back(node);
+				const auto index = static_cast<std::int32_t>(nodes.size() - 1);
+				TableEntry& entry = table[at];
+				entry.node = index;
+				entry.visited = 1;
+				entry.g = node.g;
+				if (node.parent >= 0) {
+					const AstarNode& p = nodes[static_cast<std::size_t>(node.parent)];
+					entry.hasParent = 1;
+					entry.stepX = static_cast<std::int8_t>(x - p.x);
+					entry.stepY = static_cast<std::int8_t>(y - p.y);
+				}
+				++made;
+				++expansions;
+				const std::int32_t toGoal = Square32(x - dx) + Square32(y - dy);
+				if (toGoal <= goalRadiusSquared) {
+					best = index;
+					return;
+				}
+				if (score < bestScore && waveToGoal < bestToGoal) {
+					best = index;
+					bestScore = score;
+					bestToGoal = toGoal;
 				}
 			}
 		}
@@ -165,32 +187,31 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 	}
 }
 
-AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y) const
+AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at) const
 {
 	AstarNode made;
 	made.x = x;
 	made.y = y;
 	made.g = NO_COST;
 	made.parent = -1;
-	std::int64_t chosenToGoal = 0;
-	for (std::int32_t i = x - 1; i <= x + 1; ++i) {
-		for (std::int32_t j = y - 1; j <= y + 1; ++j) {
-			const TableEntry& entry = table[static_cast<std::size_t>(Index(i, j))];
-			if (entry.visited == 0 || (i == x && j == y))
-				continue;
-			const AstarNode& v = nodes[static_cast<std::size_t>(entry.node)];
-			float c = v.g + (i == x || j == y ? 1.0f : DIAGONAL);
-			if (v.parent >= 0) {
-				const AstarNode& p = nodes[static_cast<std::size_t>(v.parent)];
-				if (x - i != i - p.x || y - j != j - p.y)
-					c = c - TURN_BONUS;
-			}
-			const std::int64_t toGoal = Square(i - dx) + Square(j - dy);
-			if (c < made.g || (c == made.g && made.parent >= 0 && toGoal < chosenToGoal)) {
-				made.g = c;
-				made.parent = entry.node;
-				chosenToGoal = toGoal;
-			}
+	std::int32_t chosenToGoal = 0;
+	// i outer, j inner; the cell itself is not visited and left out.
+	for (std::int32_t k = 0; k < 8; ++k) {
+		const TableEntry& entry = table[static_cast<std::size_t>(at + neighbourOffsets[k])];
+		if (entry.visited == 0)
+			continue;
+		const std::int32_t i = x + NEIGHBOURS[k].x;
+		const std::int32_t j = y + NEIGHBOURS[k].y;
+		float c = entry.g + (i == x || j == y ? 1.0f : DIAGONAL);
+		if (entry.hasParent != 0 && (x - i != entry.stepX || y - j != entry.stepY))
+			c = c - TURN_BONUS;
+		if (c > made.g)
+			continue;
+		const std::int32_t toGoal = Square32(i - dx) + Square32(j - dy);
+		if (c < made.g || (made.parent >= 0 && toGoal < chosenToGoal)) {
+			made.g = c;
+			made.parent = entry.node;
+			chosenToGoal = toGoal;
 		}
 	}
 	return made;

@@ -65,8 +65,14 @@ public:
 	bool IsPassable(std::int32_t x, std::int32_t y) const;
 
 private:
+	// A window cell: its node, and of a visited one the node's cost and the step from its
+	// parent, kept here so that MakeNode reads one entry per neighbour.
 	struct TableEntry {
+		float g = 0;
 		std::int32_t node = -1;
+		std::int8_t stepX = 0;
+		std::int8_t stepY = 0;
+		std::uint8_t hasParent = 0;
 		std::uint8_t visited = 0;
 		std::uint8_t passable = UNKNOWN;  // IsPassable's answer, once asked in this search
 	};
@@ -74,7 +80,8 @@ private:
 	static constexpr std::uint8_t OPEN = 1;
 	static constexpr std::uint8_t CLOSED = 2;
 	void Expand(std::int32_t waveSize, std::int32_t passLimit);
-	AstarNode MakeNode(std::int32_t x, std::int32_t y) const;
+	// at: the cell's table entry.
+	AstarNode MakeNode(std::int32_t x, std::int32_t y, std::int32_t at) const;
 	// The table has a border one entry wide around the window, never visited and never
 	// passable, so that neighbour loops need no window test.
 	std::int32_t Index(std::int32_t x, std::int32_t y) const { return (y + radius + 1) * (side + 2) + radius + 1 + x; }
@@ -93,6 +100,7 @@ private:
 	std::int32_t passes = 50;
 	std::int32_t side = 61;
 	std::vector<TableEntry> table;
+	std::int32_t neighbourOffsets[8] = {};  // table steps to the eight neighbours
 	std::vector<std::int32_t> touched;  // table entries whose passability was asked
 	std::int32_t startX = 0;
 	std::int32_t startY = 0;

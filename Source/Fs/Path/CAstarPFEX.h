@@ -52,8 +52,10 @@ public:
 
 	// The result, first step first (the start itself is not in it).
 	const std::deque<PathPoint>& Path() const { return path; }
-	// Nodes accepted by the last search.
+	// Nodes accepted by the last search, and the nodes themselves in the order made (the
+	// start first); valid until the next search.
 	std::int32_t Expansions() const { return expansions; }
+	const std::vector<AstarNode>& Nodes() const { return nodes; }
 	// The goal of the last search as clamped window offsets.
 	std::int32_t GoalOffsetX() const { return dx; }
 	std::int32_t GoalOffsetY() const { return dy; }

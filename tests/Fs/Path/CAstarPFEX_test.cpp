@@ -181,6 +181,35 @@ TEST_F(PathSearch, TiedTurnsGoToTheParentNearerTheGoal)
 	EXPECT_EQ(PathOf(finder), straight);
 }
 
+// The cost of a node of the last search at window offset (x, y); -1 when none was made.
+float CostAt(const CAstarPFEX& finder, std::int32_t x, std::int32_t y)
+{
+	for (const AstarNode& node : finder.Nodes())
+		if (node.x == x && node.y == y)
+			return node.g;
+	return -1.0f;
+}
+
+TEST_F(PathSearch, AStepThatChangesDirectionCostsLess)
+{
+	finder.Setup(nullptr, 0, 0, CAstarPFEX::UNIT_GROUND, 1, 30, 50);
+	finder.FindPath(0, 0, 3, 1, 0, 0);
+	const float diagonal = std::sqrt(2.0f);
+	struct Case {
+		std::int32_t x, y;
+		float g;
+	};
+	// Steps from the start carry no bonus; straight on, none; every turn 0.16 off.
+	for (const Case& c : {Case{1, 0, 1.0f}, Case{1, 1, diagonal}, Case{2, 0, 2.0f}, Case{2, 1, 1.0f + diagonal - 0.16f},
+			 Case{3, 1, 2.0f + diagonal - 0.16f}}) {
+		SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+		EXPECT_NEAR(CostAt(finder, c.x, c.y), c.g, 1e-5f);
+	}
+	// Straight on along the diagonal (2 sqrt 2) stays cheaper than turning in from a cell
+	// beside it (1 + sqrt 2 - 0.16, then 1 - 0.16).
+	EXPECT_NEAR(CostAt(finder, 2, 2), 2.0f * diagonal, 1e-5f);
+}
+
 TEST_F(PathSearch, PassabilityRulesOfGroundAndAirNearAndFar)
 {
 	// A 40 x 8 fine field with the frame drawn by hand; the start at (2, 3): offsets up to 15

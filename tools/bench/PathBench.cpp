@@ -99,6 +99,7 @@ public:
 			if (closed[at] != 0)
 				continue;
 			closed[at] = 1;
+			++expanded;
 			if (top.index == goal)
 				break;
 			const std::int32_t x = top.index % SIDE_STEPS - RADIUS;
@@ -145,6 +146,10 @@ private:
 			|| (field.Cell(0, cx, cy + 1) & blockers) == 0;
 	}
 
+public:
+	std::int64_t expanded = 0;  // nodes taken from the open list, over all searches
+
+private:
 	const PassabilityField& field;
 	std::int32_t step;
 	std::vector<float> g;
@@ -179,6 +184,7 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 	finder.Setup(field.Layer(0), field.Width(), field.Height(), CAstarPFEX::UNIT_GROUND, step, RADIUS, PASSES);
 	TextbookAstar textbook(field, step);
 	std::int64_t finderSteps = 0;
+	std::int64_t finderNodes = 0;
 	std::uint32_t checksum = 2166136261u;  // of every path point, to tell that a change kept the results
 	std::int64_t textbookSteps = 0;
 	std::vector<std::int64_t> finderTicks;
@@ -188,6 +194,7 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 		for (const Query& q : queries) {
 			finder.FindPath(q.sx, q.sy, q.gx, q.gy, 0, 0);
 			finderSteps += static_cast<std::int64_t>(finder.Path().size());
+			finderNodes += finder.Expansions();
 			if (round == 0)
 				for (const PathPoint& p : finder.Path())
 					checksum = (checksum ^ static_cast<std::uint32_t>(p.x * 65536 + p.y)) * 16777619u;
@@ -207,6 +214,8 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 		Milliseconds(finderMedian, frequency.QuadPart).c_str(), Milliseconds(textbookMedian, frequency.QuadPart).c_str(),
 		static_cast<long long>(ratioHundredths / 100), static_cast<long long>(ratioHundredths % 100),
 		static_cast<long long>(finderSteps / ROUNDS), static_cast<long long>(textbookSteps / ROUNDS), checksum);
+	std::printf("    nodes per search: CAstarPFEX %lld accepted, textbook A* %lld expanded\n",
+		static_cast<long long>(finderNodes / ROUNDS / SEARCHES), static_cast<long long>(textbook.expanded / ROUNDS / SEARCHES));
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ struct Offset {
 	std::int32_t y;
 };
 constexpr Offset NEIGHBOURS[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+// The list is symmetric: neighbour 7 - k lies opposite neighbour k, so the step from
+// neighbour k to the cell has direction 7 - k.
+static_assert(NEIGHBOURS[0].x == -NEIGHBOURS[7].x && NEIGHBOURS[2].y == -NEIGHBOURS[5].y && NEIGHBOURS[3].y == -NEIGHBOURS[4].y);
 
 std::int64_t Square(std::int64_t v) { return v * v; }
 // Window offsets and goal offsets lie within MAX_RADIUS, so their squared distances fit in
@@ -43,11 +46,15 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 	radius = std::clamp(windowRadius, 1, MAX_RADIUS);
 	passes = passLimit;
 	side = 2 * radius + 1;
-	table.assign(static_cast<std::size_t>(side + 2) * static_cast<std::size_t>(side + 2), TableEntry{});
+	const std::size_t entries = static_cast<std::size_t>(side + 2) * static_cast<std::size_t>(side + 2);
+	state.assign(entries, 0);
+	nodeOf.assign(entries, -1);
+	cost.assign(entries, 0.0f);
+	stepOf.assign(entries, NO_STEP);
 	for (std::int32_t i = -1; i <= side; ++i) {
 		for (const std::int32_t border : {-1, side}) {
-			table[static_cast<std::size_t>(Index(i - radius, border - radius))].passable = CLOSED;
-			table[static_cast<std::size_t>(Index(border - radius, i - radius))].passable = CLOSED;
+			state[static_cast<std::size_t>(Index(i - radius, border - radius))] = KNOWN;
+			state[static_cast<std::size_t>(Index(border - radius, i - radius))] = KNOWN;
 		}
 	}
 	for (std::int32_t k = 0; k < 8; ++k)
@@ -55,7 +62,7 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 	touched.clear();
 	touched.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
 	nodes.clear();
-	nodes.reserve(table.size());
+	nodes.reserve(entries);
 	const std::int32_t largest = 8 * radius * radius;
 	roots.resize(static_cast<std::size_t>(largest) + 1);
 	for (std::int32_t n = 0; n <= largest; ++n)
@@ -74,11 +81,11 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 	path.clear();
 	// Forget the previous search: only the entries it touched are cleared.
 	for (const std::int32_t at : touched)
-		table[static_cast<std::size_t>(at)] = TableEntry{};
+		state[static_cast<std::size_t>(at)] = 0;
 	touched.clear();
 	nodes.clear();
 	expansions = 0;
-	if (table.empty())
+	if (state.empty())
 		return;
 	// A start off the field has no cells to search from (the layer would be read outside).
 	if (layer != nullptr && (fromX < 0 || fromY < 0 || fromX >= width || fromY >= height))
@@ -105,10 +112,11 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 
 	// The start node.
 	nodes.push_back(AstarNode{});
-	TableEntry& origin = table[static_cast<std::size_t>(Index(0, 0))];
-	origin.node = 0;
-	origin.visited = 1;
-	origin.passable = OPEN;
+	const auto origin = static_cast<std::size_t>(Index(0, 0));
+	state[origin] = VISITED | KNOWN | OPEN;
+	nodeOf[origin] = 0;
+	cost[origin] = 0.0f;
+	stepOf[origin] = NO_STEP;
 	touched.push_back(Index(0, 0));
 	best = 0;
 	Expand(1, 2);
@@ -147,25 +155,21 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 			for (std::int32_t k = 0; k < 8; ++k) {
 				const std::int32_t x = wx + NEIGHBOURS[k].x;
 				const std::int32_t y = wy + NEIGHBOURS[k].y;
-				const auto at = static_cast<std::size_t>(base + neighbourOffsets[k]);
-				if (table[at].visited != 0 || !CachedPassable(x, y, table[at]))
+				const std::int32_t at = base + neighbourOffsets[k];
+				if ((state[static_cast<std::size_t>(at)] & VISITED) != 0 || !CachedPassable(x, y, at))
 					continue;
-				const AstarNode node = MakeNode(x, y, static_cast<std::int32_t>(at));
+				std::int32_t from = -1;
+				const AstarNode node = MakeNode(x, y, at, from);
 				const float score = 8.0f * Distance(x, y) + fpasses - node.g;
 				if (node.g > static_cast<float>(passLimit) || score > 3.0f * bestScore)
 					continue;
 				nodes.push_back(node);
 				const auto index = static_cast<std::int32_t>(nodes.size() - 1);
-				TableEntry& entry = table[at];
-				entry.node = index;
-				entry.visited = 1;
-				entry.g = node.g;
-				if (node.parent >= 0) {
-					const AstarNode& p = nodes[static_cast<std::size_t>(node.parent)];
-					entry.hasParent = 1;
-					entry.stepX = static_cast<std::int8_t>(x - p.x);
-					entry.stepY = static_cast<std::int8_t>(y - p.y);
-				}
+				const auto entry = static_cast<std::size_t>(at);
+				state[entry] |= VISITED;
+				nodeOf[entry] = index;
+				cost[entry] = node.g;
+				stepOf[entry] = from >= 0 ? static_cast<std::uint8_t>(7 - from) : NO_STEP;
 				++made;
 				++expansions;
 				const std::int32_t toGoal = Square32(x - dx) + Square32(y - dy);
@@ -187,7 +191,7 @@ void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
 	}
 }
 
-AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at) const
+AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at, std::int32_t& from) const
 {
 	AstarNode made;
 	made.x = x;
@@ -196,34 +200,36 @@ AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at) 
 	made.parent = -1;
 	std::int32_t chosenToGoal = 0;
 	// i outer, j inner; the cell itself is not visited and left out.
+	from = -1;
 	for (std::int32_t k = 0; k < 8; ++k) {
-		const TableEntry& entry = table[static_cast<std::size_t>(at + neighbourOffsets[k])];
-		if (entry.visited == 0)
+		const auto v = static_cast<std::size_t>(at + neighbourOffsets[k]);
+		if ((state[v] & VISITED) == 0)
 			continue;
-		const std::int32_t i = x + NEIGHBOURS[k].x;
-		const std::int32_t j = y + NEIGHBOURS[k].y;
-		float c = entry.g + (i == x || j == y ? 1.0f : DIAGONAL);
-		if (entry.hasParent != 0 && (x - i != entry.stepX || y - j != entry.stepY))
+		float c = cost[v] + (NEIGHBOURS[k].x == 0 || NEIGHBOURS[k].y == 0 ? 1.0f : DIAGONAL);
+		if (stepOf[v] != NO_STEP && stepOf[v] != 7 - k)
 			c = c - TURN_BONUS;
 		if (c > made.g)
 			continue;
-		const std::int32_t toGoal = Square32(i - dx) + Square32(j - dy);
-		if (c < made.g || (made.parent >= 0 && toGoal < chosenToGoal)) {
+		const std::int32_t toGoal = Square32(x + NEIGHBOURS[k].x - dx) + Square32(y + NEIGHBOURS[k].y - dy);
+		if (c < made.g || (from >= 0 && toGoal < chosenToGoal)) {
 			made.g = c;
-			made.parent = entry.node;
+			from = k;
 			chosenToGoal = toGoal;
 		}
 	}
+	if (from >= 0)
+		made.parent = nodeOf[static_cast<std::size_t>(at + neighbourOffsets[from])];
 	return made;
 }
 
-bool CAstarPFEX::CachedPassable(std::int32_t x, std::int32_t y, TableEntry& entry)
+bool CAstarPFEX::CachedPassable(std::int32_t x, std::int32_t y, std::int32_t at)
 {
-	if (entry.passable == UNKNOWN) {
-		entry.passable = IsPassable(x, y) ? OPEN : CLOSED;
-		touched.push_back(Index(x, y));
+	std::uint8_t& bits = state[static_cast<std::size_t>(at)];
+	if ((bits & KNOWN) == 0) {
+		bits |= IsPassable(x, y) ? KNOWN | OPEN : KNOWN;
+		touched.push_back(at);
 	}
-	return entry.passable == OPEN;
+	return (bits & OPEN) != 0;
 }
 
 bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const

@@ -67,27 +67,19 @@ public:
 	bool IsPassable(std::int32_t x, std::int32_t y) const;
 
 private:
-	// A window cell: its node, and of a visited one the node's cost and the step from its
-	// parent, kept here so that MakeNode reads one entry per neighbour.
-	struct TableEntry {
-		float g = 0;
-		std::int32_t node = -1;
-		std::int8_t stepX = 0;
-		std::int8_t stepY = 0;
-		std::uint8_t hasParent = 0;
-		std::uint8_t visited = 0;
-		std::uint8_t passable = UNKNOWN;  // IsPassable's answer, once asked in this search
-	};
-	static constexpr std::uint8_t UNKNOWN = 0;
-	static constexpr std::uint8_t OPEN = 1;
-	static constexpr std::uint8_t CLOSED = 2;
+	// Bits of a table entry's state.
+	static constexpr std::uint8_t VISITED = 1;
+	static constexpr std::uint8_t KNOWN = 2;  // passability asked in this search
+	static constexpr std::uint8_t OPEN = 4;   // and granted
+	// The step direction of a node without a parent.
+	static constexpr std::uint8_t NO_STEP = 8;
 	void Expand(std::int32_t waveSize, std::int32_t passLimit);
-	// at: the cell's table entry.
-	AstarNode MakeNode(std::int32_t x, std::int32_t y, std::int32_t at) const;
+	// at: the cell's table entry; from: the neighbour (0..7) the parent is, -1 for none.
+	AstarNode MakeNode(std::int32_t x, std::int32_t y, std::int32_t at, std::int32_t& from) const;
 	// The table has a border one entry wide around the window, never visited and never
 	// passable, so that neighbour loops need no window test.
 	std::int32_t Index(std::int32_t x, std::int32_t y) const { return (y + radius + 1) * (side + 2) + radius + 1 + x; }
-	bool CachedPassable(std::int32_t x, std::int32_t y, TableEntry& entry);
+	bool CachedPassable(std::int32_t x, std::int32_t y, std::int32_t at);
 	float Distance(std::int32_t x, std::int32_t y) const;
 	std::int32_t Cell(std::int32_t a, std::int32_t b) const { return layer[(b + 1) * (width + 2) + a + 1]; }
 
@@ -101,7 +93,13 @@ private:
 	std::int32_t radius = 30;
 	std::int32_t passes = 50;
 	std::int32_t side = 61;
-	std::vector<TableEntry> table;
+	// The node table as parallel arrays, so that the tests of every neighbour read bytes: the
+	// state, and of a visited cell its node, cost and the direction (0..7) of the step from
+	// its parent.
+	std::vector<std::uint8_t> state;
+	std::vector<std::int32_t> nodeOf;
+	std::vector<float> cost;
+	std::vector<std::uint8_t> stepOf;
 	std::int32_t neighbourOffsets[8] = {};  // table steps to the eight neighbours
 	std::vector<std::int32_t> touched;  // table entries whose passability was asked
 	std::int32_t startX = 0;

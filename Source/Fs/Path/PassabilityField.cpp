@@ -257,7 +257,10 @@ void PassabilityField::StampFootprint(std::uint32_t unitFlags, std::int32_t x, s
 	} else if ((unitFlags & FOOTPRINT_LARGE) != 0) {
 		side = 7;
 	}
-	if (side == 0)
+	// The farthest a footprint reaches: half the mask and the widest layer shape. A cell
+	// farther off the field touches nothing (and its sums could overflow).
+	constexpr std::int32_t REACH = 3 + 2;
+	if (side == 0 || x < -REACH || y < -REACH || x >= width + REACH || y >= height + REACH)
 		return;
 	const std::int32_t half = side / 2;
 	for (std::int32_t u = -half; u <= half; ++u) {

@@ -170,8 +170,16 @@ TEST(PassabilityField, StampingAndRemovingAFootprintRestoresEveryCell)
 		field.StampFootprint(c.flags, c.x, c.y, false, c.weight);
 		EXPECT_EQ(Snapshot(field), before);
 	}
-	// Flags without a footprint change nothing.
+	// Flags without a footprint change nothing, nor do cells far off the field.
 	field.StampFootprint(0x11, 6, 6, true, 0x10000);
+	EXPECT_EQ(Snapshot(field), before);
+	for (auto [x, y] : {std::pair{-6, 0}, {0, 17}, {2147483647, 2147483647}, {-2147483647 - 1, 5}})
+		field.StampFootprint(0x1000000, x, y, true, 0x10000);
+	EXPECT_EQ(Snapshot(field), before);
+	// A footprint beside the field reaches in.
+	field.StampFootprint(0x1000000, -3, 5, true, 0x10000);
+	EXPECT_NE(Snapshot(field), before);
+	field.StampFootprint(0x1000000, -3, 5, false, 0x10000);
 	EXPECT_EQ(Snapshot(field), before);
 }
 

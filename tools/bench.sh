@@ -3,7 +3,8 @@
 # Direct3D device, like tools/dev-test.sh runs the tests. It prints its timings and the
 # ratios against a baseline measured in the same run.
 # Usage: tools/bench.sh [NAME [ARGS...]]   (NAME defaults to TextBench; TextBench takes
-# 50, 300 or 1000 to measure one scene only; SceneBench measures the 3D scene render)
+# 50, 300 or 1000 to measure one scene only; SceneBench measures the 3D scene render;
+# PathBench the path finder against a textbook A*)
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bench=${1:-TextBench}

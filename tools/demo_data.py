@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the demo map with everything the client reads to show it: the terrain
 (tools/fld_writer.py's demo map, ".fld" and ".smp"), its layer and water textures, the
-placed objects' models (boxes written with tools/gx_writer.py), the map's lights (".lmap",
+placed objects' models (boxes written with tools/gx_writer.py), its passability
+(".pas", tools/pas_writer.py), the map's lights (".lmap",
 tools/lmap_writer.py), and the files the client's resource load after the login reads: the
 loading screen's two pictures, the effect textures, the ground aura's animated lists and
 the light disc "광원.bmp". Every picture is a small 24-bit BMP of our own.
 
 Usage: demo_data.py FOLDER [--name NAME]
-    FOLDER/NAME.fld, NAME.smp, NAME.lmap (NAME "demo") and the textures and models, all in
+    FOLDER/NAME.fld, NAME.smp, NAME.pas, NAME.lmap (NAME "demo") and the textures and models, all in
     FOLDER (a data folder such as a game folder's "kvaro/common"). Every file is written
     under a temporary name and renamed; NAME.lmap comes last.
 
@@ -26,6 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fld_writer  # noqa: E402
 import gx_writer as gx  # noqa: E402
 import lmap_writer  # noqa: E402
+import pas_writer  # noqa: E402
 
 TEXTURE_SIDE = 32
 SCREEN = (1024, 768)
@@ -245,6 +247,7 @@ def main(argv):
     # The map and its shadow map, its layers' and water's textures and its placed objects.
     out(args.name + ".fld", fld_writer.write(fld_writer.demo()))
     out(args.name + ".smp", fld_writer.demo_shadow())
+    out(args.name + ".pas", pas_writer.pas(pas_writer.demo()))
     out("grass.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(GRASS, x, y)))
     out("sand.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(SAND, x, y)))
     out("water.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE,

@@ -10,7 +10,7 @@ if(TARGET World_Terrain_DemoMap_test)
 		COMMAND python3 "${demo_tools}/gxdesc_writer.py" demo "${demo_map_folder}/kvaro/common"
 		COMMAND "${CMAKE_COMMAND}" -E touch "${demo_map_folder}/stamp"
 		DEPENDS "${demo_tools}/demo_data.py" "${demo_tools}/fld_writer.py" "${demo_tools}/gx_writer.py"
-			"${demo_tools}/lmap_writer.py" "${demo_tools}/gxdesc_writer.py"
+			"${demo_tools}/lmap_writer.py" "${demo_tools}/gxdesc_writer.py" "${demo_tools}/pas_writer.py"
 		VERBATIM)
 	add_custom_target(demo_map_files DEPENDS "${demo_map_folder}/stamp")
 	add_dependencies(World_Terrain_DemoMap_test demo_map_files)

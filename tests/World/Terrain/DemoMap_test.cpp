@@ -258,33 +258,52 @@ TEST_F(DemoMapTest, ARobotFiresAtAnotherAndTheExplosionShows)
 			PixelAtWorldPoint(*renderer, empty, width, at[0], at[1] + 1.0f, at[2]));
 	}
 
-	// The shot flies and turns into its explosion at the target.
+	// The shot flies and turns into its explosion at the target: of the frames that show the
+	// explosion, the one whose picture around the target differs most from the robots alone
+	// is kept (the explosion's first frames can be faint).
 	const auto targetId = static_cast<std::uint32_t>(TARGET);
 	LaunchMissile(SHOOTER, 1, &targetId, target->x, target->z, target->visual->position[1] + 0.8f, FIRST_ATTACK);
+	const float* at = target->visual->position;
+	auto changedAround = [&](const std::vector<std::uint32_t>& pixels) {
+		std::uint32_t changed = 0;
+		for (float dx = -1.5f; dx <= 1.5f; dx += 0.25f)
+			for (float dy = 0.0f; dy <= 2.5f; dy += 0.25f)
+				changed += PixelAtWorldPoint(*renderer, pixels, width, at[0] + dx, at[1] + dy, at[2]) !=
+						PixelAtWorldPoint(*renderer, robots, width, at[0] + dx, at[1] + dy, at[2])
+					? 1
+					: 0;
+		return changed;
+	};
 	std::vector<std::uint32_t> shot;
-	for (std::uint32_t frame = 0; frame < MAX_FRAMES && shot.empty(); ++frame) {
+	std::uint32_t mostChanged = 0;
+	bool exploded = false;
+	for (std::uint32_t frame = 0; frame < MAX_FRAMES; ++frame) {
 		const std::vector<std::uint32_t> pixels = RenderSceneFrame(*renderer, width);
+		bool exploding = false;
+		bool driverLeft = false;
 		for (const G3DEffect* effect : *EffectList) {
 			if (effect->GetType() != EFFECT_MISSILE_MOVER)
 				continue;
+			driverLeft = true;
 			const auto* driver = static_cast<const G3DEMissileMover*>(effect);
-			if (driver->Launched() && (driver->missileStates[0] & G3DEMissileMover::EXPLODING) != 0 && driver->launchTicks[0] != 0 &&
-				driver->visuals[0]->IsShown())
-				shot = pixels;
+			exploding = exploding || (driver->Launched() && (driver->missileStates[0] & G3DEMissileMover::EXPLODING) != 0 &&
+										 driver->launchTicks[0] != 0 && driver->visuals[0]->IsShown());
 		}
+		if (exploding) {
+			exploded = true;
+			const std::uint32_t changed = changedAround(pixels);
+			if (shot.empty() || changed > mostChanged) {
+				mostChanged = changed;
+				shot = pixels;
+			}
+		}
+		if (exploded && !driverLeft)
+			break;
 		Sleep(5);
 	}
-	ASSERT_FALSE(shot.empty());
+	ASSERT_TRUE(exploded);
 	SaveBmp(DEMO_BATTLE_SHOT, shot, width);
-	std::uint32_t changed = 0;
-	const float* at = target->visual->position;
-	for (float dx = -1.5f; dx <= 1.5f; dx += 0.25f)
-		for (float dy = 0.0f; dy <= 2.5f; dy += 0.25f)
-			changed += PixelAtWorldPoint(*renderer, shot, width, at[0] + dx, at[1] + dy, at[2]) !=
-					PixelAtWorldPoint(*renderer, robots, width, at[0] + dx, at[1] + dy, at[2])
-				? 1
-				: 0;
-	EXPECT_GT(changed, 4u);
+	EXPECT_GT(mostChanged, 4u);
 	EXPECT_TRUE(DialogCapture::Texts().empty());
 	ClearEffects(1);
 	cVisual* const visuals[] = {shooter->visual, target->visual};

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // A model's own aura by the names the effect knows it by. The only place that knows where
 // the description keeps these values.
 struct ModelAura {
@@ -69,7 +67,7 @@ void G3DEGroundAura::Update()
 	if (!TerrainField.IsPointVisible(position))
 		return;
 
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!growing) {
 		growing = true;
 		growStartTick = now;
@@ -121,7 +119,7 @@ G3DEExplosionMark::G3DEExplosionMark(const float* position, float dirX, float di
 
 void G3DEExplosionMark::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		startTick = now;
@@ -174,7 +172,7 @@ void G3DEAura::Update()
 	cVisual* visual = OwnerVisual();
 	if (visual == nullptr)
 		return;  // detached: the aura does not outlive its owner
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		startTick = now;

@@ -9,10 +9,6 @@
 
 namespace {
 
-// "Now" of the effects is the renderer's frame tick, taken once per frame, not a fresh
-// reading of the clock: every effect of a frame sees the same time.
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // The effects that a frame's walk unlinked; destroyed only after the walk, so that an
 // effect's Update may refer to any other effect that stood in the list when the walk began.
 // Kept from frame to frame so that the walk allocates nothing once it has grown.
@@ -84,7 +80,7 @@ void AddEffect(G3DEffect* effect, std::uint32_t delay)
 	assert(!IsEffectListed(effect));
 
 	if (delay != 0) {
-		DelayedEffectQueue->push_back({FrameTick() + delay, effect});
+		DelayedEffectQueue->push_back({EffectFrameTick() + delay, effect});
 		return;
 	}
 	// Newest first in its type's group; a type not listed opens a group at the end.
@@ -99,7 +95,7 @@ void UpdateEffects()
 {
 	if (EffectList == nullptr || DelayedEffectQueue == nullptr)
 		return;
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 
 	// Delayed effects whose tick has passed join the list and are updated in this frame; one
 	// due exactly now waits a frame. The queue keeps the order of adding.
@@ -167,3 +163,5 @@ G3DEffect* FindOwnedEffect(const cVisual* owner, std::int32_t typeId)
 }
 
 std::uint32_t EffectCount() { return EffectList != nullptr ? static_cast<std::uint32_t>(EffectList->size()) : 0; }
+
+std::uint32_t EffectFrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }

@@ -53,8 +53,6 @@ constexpr std::uint32_t DEBRIS_DELAY_MS = 300;
 
 constexpr float CELLS_PER_UNIT = 0.4f;  // a cell is 2.5 world units
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // Air wrecks are thrown and burn; on landing each becomes its ground wreck.
 bool IsThrown(std::int32_t id) { return id == 44 || id == 45 || id == 53; }
 bool IsGroundWreck(std::int32_t id) { return id == 42 || id == 43 || id == 51; }
@@ -206,7 +204,7 @@ void G3DEExplosionTimer::Update()
 {
 	if (owner == nullptr)
 		return;
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	cVisual* const visual = OwnerVisual();
 
 	// The first update: rings for a long death, the fire of a thrown wreck, the clock.

@@ -15,8 +15,6 @@ constexpr float COS_40 = 0.766051f;
 constexpr float SIN_40 = 0.642788f;
 constexpr float SPLASH_DAMPING = 0.5f;
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 float Length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 }  // namespace
@@ -66,7 +64,7 @@ void G3DEFlameThrower::Splash()
 
 void G3DEFlameThrower::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	const std::uint32_t dt = BeginUpdate(now);
 
 	// From the owner's muzzle, wherever the shooter now points it.

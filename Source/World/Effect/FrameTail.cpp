@@ -13,8 +13,6 @@
 
 namespace {
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // trunc(value) within the 32-bit range (NaN gives 0).
 std::int32_t Truncate(float value)
 {
@@ -113,7 +111,7 @@ void G3DEFTail::ShowClones()
 
 void G3DEFTail::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		lastSampleTick = now;

@@ -89,3 +89,6 @@ void ClearEffects(std::int32_t destroy);
 // queue; null when none.
 G3DEffect* FindOwnedEffect(const cVisual* owner, std::int32_t typeId);
 std::uint32_t EffectCount();
+// "Now" of the effects and visuals: the renderer's frame tick, taken once per frame, so that
+// everything of one frame sees the same time; 0 without a renderer.
+std::uint32_t EffectFrameTick();

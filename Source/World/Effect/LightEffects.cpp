@@ -19,8 +19,6 @@ constexpr std::uint32_t PULSE_END_MS = 200;
 constexpr std::uint32_t DETACHED_SHRINK_MS = 100;
 constexpr std::uint32_t VISIBLE = G3DFrame::FLAG_DRAW_CHILDREN | G3DFrame::FLAG_DRAW_VISUALS;
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // One 0..255 channel value into its byte; values outside (and no number) are held to the range.
 std::uint32_t ChannelByte(float value)
 {
@@ -88,7 +86,7 @@ G3DEILight::~G3DEILight()
 
 void G3DEILight::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		startTick = now;
@@ -214,7 +212,7 @@ void G3DEShadow::Update()
 // ---- selection mark ----
 
 G3DESelectMark::G3DESelectMark(std::int32_t kind, std::uint32_t colour, float radius)
-	: baseRadius(radius), startTick(FrameTick())
+	: baseRadius(radius), startTick(EffectFrameTick())
 {
 	disc.radius = radius;
 	disc.colour = colour;
@@ -252,7 +250,7 @@ void G3DESelectMark::Update()
 	const float x = visual->position[0];
 	const float y = visual->position[1];
 	const float z = visual->position[2];
-	const float u = static_cast<float>((FrameTick() - startTick) % PULSE_MS) * (1.0f / PULSE_MS);
+	const float u = static_cast<float>((EffectFrameTick() - startTick) % PULSE_MS) * (1.0f / PULSE_MS);
 	const float c = 1.0f + PULSE_SWING * u * (u - 1.0f);
 	const float size = baseRadius * c;
 	if (ring != nullptr) {

@@ -32,8 +32,6 @@ struct BatchVertex {
 };
 static_assert(sizeof(BatchVertex) == 24, "the effect batch's 24-byte vertex");
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // trunc(seconds x 1000) as unsigned milliseconds; negative or not a number gives 0.
 std::uint32_t MillisecondsOf(float seconds)
 {
@@ -190,7 +188,7 @@ G3DELine::~G3DELine() = default;
 
 void G3DELine::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		lastUpdateTick = now;
@@ -321,7 +319,7 @@ void G3DELine::Render(std::uint32_t)
 	if (out == nullptr || !batch.AppendIndices(baseVertex, pieceIndices, indexPattern.data()))
 		return;
 
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	const std::uint32_t colour = FrameColour(materialSet);
 	const float alpha = static_cast<float>(colour >> 24) / 255.0f;
 	const float alphaPerMs = sampleLifetime != 0 ? fade * 255.0f / static_cast<float>(sampleLifetime) * alpha : 0.0f;
@@ -430,7 +428,7 @@ std::uint32_t G3DEBeam::FrameAt(std::uint32_t age) const { return framePeriod !=
 
 void G3DEBeam::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		startTick = now;
@@ -451,7 +449,7 @@ void G3DEBeam::Render(std::uint32_t)
 		return;
 
 	// The fade by the material's blend kind.
-	const std::uint32_t age = FrameTick() - startTick;
+	const std::uint32_t age = EffectFrameTick() - startTick;
 	const float r = std::min(1.0f, static_cast<float>(age) / static_cast<float>(lifetime));
 	std::uint32_t startColour = FrameColour(materialSet);
 	std::uint32_t endColour = startColour;

@@ -33,11 +33,6 @@ constexpr std::uint32_t MODEL_NONE = 668;
 
 G3DEMissileMover::SoundPlayer soundPlayer = nullptr;
 
-std::uint32_t Now()
-{
-	return RendererInstance != nullptr ? RendererInstance->frameTick : 0;
-}
-
 bool SpecialEffectsOn()
 {
 	return RendererInstance != nullptr && RendererInstance->specialEffects;
@@ -175,7 +170,7 @@ G3DEMissileMover::G3DEMissileMover(const float* targetPoint, std::int32_t attack
 	default: typeIndex = 0; break;
 	}
 	type = description->types.At(static_cast<std::uint32_t>(typeIndex));
-	startTick = Now() + type->attackDelay;
+	startTick = EffectFrameTick() + type->attackDelay;
 }
 
 G3DEMissileMover::~G3DEMissileMover() = default;
@@ -183,7 +178,7 @@ G3DEMissileMover::~G3DEMissileMover() = default;
 void G3DEMissileMover::Update()
 {
 	if (!Launched()) {
-		if (type == nullptr || !(Now() > startTick))
+		if (type == nullptr || !(EffectFrameTick() > startTick))
 			return;
 		Launch();
 		if (!Launched())
@@ -463,7 +458,7 @@ void G3DEMissileMover::ThrowDebris()
 
 void G3DEMissileMover::Fly()
 {
-	const std::uint32_t now = Now();
+	const std::uint32_t now = EffectFrameTick();
 	const AttackMode mode = static_cast<AttackMode>(description->mode);
 	const std::uint32_t n = MissileCount();
 	const std::uint32_t perVolley = type->missileCount == 0 ? 1 : type->missileCount;

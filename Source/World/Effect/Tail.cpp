@@ -22,8 +22,6 @@ constexpr float WAKE_RADIUS = 3.0f;
 // The longest lifetime or duration taken in milliseconds; more would pass the tick's range.
 constexpr float MAX_MS = 2147483647.0f;
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // a x b or a / b rounded to a float. The x87 unit keeps more precision until the device
 // switches it to single precision, so without the store 0.7 s would be 699 ms before the
 // device exists and 700 ms after.
@@ -376,7 +374,7 @@ void G3DETail::SubmitFirst()
 
 void G3DETail::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	const std::uint32_t dt = BeginUpdate(now);
 
 	// Emission along the way the emitter went since the last update.
@@ -405,7 +403,7 @@ void G3DETail::Update()
 
 void G3DETrailer::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	const std::uint32_t dt = BeginUpdate(now);
 	const float t = static_cast<float>(dt) / static_cast<float>(lifetimeMs);
 	cVisual* const visual = OwnerVisual();

@@ -40,8 +40,6 @@ constexpr float SMOKE_DURATION = 3.0f;
 const float FORWARD[4] = {0, 0, 1, 0};
 const float UPWARD[4] = {0, 1, 0, 0};
 
-std::uint32_t FrameTick() { return RendererInstance != nullptr ? RendererInstance->frameTick : 0; }
-
 // trunc(seconds x 1000), 0 for a lifetime that is not positive. Stored as a float first:
 // before the device switches the x87 unit to single precision, 0.7 s would otherwise be
 // 699 ms, and 700 ms after.
@@ -113,7 +111,7 @@ G3DEWreckage::G3DEWreckage(G3DFrame* templateFrame, const float* where, const fl
 	visual->AttachEffect(trail.get(), 0);
 	trail.release();
 
-	endTick = FrameTick() + LifetimeMs(lifetime);
+	endTick = EffectFrameTick() + LifetimeMs(lifetime);
 	// Drawn z first, then y, then x.
 	tumble[2] = RandomFloat(-1.0f, 1.0f);
 	tumble[1] = RandomFloat(-1.0f, 1.0f);
@@ -124,7 +122,7 @@ G3DEWreckage::~G3DEWreckage() = default;
 
 void G3DEWreckage::Update()
 {
-	const std::uint32_t now = FrameTick();
+	const std::uint32_t now = EffectFrameTick();
 	if (!started) {
 		started = true;
 		lastTick = now;

@@ -34,11 +34,6 @@ constexpr std::uint32_t SOUND_UNIT_EXPLODE = 36;  // "buExplode.wav"
 constexpr std::uint32_t SOUND_BASE_EXPLODE = 37;  // "BaseExplode.wav"
 constexpr std::uint32_t SOUND_AIR_EXPLODE = 38;   // "airBUExplode.wav"
 
-std::uint32_t Now()
-{
-	return RendererInstance != nullptr ? RendererInstance->frameTick : 0;
-}
-
 // Normalises the first three components; a vector without length stays as it is.
 void Normalise3(float* v)
 {
@@ -203,7 +198,7 @@ void cVisual::Animate()
 {
 	if (rootFrame == nullptr)
 		return;
-	const std::uint32_t now = Now();
+	const std::uint32_t now = EffectFrameTick();
 
 	// Fades: alpha moves by fadeSpeed / 50 a millisecond (unsigned, as the tick).
 	if ((flags & (FADING_IN | FADING_OUT)) != 0) {
@@ -364,7 +359,7 @@ void cVisual::SetState(std::int32_t state)
 {
 	if (rootFrame == nullptr)
 		return;
-	const std::uint32_t now = Now();
+	const std::uint32_t now = EffectFrameTick();
 	switch (state) {
 	case 1:
 		if ((flags & KEPT_HIDDEN) == 0) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Core/Data/CLString.h"
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/FrameDrawSteps.h"
@@ -263,7 +264,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 	EXPECT_EQ(ScreenMode, 2);
 
-	RegisterObject(new cObject(110001));
+	RegisterObject(NewTestObject(110001));
 	world.tick += 4321;
 	Dispatch(" .");
 	EXPECT_EQ(NoticeText(), T(1451));
@@ -279,7 +280,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	// Outside a battle the end only shows its notice.
 	NoticeObject.Clear();
 	ScreenState = 2;
-	RegisterObject(new cObject(110002));
+	RegisterObject(NewTestObject(110002));
 	Dispatch(" .");
 	EXPECT_EQ(NoticeText(), T(1451));
 	EXPECT_EQ(ObjectCount(), 1u);
@@ -417,7 +418,7 @@ TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle
 	ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
 	ASSERT_TRUE(game.Accept());
 	Dispatch(BattleStart("map1", 0));
-	RegisterObject(new cObject(110001));
+	RegisterObject(NewTestObject(110001));
 	BattleState.selection[0] = 110001;
 	CursorKind = 3;
 	world.tick += 700;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Fs/BattleServices.h"
 #include "G3DShadowPickTestSupport.h"
 #include "RenderTestSupport.h"
@@ -430,7 +431,7 @@ protected:
 		AddVisual(body, MakeMesh(*renderer, {-h, -h, 0.5f, h, -h, 0.5f, h, h, 0.5f, -h, h, 0.5f}, {0, 1, 2, 0, 2, 3}),
 			MakeSet(*renderer, 0));
 		visual->rootFrame = root;
-		auto* object = new cObject(id);
+		auto* object = NewTestObject(id);
 		object->visual = visual.get();
 		RegisterObject(object);
 		visuals.push_back(std::move(visual));

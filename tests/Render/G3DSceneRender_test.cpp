@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Fs/BattleServices.h"
 #include "GxWriter.h"
@@ -406,8 +407,8 @@ protected:
 	cObjectEnergized* Add(std::int32_t id, std::uint32_t owner, std::uint32_t classFlags, float cx, float cz,
 		std::int64_t visualFlags = 0)
 	{
-		auto* object = new cObjectEnergized(id);
-		object->ownerId = owner;
+		auto* object = NewTestEnergized(id);
+		object->owner = owner;
 		object->classFlags = classFlags;
 		object->x = cx * 2.5f + 1.0f;
 		object->z = cz * 2.5f + 1.0f;
@@ -430,7 +431,7 @@ protected:
 	std::uint32_t savedPlayer = 0;
 };
 
-constexpr std::uint32_t ROBOT = cObject::ROBOT | cObject::HAS_HIT_POINTS;
+constexpr std::uint32_t ROBOT = OBJECT_ROBOT | OBJECT_HAS_HIT_POINTS;
 
 }  // namespace
 
@@ -454,7 +455,7 @@ TEST_F(ObjectVisibilityTest, VisualsAreShownByTheirCellTheirOwnerAndTheVisibleRe
 		{"another's, unseen cell, not in view: hidden", 2, OTHER, ROBOT, 8, 8, ALWAYS | cVisual::SHOWN, DRAW, ALWAYS, 0},
 		{"own, outside the widened rectangle: hidden", 3, OWN, ROBOT, 0, 0, ALWAYS | cVisual::SHOWN, DRAW, ALWAYS, 0},
 		{"another's, seen cell: shown and in view", 4, OTHER, ROBOT, 5, 5, 0, 0, cVisual::SHOWN | cVisual::IN_SIGHT, DRAW},
-		{"another's base, seen: base mark", 260001, OTHER, cObject::BASE | cObject::HAS_HIT_POINTS, 5, 5, 0, 0,
+		{"another's base, seen: base mark", 260001, OTHER, OBJECT_BASE | OBJECT_HAS_HIT_POINTS, 5, 5, 0, 0,
 			cVisual::SHOWN | cVisual::IN_SIGHT | cVisual::SEEN_ONCE, DRAW},
 		{"a plain object seen: shown, never in view", 5, OTHER, 0, 5, 5, cVisual::IN_SIGHT, 0, cVisual::SHOWN, DRAW},
 		{"kept hidden", 6, OWN, ROBOT, 5, 5, cVisual::KEPT_HIDDEN, 0, cVisual::KEPT_HIDDEN | cVisual::IN_SIGHT, 0},
@@ -475,11 +476,11 @@ TEST_F(ObjectVisibilityTest, VisualsAreShownByTheirCellTheirOwnerAndTheVisibleRe
 TEST_F(ObjectVisibilityTest, SightSourcesComeFromOwnFriendlyAndRevealingObjectsUpTo167)
 {
 	cObjectEnergized* own = Add(10, OWN, ROBOT, 2, 3, -1);
-	own->armour = 4;
-	own->height = 7.0f;
-	cObjectEnergized* revealing = Add(11, OTHER, cObject::MONSTER | cObject::HAS_HIT_POINTS, 1, 1, -1);
-	revealing->markerByte = 1;
-	Add(12, OTHER, cObject::MONSTER | cObject::HAS_HIT_POINTS, 1, 1, -1);  // no marker byte: no sight
+	own->sight = 4;
+	own->y = 7.0f;
+	cObjectEnergized* revealing = Add(11, OTHER, OBJECT_MONSTER | OBJECT_HAS_HIT_POINTS, 1, 1, -1);
+	revealing->neutral = 1;
+	Add(12, OTHER, OBJECT_MONSTER | OBJECT_HAS_HIT_POINTS, 1, 1, -1);  // no marker byte: no sight
 	Add(13, OTHER, ROBOT, 1, 1, -1);                                        // hostile robot: none
 	Add(509999, OWN, 0, 4, 4, -1);                                          // the own beacon
 	Add(509999, OTHER, 0, 4, 4, -1);                                        // another's: none
@@ -498,7 +499,7 @@ TEST_F(ObjectVisibilityTest, SightSourcesComeFromOwnFriendlyAndRevealingObjectsU
 	DestroyAllObjects();
 	field.sightSourceCount = 0;
 	for (int i = 0; i < 170; ++i)
-		Add(100 + i, OWN, ROBOT, 1, 1, -1)->armour = i;
+		Add(100 + i, OWN, ROBOT, 1, 1, -1)->sight = i;
 	renderer->UpdateObjectVisibility();
 	EXPECT_EQ(field.sightSourceCount, 167u);
 	EXPECT_EQ(field.sightSources[166].sight, 170 - 167 + 1);

@@ -54,22 +54,23 @@ constexpr std::int32_t TARGET_ID = 110002;
 constexpr std::int32_t FIRST_ATTACK = 32;  // "sync", "location", "sequence", "transform", "respective"
 constexpr std::int32_t ATTACK_COUNT = 5;
 constexpr DWORD SHOT_INTERVAL_MS = 2500;
-constexpr std::int32_t SIGHT_CELLS = 10;  // the least object's sight is its armour + 1 cells
+constexpr std::int32_t SIGHT_CELLS = 10;  // the least object's sight is its sight + 1 cells
 constexpr float EYE_HEIGHT = 2.0f;        // where the robots see from, over the rolling ground
 
 class DemoRobot : public cObjectEnergized {
 public:
-	DemoRobot(std::int32_t objectId, float atX, float atZ, float faceX, float faceZ) : cObjectEnergized(objectId)
+	DemoRobot(std::int32_t objectId, float atX, float atZ, float faceX, float faceZ)
 	{
-		ownerId = LocalPlayerId;
-		classFlags |= ROBOT;
-		armour = SIGHT_CELLS;
+		id = objectId;
+		owner = LocalPlayerId;
+		classFlags |= OBJECT_ROBOT;
+		sight = SIGHT_CELLS;
 		x = atX;
 		z = atZ;
 		const float point[4] = {atX, 0, atZ, 1};
 		float ground[4];
 		const float groundY = TerrainField.GetHeight(ground, point, 0)[1];
-		height = groundY + EYE_HEIGHT;
+		y = groundY + EYE_HEIGHT;
 		const float dx = faceX - atX;
 		const float dz = faceZ - atZ;
 		const float length = std::sqrt(dx * dx + dz * dz);
@@ -85,7 +86,6 @@ public:
 		}
 		robot->SetHealth(800);
 	}
-	~DemoRobot() override { delete visual; }
 
 	// The player's robot fires the next attack every few seconds.
 	void Update() override
@@ -101,7 +101,7 @@ public:
 		lastShot = now;
 		const auto targetId = static_cast<std::uint32_t>(TARGET_ID);
 		LaunchMissile(static_cast<std::uint32_t>(id), 1, &targetId, target->x, target->z,
-			target->height - EYE_HEIGHT + 0.8f, FIRST_ATTACK + fired % ATTACK_COUNT);
+			target->y - EYE_HEIGHT + 0.8f, FIRST_ATTACK + fired % ATTACK_COUNT);
 		++fired;
 	}
 

@@ -3,7 +3,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Net/Chat/SceneChatView.h"
 
-HitTester PickResult;
+HitTester FrameHitTester;
 std::int32_t CursorKind = 0;
 
 void HitTester::Pick()

@@ -3,14 +3,14 @@
 // overlays, and the animated cursor.
 #include <cstdint>
 
+#include "Fs/Objects/ObjectList.h"
+
 // The pick result of the frame: what lies under the pointer.
-class HitTester {
+class HitTester : public PickResult {
 public:
 	void Pick();
-	std::uint8_t flags = 0;
-	std::uint8_t refresh = 0;
 };
-extern HitTester PickResult;
+extern HitTester FrameHitTester;
 
 // The drawn cursor's kind (0 the plain arrow).
 extern std::int32_t CursorKind;

@@ -148,7 +148,7 @@ template class GlobalObjectListImpl<Main, GameMain, HitTester, cMessage, ScreenS
 
 ClientObjects& GetGlobalObjects()
 {
-	static ClientObjects objects(&mainTag, &gameMainTag, &PickResult, &NoticeObject, &ScreenShotObject);
+	static ClientObjects objects(&mainTag, &gameMainTag, &FrameHitTester, &NoticeObject, &ScreenShotObject);
 	return objects;
 }
 

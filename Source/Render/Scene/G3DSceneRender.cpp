@@ -372,7 +372,7 @@ void G3D::UpdateObjectVisibility()
 	ObjectListLock lock;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		const std::uint8_t classByte = object->ClassByte();
-		const bool own = object->ownerId == LocalPlayerId;
+		const bool own = object->owner == LocalPlayerId;
 		if (cVisual* visual = object->visual) {
 			// Whether the object's own cell (or, for a base, the cells its radius covers) is seen.
 			const float radius = classByte > 63 ? 0.0f : visual->radius;
@@ -410,12 +410,12 @@ void G3D::UpdateObjectVisibility()
 		}
 
 		// The fog of war's sight: own and friendly units and bases, hostile ones that reveal.
-		if ((classByte & cObject::HAS_HIT_POINTS) != 0 &&
-			(own || IsFriendly(object->ownerId) ||
-				((classByte & (cObject::MONSTER | cObject::BASE)) != 0 && object->markerByte != 0))) {
+		if ((classByte & OBJECT_HAS_HIT_POINTS) != 0 &&
+			(own || IsFriendly(object->owner) ||
+				((classByte & (OBJECT_MONSTER | OBJECT_BASE)) != 0 && object->neutral != 0))) {
 			const auto* energized = dynamic_cast<const cObjectEnergized*>(object);
-			const std::int32_t kind = energized != nullptr ? energized->armour + 1 : 1;
-			AddSightSource(field, object->x, object->z, kind, object->height);
+			const std::int32_t kind = energized != nullptr ? energized->sight + 1 : 1;
+			AddSightSource(field, object->x, object->z, kind, object->y);
 		} else if (object->id == BEACON_ID && own) {
 			AddSightSource(field, object->x, object->z, BEACON_KIND, BEACON_SIGHT);
 		}
@@ -432,7 +432,7 @@ void G3D::RenderObjectOverlays()
 		if (visual == nullptr || (visual->flags & (cVisual::THROUGH_FOG | cVisual::SHOWN)) == 0 ||
 			(visual->flags & cVisual::KEPT_HIDDEN) != 0)
 			continue;
-		visual->DrawOverlay(object->ownerId, IsBase(*object));
+		visual->DrawOverlay(object->owner, IsBase(*object));
 	}
 
 	Begin2D();
@@ -523,6 +523,6 @@ void G3D::RenderObjectOverlays()
 		if (visual == nullptr || (object->ClassByte() & 0xE0) == 0 ||
 			(visual->flags & (cVisual::IN_SIGHT | cVisual::SEEN_ONCE)) == 0)
 			continue;
-		visual->DrawMinimapMark(object->ownerId, IsBase(*object));
+		visual->DrawMinimapMark(object->owner, IsBase(*object));
 	}
 }

@@ -441,5 +441,5 @@ void G3DEExplosionTimer::ReleaseRing(ShockRing& ring)
 void G3DEExplosionTimer::RemoveWreckObject() const
 {
 	if (cObject* object = FindObject(static_cast<std::int32_t>(wreckObjectId)))
-		object->removeMark = 1;
+		object->removed = 1;
 }

@@ -41,7 +41,7 @@ protected:
 	}
 	Main mainTag;
 	GameMain gameMainTag;
-	ClientObjects objects{ClientObjects::NoStart{}, &mainTag, &gameMainTag, &PickResult, &NoticeObject, &ScreenShotObject};
+	ClientObjects objects{ClientObjects::NoStart{}, &mainTag, &gameMainTag, &FrameHitTester, &NoticeObject, &ScreenShotObject};
 };
 
 TEST_F(ShellFrame, RunsTheStepsInOrder)

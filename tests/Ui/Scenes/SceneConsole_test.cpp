@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
@@ -367,7 +368,7 @@ TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignPick)
 	EXPECT_EQ(UnitPanel.mode, 5);
 
 	LocalPlayerId = 7;
-	RegisterObject(new cObject(901));
+	RegisterObject(NewTestObject(901));
 	PickedObjectId = 901;
 	PickedObjectOwner = 7;  // the player's own: the selection decides
 	DrawConsoleScreen();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Render/RenderTestSupport.h"
@@ -89,7 +90,7 @@ protected:
 		TerrainField.inView.assign(64, 1);
 		TerrainField.seen.assign(64, 1);
 
-		wreckObject = new cObjectEnergized(WRECK_ID);
+		wreckObject = NewTestEnergized(WRECK_ID);
 		RegisterObject(wreckObject);
 		dying = MakeDying(10, 0, 10);
 	}
@@ -305,7 +306,7 @@ TEST_F(ExplosionTimerTest, AThrownWreckLandsAndExplodesAsItsGroundWreckBeforeIts
 
 	std::uint32_t landed = 0;
 	for (std::uint32_t t = 16; t < 3000 && landed == 0; t += 16) {
-		EXPECT_EQ(wreckObject->removeMark, 0);
+		EXPECT_EQ(wreckObject->removed, 0);
 		Frame(t);
 		if (timer->modelId != 44)
 			landed = t;
@@ -314,7 +315,7 @@ TEST_F(ExplosionTimerTest, AThrownWreckLandsAndExplodesAsItsGroundWreckBeforeIts
 	EXPECT_EQ(timer->modelId, 42);
 	EXPECT_LE(dying->position[1], 0.0f);
 	EXPECT_GT(dying->position[0], 10.0f);  // it flew forward
-	EXPECT_EQ(wreckObject->removeMark, 1);
+	EXPECT_EQ(wreckObject->removed, 1);
 	EXPECT_EQ(timer->explosionTime, START + landed);
 	EXPECT_FALSE(timer->wreckVisual);
 	// The next update is the blast, as the ground wreck.
@@ -506,25 +507,25 @@ TEST_F(ExplosionTimerTest, TheDeadObjectGetsItsRemovalFlagAtTheBlastOrWhenTheTim
 	G3DEExplosionTimer* timer = Timer(42, 500);
 	Frame(0);
 	Frame(500);
-	EXPECT_EQ(wreckObject->removeMark, 0);
+	EXPECT_EQ(wreckObject->removed, 0);
 	Frame(501);
-	EXPECT_EQ(wreckObject->removeMark, 1);
+	EXPECT_EQ(wreckObject->removed, 1);
 	ASSERT_TRUE(timer->wreckVisual);
 
 	// When the timer is destroyed before its blast.
-	wreckObject->removeMark = 0;
+	wreckObject->removed = 0;
 	ClearEffects(1);
-	EXPECT_EQ(wreckObject->removeMark, 1);
+	EXPECT_EQ(wreckObject->removed, 1);
 
 	// Another object is left alone.
-	auto* other = new cObjectEnergized(WRECK_ID + 1);
+	auto* other = NewTestEnergized(WRECK_ID + 1);
 	RegisterObject(other);
-	wreckObject->removeMark = 0;
+	wreckObject->removed = 0;
 	Timer(42, 500);
 	Frame(1000);
 	Frame(1600);
-	EXPECT_EQ(wreckObject->removeMark, 1);
-	EXPECT_EQ(other->removeMark, 0);
+	EXPECT_EQ(wreckObject->removed, 1);
+	EXPECT_EQ(other->removed, 0);
 	ClearEffects(1);
 
 	// An object that has gone already is skipped, at the blast and at the end.
@@ -561,7 +562,7 @@ TEST_F(ExplosionTimerTest, NoEffectOutlivesAClear)
 	EXPECT_EQ(EffectCount(), 0u);
 	EXPECT_TRUE(DelayedEffectQueue->empty());
 	EXPECT_EQ(EffectHeaderFrame->firstChild, nullptr);
-	EXPECT_EQ(wreckObject->removeMark, 1);
+	EXPECT_EQ(wreckObject->removed, 1);
 	// Nothing left points at the visuals, which go afterwards.
 	Frame(200);
 	EXPECT_EQ(EffectCount(), 0u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Render/Device/G3DVertexBuffer.h"
@@ -133,7 +134,7 @@ protected:
 		EXPECT_TRUE(visual->CreateFromModel(LEGS, nullptr, at, forward));
 		EXPECT_NE(visual->AttachModel(BODY), nullptr);
 		EXPECT_NE(visual->AttachModel(ARM), nullptr);
-		auto* object = new cObjectEnergized(id);
+		auto* object = NewTestEnergized(id);
 		object->visual = visual.get();
 		object->x = x;
 		object->z = z;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Render/RenderTestSupport.h"
@@ -22,6 +23,17 @@
 #include "World/Model/GXDesc.h"
 #include "World/Terrain/G3DField.h"
 #include "World/Visual/Visual.h"
+
+namespace {
+
+// The animation state last requested of an object; -1 when it does not exist.
+std::int32_t LastAnimationState(std::int32_t id)
+{
+	const cObject* object = FindObject(id);
+	return object != nullptr ? object->requestedState : -1;
+}
+
+}  // namespace
 
 namespace {
 
@@ -151,7 +163,7 @@ protected:
 	}
 	cObjectEnergized* AddObject(std::int32_t id, std::int32_t model, float x, float y, float z)
 	{
-		auto* object = new cObjectEnergized(id);
+		auto* object = NewTestEnergized(id);
 		visuals.push_back(std::make_unique<cVisual>());
 		const float at[4] = {x, y, z, 1};
 		const float forward[4] = {0, 0, 1, 0};
@@ -217,7 +229,7 @@ TEST_F(MissileMoverTest, RefusedAttacksShowAndPlayNothing)
 		{"no shooter", BEAM_ATTACK, 99},
 	};
 	Describe(BEAM_ATTACK, AttackMode::Sync, 0, {Type(MISSILE_A, SOUND_A, EXPLOSION, BOOM_A)});
-	const std::int32_t animation = AnimationState::Last(SHOOTER);
+	const std::int32_t animation = LastAnimationState(SHOOTER);
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		auto* mover = new G3DEMissileMover(aim, c.attackId, c.shooterId, TARGET, nullptr, 0);
@@ -226,7 +238,7 @@ TEST_F(MissileMoverTest, RefusedAttacksShowAndPlayNothing)
 		RunList(2000);
 		EXPECT_TRUE(EffectList->empty());
 		EXPECT_TRUE(Played().empty());
-		EXPECT_EQ(AnimationState::Last(SHOOTER), animation);
+		EXPECT_EQ(LastAnimationState(SHOOTER), animation);
 	}
 }
 
@@ -284,10 +296,10 @@ TEST_F(MissileMoverTest, FiresInTheFirstFrameAfterTheAttackDelay)
 	G3DEMissileMover* mover = &mover0;
 	At(*mover, T0 + 300);
 	EXPECT_FALSE(mover->Launched());
-	EXPECT_EQ(AnimationState::Last(OWN_SHOOTER), -1);
+	EXPECT_EQ(LastAnimationState(OWN_SHOOTER), ANIM_IDLE);
 	At(*mover, T0 + 301);
 	EXPECT_TRUE(mover->Launched());
-	EXPECT_EQ(AnimationState::Last(OWN_SHOOTER), 40);
+	EXPECT_EQ(LastAnimationState(OWN_SHOOTER), 40);
 	EXPECT_EQ(mover->owner, mover->visuals[0].get());
 	EXPECT_EQ(PlayedCount(SOUND_A), 1u);
 }

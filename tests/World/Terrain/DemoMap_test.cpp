@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Fs/TestObjects.h"
 #include "Core/Data/ClientConfig.h"
 #include "Fs/BattleServices.h"
 #include "Net/SessionMessages.h"
@@ -204,16 +205,16 @@ constexpr std::uint32_t MAX_FRAMES = 400;
 
 cObjectEnergized* PlaceRobot(std::int32_t id, std::uint32_t owner, float x, float z, float faceX)
 {
-	auto* object = new cObjectEnergized(id);
-	object->ownerId = owner;
-	object->classFlags |= cObject::ROBOT;
-	object->armour = 10;  // the sight of the least object: armour + 1 cells
+	auto* object = NewTestEnergized(id);
+	object->owner = owner;
+	object->classFlags |= OBJECT_ROBOT;
+	object->sight = 10;  // the sight of the least object: armour + 1 cells
 	object->x = x;
 	object->z = z;
 	const float point[4] = {x, 0, z, 1};
 	float ground[4];
 	const float groundY = TerrainField.GetHeight(ground, point, 0)[1];
-	object->height = groundY + 2.0f;  // the eye of the sight, over the rolling ground
+	object->y = groundY + 2.0f;  // the eye of the sight, over the rolling ground
 	const float position[4] = {x, groundY, z, 1};
 	const float direction[4] = {faceX > x ? 1.0f : -1.0f, 0, 0, 0};
 	auto* robot = new cBUVisual;

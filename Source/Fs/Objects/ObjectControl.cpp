@@ -1,0 +1,9 @@
+#include "Fs/Objects/ObjectControl.h"
+
+#include "Fs/Ai/BUAI.h"
+
+cObjectCanBeControled::~cObjectCanBeControled()
+{
+	delete ai;
+	ai = nullptr;
+}

@@ -1,9 +1,12 @@
 # Build helpers shared by every folder: warnings, third-party imports, one static
 # library per source folder and one test executable per test file.
 
-# DWARF debug information so that Wine's DbgHelp can name frames in stack walks;
-# static linking so every .exe stands alone.
-add_compile_options(-g)
+# DWARF debug information so that Wine's DbgHelp can name frames in stack walks (a
+# checkout short of disk may build without it); static linking so every .exe stands alone.
+option(ZELT_DEBUG_INFO "Build with DWARF debug information" ON)
+if(ZELT_DEBUG_INFO)
+	add_compile_options(-g)
+endif()
 add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 

@@ -6,9 +6,13 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export ALSA_CONFIG_PATH="$ZELT_ROOT/tools/alsa-null.conf"
 
+# A checkout may keep its own configure options, one per line, in .cache/cmake-args (for
+# example -DCMAKE_BUILD_TYPE=Release and -DZELT_DEBUG_INFO=OFF where disk is short).
 zelt_configure() {
+	local extra=()
+	if [ -f "$ZELT_ROOT/.cache/cmake-args" ]; then mapfile -t extra < "$ZELT_ROOT/.cache/cmake-args"; fi
 	cmake -S "$ZELT_ROOT" -B "$ZELT_BUILD" -G Ninja \
-		-DCMAKE_TOOLCHAIN_FILE="$ZELT_ROOT/cmake/mingw-i686.cmake" "$@" >/dev/null
+		-DCMAKE_TOOLCHAIN_FILE="$ZELT_ROOT/cmake/mingw-i686.cmake" "${extra[@]}" "$@" >/dev/null
 }
 
 # Starts Xvfb on a free display with the 1024x768 mode the client's device needs, and a

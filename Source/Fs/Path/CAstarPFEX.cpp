@@ -24,6 +24,8 @@ struct Offset {
 	std::int32_t y;
 };
 constexpr Offset NEIGHBOURS[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+// The cost of the step from each neighbour: 1 straight, sqrt 2 diagonal.
+const float STEP_COSTS[8] = {DIAGONAL, 1.0f, DIAGONAL, 1.0f, 1.0f, DIAGONAL, 1.0f, DIAGONAL};
 // The list is symmetric: neighbour 7 - k lies opposite neighbour k, so the step from
 // neighbour k to the cell has direction 7 - k.
 static_assert(NEIGHBOURS[0].x == -NEIGHBOURS[7].x && NEIGHBOURS[2].y == -NEIGHBOURS[5].y && NEIGHBOURS[3].y == -NEIGHBOURS[4].y);
@@ -198,23 +200,30 @@ AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at, 
 	made.y = y;
 	made.g = NO_COST;
 	made.parent = -1;
-	std::int32_t chosenToGoal = 0;
-	// i outer, j inner; the cell itself is not visited and left out.
+	// Equal costs go to the neighbour nearer the goal; its distance is only worked out
+	// when a tie comes up, which is rare.
+	std::int32_t chosenToGoal = -1;
 	from = -1;
 	for (std::int32_t k = 0; k < 8; ++k) {
 		const auto v = static_cast<std::size_t>(at + neighbourOffsets[k]);
 		if ((state[v] & VISITED) == 0)
 			continue;
-		float c = cost[v] + (NEIGHBOURS[k].x == 0 || NEIGHBOURS[k].y == 0 ? 1.0f : DIAGONAL);
-		if (stepOf[v] != NO_STEP && stepOf[v] != 7 - k)
+		float c = cost[v] + STEP_COSTS[k];
+		const std::uint8_t parentStep = stepOf[v];
+		if (parentStep != NO_STEP && parentStep != 7 - k)
 			c = c - TURN_BONUS;
-		if (c > made.g)
-			continue;
-		const std::int32_t toGoal = Square32(x + NEIGHBOURS[k].x - dx) + Square32(y + NEIGHBOURS[k].y - dy);
-		if (c < made.g || (from >= 0 && toGoal < chosenToGoal)) {
+		if (c < made.g) {
 			made.g = c;
 			from = k;
-			chosenToGoal = toGoal;
+			chosenToGoal = -1;
+		} else if (c == made.g && from >= 0) {
+			if (chosenToGoal < 0)
+				chosenToGoal = Square32(x + NEIGHBOURS[from].x - dx) + Square32(y + NEIGHBOURS[from].y - dy);
+			const std::int32_t toGoal = Square32(x + NEIGHBOURS[k].x - dx) + Square32(y + NEIGHBOURS[k].y - dy);
+			if (toGoal < chosenToGoal) {
+				from = k;
+				chosenToGoal = toGoal;
+			}
 		}
 	}
 	if (from >= 0)

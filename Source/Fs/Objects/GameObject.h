@@ -199,3 +199,9 @@ struct AnimationState {
 // The world position of a cell coordinate and a cell's centre offset.
 constexpr float CELL_SIZE = 0.8333333f;
 constexpr float CELL_CENTRE = 0.41666666f;
+
+// Where the objects write what should not happen (a list exception caught, an impossible
+// call): the debugger output unless a test installs its own sink. Null restores it.
+using ObjectTraceSink = void (*)(const char* text);
+void SetObjectTraceSink(ObjectTraceSink sink);
+void TraceObjectError(const char* text);

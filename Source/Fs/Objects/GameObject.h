@@ -129,8 +129,9 @@ public:
 	// Slot 6: replaces the visual by a new one and chooses its model.
 	virtual bool CreateVisual(std::int32_t variant, const SPAWNINFO& record) = 0;
 
-	// Timed actions. A CException raised on the way is written to the debugger output and
-	// the schedule reports false.
+	// Timed actions, sorted by due tick (equal ticks in scheduling order). A CException
+	// raised on the way is written to the debugger output and the schedule reports false,
+	// as it does when no node can be allocated.
 	bool ScheduleActionAt(std::int32_t due, float a1, float a2, float a3, float a4, std::int32_t kind,
 		std::int32_t value, ActionHandler handler);
 	bool ScheduleAction(std::int32_t delay, float a1, float a2, float a3, float a4, std::int32_t kind,

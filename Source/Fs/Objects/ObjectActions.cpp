@@ -71,13 +71,12 @@ bool cObject::ScheduleActionAt(std::int32_t due, float a1, float a2, float a3, f
 		CListLink* position = actions.First();
 		while (position != actions.End() && TickDifference(CLinkedList<ACTIONINFO>::ValueOf(position).due, due) <= 0)
 			position = position->next;
-		// A node that cannot be allocated leaves the record unlinked.
-		actions.InsertBefore(position, record);
+		// A node that cannot be allocated leaves the record unlinked, and the caller told so.
+		return actions.InsertBefore(position, record);
 	} catch (const CException& e) {
 		TraceObjectError(e.Message());
 		return false;
 	}
-	return true;
 }
 
 bool cObject::ScheduleAction(std::int32_t delay, float a1, float a2, float a3, float a4, std::int32_t kind,

@@ -18,6 +18,11 @@ function(zelt_warnings target)
 	if(ZELT_WERROR)
 		target_compile_options(${target} PRIVATE -Werror)
 	endif()
+	# Optimised builds (a checkout short of disk): g++ 12 reports overlaps that cannot happen
+	# inside std::string's insert and operator+ once they are inlined (its bug 105329).
+	if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+		target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+	endif()
 endfunction()
 
 # --- third-party libraries (built by tools/setup.sh) ---------------------------

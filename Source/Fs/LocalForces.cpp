@@ -2,9 +2,3 @@
 
 std::int32_t PlayerWatt = 0;
 std::int32_t PlayerMaxWatt = 0;
-std::uint8_t OwnBasePresent = 0;
-
-bool HasOwnBase()
-{
-	return OwnBasePresent != 0;
-}

@@ -37,26 +37,3 @@ char ObjectClassOf(std::int32_t id)
 	}
 	return '(';
 }
-
-// --- placeholders until the object core lands --------------------------------------------
-
-bool ACTIONINFO::Matches(std::int32_t, ActionHandler) const { return false; }
-bool cObject::ScheduleActionAt(std::int32_t, float, float, float, float, std::int32_t, std::int32_t, ActionHandler)
-{
-	return false;
-}
-bool cObject::ScheduleAction(std::int32_t, float, float, float, float, std::int32_t, std::int32_t, ActionHandler)
-{
-	return false;
-}
-void cObject::RunDueActions() {}
-void cObject::ClearActions() {}
-std::int32_t cObject::CancelActions(std::int32_t, ActionHandler) { return 0; }
-std::int32_t cObject::CancelActionsWithArgument(float, std::int32_t, ActionHandler) { return 0; }
-void cObject::UpdateAnimation() {}
-void cObject::ResetAnimationFields() {}
-void AnimationState::Set(cObject* object, std::int32_t state)
-{
-	if (object != nullptr)
-		object->animState = object->requestedState = state;
-}

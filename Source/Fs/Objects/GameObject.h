@@ -129,8 +129,9 @@ public:
 	// Slot 6: replaces the visual by a new one and chooses its model.
 	virtual bool CreateVisual(std::int32_t variant, const SPAWNINFO& record) = 0;
 
-	// Timed actions. A CException raised on the way is written to the debugger output and
-	// the schedule reports false.
+	// Timed actions, sorted by due tick (equal ticks in scheduling order). A CException
+	// raised on the way is written to the debugger output and the schedule reports false,
+	// as it does when no node can be allocated.
 	bool ScheduleActionAt(std::int32_t due, float a1, float a2, float a3, float a4, std::int32_t kind,
 		std::int32_t value, ActionHandler handler);
 	bool ScheduleAction(std::int32_t delay, float a1, float a2, float a3, float a4, std::int32_t kind,
@@ -199,3 +200,9 @@ struct AnimationState {
 // The world position of a cell coordinate and a cell's centre offset.
 constexpr float CELL_SIZE = 0.8333333f;
 constexpr float CELL_CENTRE = 0.41666666f;
+
+// Where the objects write what should not happen (a list exception caught, an impossible
+// call): the debugger output unless a test installs its own sink. Null restores it.
+using ObjectTraceSink = void (*)(const char* text);
+void SetObjectTraceSink(ObjectTraceSink sink);
+void TraceObjectError(const char* text);

@@ -1,6 +1,6 @@
 #include "Ui/IconButtons/CIconBttn.h"
 
-#include "Fs/LocalForces.h"
+#include "Fs/Objects/ObjectList.h"
 #include "Ui/IconButtons/IconButtonDrawing.h"
 #include "Ui/IconButtons/IconClickDispatcher.h"
 

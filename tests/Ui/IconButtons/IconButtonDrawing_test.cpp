@@ -15,6 +15,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Fs/BattleHud.h"
 #include "Fs/LocalForces.h"
+#include "Fs/TestOwnBase.h"
 #include "Net/OwnMarkedObject.h"
 #include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
@@ -307,7 +308,7 @@ TEST_F(IconDrawTest, CommandButtonsShowTheirLabelAndDescriptionWhileHovered)
 		SCOPED_TRACE(c.id);
 		SCOPED_TRACE(c.ownBase);
 		Reset();
-		OwnBasePresent = c.ownBase;
+		SetOwnBase(c.ownBase != 0);
 		const CIconBttn* button = Button(c.id, true);
 		const Lines expected = Join({TipBoxes(), {Colour(0xFFFFFFFF)}, c.labels, {Txt(500, 593, c.description)},
 			{Spr(UiSheet::GameBt1, c.frame, 100, 100)}});
@@ -317,7 +318,7 @@ TEST_F(IconDrawTest, CommandButtonsShowTheirLabelAndDescriptionWhileHovered)
 		ReleaseFocus(CConsole::Focused());
 		EXPECT_EQ(Drawn(*button), Lines{Spr(UiSheet::GameBt1, c.frame, 100, 100, 155)});
 	}
-	OwnBasePresent = 0;
+	SetOwnBase(false);
 	// The tooltip follows the console in a larger window: centred x, bottom y.
 	Reset();
 	ClientSize = {1280, 1024};

@@ -13,9 +13,9 @@
 
 #include "Core/Sound/SoundSystem.h"
 #include "Fs/BattleCommands.h"
-#include "Fs/LocalForces.h"
 #include "Fs/PlayerLevel.h"
 #include "Fs/ReplayRecorder.h"
+#include "Fs/TestOwnBase.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
@@ -111,7 +111,7 @@ protected:
 		InviteByName = 1;
 		ChannelRing.turnStart = 0;
 		ChannelRing.turnAnchor = 0;
-		OwnBasePresent = 0;
+		SetOwnBase(false);
 		for (SkillDeck& deck : SkillDecks)
 			deck.usedSlot = -1;
 		NoticeObject.Clear();
@@ -477,14 +477,14 @@ TEST_F(IconClickTest, TheFactoryMakesTheButtonAndInitNotesTheOwnBase)
 	EXPECT_STREQ(FindWidgetClass(34)->name, "CIconBttn");
 	for (const std::uint8_t ownBase : {0, 1}) {
 		SCOPED_TRACE(ownBase);
-		OwnBasePresent = ownBase;
+		SetOwnBase(ownBase != 0);
 		auto* liftLand = Button(CIconBttn::LIFT_LAND_ID);
 		auto* other = Button(11010);
 		EXPECT_EQ(liftLand->land, ownBase);
 		EXPECT_EQ(other->land, 0);
 		EXPECT_EQ(liftLand->typeCode, 34);
 		// A base won later does not change a button already made.
-		OwnBasePresent = 1 - ownBase;
+		SetOwnBase(ownBase == 0);
 		EXPECT_EQ(liftLand->land, ownBase);
 		CConsole::Clear();
 	}

@@ -256,10 +256,12 @@ void cObjectEnergized::ApplyState(std::int32_t subCode, std::int32_t value)
 		break;
 	}
 	case '3':
-		if ((classFlags & OBJECT_ROBOT) != 0)
-			static_cast<cObjectBU*>(this)->buffSums[4] += value - sight;
-		else if ((classFlags & OBJECT_MONSTER) != 0)
-			static_cast<cObjectMOB*>(this)->buffSums[4] += value - sight;
+		// The class flags say robot or monster; the class itself is asked before its fields
+		// are touched (stand-ins such as the demo map's robots carry the flags alone).
+		if (auto* robot = (classFlags & OBJECT_ROBOT) != 0 ? dynamic_cast<cObjectBU*>(this) : nullptr)
+			robot->buffSums[4] += value - sight;
+		else if (auto* monster = (classFlags & OBJECT_MONSTER) != 0 ? dynamic_cast<cObjectMOB*>(this) : nullptr)
+			monster->buffSums[4] += value - sight;
 		if (value <= 0)
 			sight = MIN_SIGHT_FALLBACK;
 		else if (value <= MAX_SIGHT)
@@ -271,8 +273,10 @@ void cObjectEnergized::ApplyState(std::int32_t subCode, std::int32_t value)
 		areaLastPulse = 0;
 		break;
 	case 'N':
-		if (CurrentChannelKind == CHANNEL_KIND_WITH_VALUES && (classFlags & OBJECT_ROBOT) != 0)
-			static_cast<cObjectBU*>(this)->channelValue = value;
+		if (CurrentChannelKind == CHANNEL_KIND_WITH_VALUES && (classFlags & OBJECT_ROBOT) != 0) {
+			if (auto* robot = dynamic_cast<cObjectBU*>(this))
+				robot->channelValue = value;
+		}
 		break;
 	default: break;
 	}

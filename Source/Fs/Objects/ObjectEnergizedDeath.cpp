@@ -93,8 +93,10 @@ void cObjectEnergized::Die()
 			visual->RemovePart(status);
 		status = -1;
 	}
-	if ((classFlags & OBJECT_ROBOT) != 0 && owner == LocalPlayerId)
-		static_cast<cObjectBU*>(this)->PlayVoice(DEATH_VOICE);
+	if ((classFlags & OBJECT_ROBOT) != 0 && owner == LocalPlayerId) {
+		if (auto* robot = dynamic_cast<cObjectBU*>(this))
+			robot->PlayVoice(DEATH_VOICE);
+	}
 
 	RemoveFromSelection(id);
 	owner = WreckCode();

@@ -605,6 +605,15 @@ TEST_F(EnergizedTest, TheChannelValueIsARobotsOnlyInChannelKind19)
 	CurrentChannelKind = 19;
 	robot->cObjectEnergized::ApplyState('N', 12);
 	EXPECT_EQ(robot->channelValue, 12);
+	// An object that only carries the robot flag has no channel value to take.
+	cObjectEnergized* flagged = Make(Spawn(STATIONARY_ID + 3, OWN));
+	flagged->classFlags |= OBJECT_ROBOT;
+	flagged->ApplyState('N', 12);
+	flagged->ApplyState('3', 7);
+	EXPECT_EQ(flagged->sight, 7);
+	flagged->Die();
+	EXPECT_EQ(flagged->dying, 1);
+	flagged->classFlags &= ~OBJECT_ROBOT;
 	cObjectEnergized* object = Make(Spawn(STATIONARY_ID, ENEMY));
 	object->ApplyState('N', 40);
 	object->ApplyState('Z', 40);

@@ -148,3 +148,23 @@ std::int32_t CountPresentTeams()
 }
 
 void DrawNameTag(std::int32_t, std::int32_t, std::int32_t, bool) {}
+
+// --- objects with hit points: the selection's removal, until the selection comes ---------
+
+bool RemoveFromSelection(std::int32_t id)
+{
+	constexpr int SELECTION_PLACES = 30;
+	std::int32_t* selection = BattleState.selection;
+	constexpr int SIZE = static_cast<int>(sizeof BattleState.selection / sizeof BattleState.selection[0]);
+	for (int i = 0; i < SELECTION_PLACES; ++i) {
+		if (selection[i] == 0)
+			return true;
+		if (selection[i] == id) {
+			for (int j = i; j + 1 < SIZE; ++j)
+				selection[j] = selection[j + 1];
+			selection[SIZE - 1] = 0;
+			return true;
+		}
+	}
+	return false;
+}

@@ -104,3 +104,9 @@ std::int32_t CountPresentTeams();
 // A unit's name tag (name, guild mark, grade, title) at a screen point; nothing until the
 // battle's name tags come.
 void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool friendly);
+
+// --- objects with hit points: the selection's removal, until the selection comes ---------
+// Takes the id out of BattleState.selection (the later ids move up one place, the end marker
+// follows). True when removed or when the end marker comes first; false when the first 30
+// places hold other ids.
+bool RemoveFromSelection(std::int32_t id);

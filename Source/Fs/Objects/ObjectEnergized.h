@@ -56,6 +56,34 @@ public:
 	std::uint32_t areaLastPulse = 0;
 	float slideStep[3] = {};
 	float slideRotation[16] = {};
+
+	// ---- the hit-point objects' own additions ----
+
+	// Timed-action handlers: one sight decrement of the fog's closing after death, and one
+	// of the 30 steps of a slide.
+	void DecaySight(float a1, float a2, float a3, float a4);
+	void SlideStep(float a1, float a2, float a3, float a4);
+	// The wreck class code (700000..700006) of this object while its owner is still a player.
+	std::uint32_t WreckCode() const;
+	// The layer flags of this class's footprint: 0x1000000 for bases, the unit flags for
+	// robots and monsters, 0x10000 for the rest.
+	std::uint32_t FootprintFlags() const;
+
+	// What the last stamp put on the passability layers (cell, layer flags, weight), so
+	// that taking it off removes exactly that even when the weight has changed since (a
+	// robot that starts moving); a stamp made by a class's own slot 7 is not recorded.
+	struct FootprintStamp {
+		std::int32_t x = -1;
+		std::int32_t y = -1;
+		std::uint32_t flags = 0;
+		std::uint32_t weight = 0;
+	};
+	FootprintStamp footprintStamp;
+
+protected:
+	// Takes the stamp at the stamped cell off the layers (the recorded one, else the
+	// current weight with FootprintFlags) and forgets the stamped cell.
+	void RemoveFootprint();
 };
 
 // Unit flags.

@@ -189,7 +189,9 @@ bool cObjectEffect::CreateVisual(std::int32_t variant, const SPAWNINFO& record)
 	const auto blast = [&](const std::int32_t models[3]) {
 		const float dx = static_cast<float>(kr::world().random() % 100 - 50) * 0.02f;
 		const float dz = static_cast<float>(kr::world().random() % 100 - 50) * 0.02f;
-		const float lean[4] = {dx, 0, dz, 0};
+		// Both numbers in the middle would leave no direction at all: face ahead then.
+		const bool none = dx == 0.0f && dz == 0.0f;
+		const float lean[4] = {dx, 0, none ? 1.0f : dz, 0};
 		static constexpr float SCALES[3] = {1.0f, 1.3f, 1.6f};
 		const int size = variant == 0 ? 0 : variant == 1 ? 1 : 2;
 		visual->CreateFromModel(models[size], nullptr, p, lean);

@@ -34,9 +34,36 @@ public:
 	std::int32_t visualKind = 0;  // 37 for SpawnAt effects
 	std::int32_t spareA = 0;
 	std::int32_t spareB = 0;
+
+	// ---- the effect objects' own additions ----
+
+	// The grow flag and the target scale of death's growth live in the cell words, which an
+	// effect does not otherwise use.
+	bool Growing() const { return cellX != 0; }
+	void SetGrowing(bool on) { cellX = on ? 1 : 0; }
+	float TargetScale() const;
+	void SetTargetScale(float value);
+
+	// Where the effects' sounds go: PlaySoundById unless a test installs another (null puts
+	// it back).
+	using SoundPlayer = long (*)(std::uint32_t id, const float* position);
+	static void SetSoundPlayer(SoundPlayer player);
+
+	// The spawn codes of the wreck effects (an energized object's owner after its death).
+	static constexpr std::int32_t WRECK_FIRST = 700000;
+	static constexpr std::int32_t WRECK_LAST = 700006;
+	// The single ground marker of a click order, the reveal object of status kind 79 and the
+	// owner that names no player.
+	static constexpr std::int32_t MARKER_ID = 509998;
+	static constexpr std::int32_t REVEAL_ID = 509999;
+	static constexpr std::int32_t NO_PLAYER = 509997;
 };
 
 // Starts the missile of one attack at the point (x, z, y) and, for the chain descriptions
-// '<' and 'M', the links between further targets.
+// '<' and 'M', the links between further targets. targetIds holds targetCount ids, of which
+// at most the first ATTACK_TARGET_SLOTS are read; zero ids are left out of the chain, and a
+// link whose target or previous target is gone (or has no visual) is skipped. Nothing
+// without a target list or when the shooter is not in the world list.
+constexpr std::int32_t ATTACK_TARGET_SLOTS = 5;  // the most targets one attack message names
 void LaunchMissile(std::uint32_t shooterId, std::int32_t targetCount, const std::uint32_t* targetIds, float x,
 	float z, float y, std::int32_t attackId);

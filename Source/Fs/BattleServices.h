@@ -104,3 +104,8 @@ std::int32_t CountPresentTeams();
 // A unit's name tag (name, guild mark, grade, title) at a screen point; nothing until the
 // battle's name tags come.
 void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool friendly);
+
+// --- robot units: the selection they join ------------------------------------------------
+// Least form until the selection comes with the battle: appends id to the 0-terminated
+// BattleState.selection (at most 30) unless it is there already or the selection is full.
+void AddToSelection(std::int32_t id);

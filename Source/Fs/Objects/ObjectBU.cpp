@@ -228,7 +228,7 @@ bool cObjectBU::Init(const SPAWNINFO& source)
 			if (base != nullptr && (base->classFlags & OBJECT_BASE) != 0) {
 				const auto* mb = static_cast<const cObjectMB*>(base);
 				if (mb->rallyCellX != -1 && mb->rallyCellY != -1)
-					ai->QueueOrder(10000, mb->rallyCellX, mb->rallyCellY, 0);
+					RobotOrders().queueOrder(*ai, 10000, mb->rallyCellX, mb->rallyCellY, 0);
 			}
 		}
 	}

@@ -104,3 +104,17 @@ public:
 
 	std::int32_t idleCounter = 0;  // idle motion steps since the robot last did something
 };
+
+// What a robot's orders call of its unit AI and of the battle requests. The defaults are
+// the real operations; a test may install its own table while it runs (null: the real
+// ones again). Main thread only.
+struct RobotOrderCalls {
+	void (*queueOrder)(cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target);
+	void (*queueOrderBack)(cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target);
+	bool (*isValidTarget)(const cBUAI& ai, const cObject* target);
+	void (*sendUnitOrder)(std::int32_t unit, std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t command,
+		char mode);
+};
+const RobotOrderCalls& RealRobotOrderCalls();
+const RobotOrderCalls& RobotOrders();
+void SetRobotOrderCalls(const RobotOrderCalls* calls);

@@ -57,7 +57,23 @@ bool ShownOwnOrFriendly(const cObject& object)
 	       (object.visual->relation == cVisual::RELATION_OWN || object.visual->relation == cVisual::RELATION_ALLIED);
 }
 
+const RobotOrderCalls REAL_ORDER_CALLS = {
+	[](cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target) {
+		ai.QueueOrder(command, x, y, target);
+	},
+	[](cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target) {
+		ai.QueueOrderBack(command, x, y, target);
+	},
+	[](const cBUAI& ai, const cObject* target) { return ai.IsValidTarget(target); },
+	&SendUnitOrder,
+};
+const RobotOrderCalls* installedOrderCalls = &REAL_ORDER_CALLS;
+
 }  // namespace
+
+const RobotOrderCalls& RealRobotOrderCalls() { return REAL_ORDER_CALLS; }
+const RobotOrderCalls& RobotOrders() { return *installedOrderCalls; }
+void SetRobotOrderCalls(const RobotOrderCalls* calls) { installedOrderCalls = calls != nullptr ? calls : &REAL_ORDER_CALLS; }
 
 std::int32_t cObjectBU::StyleParameterOf(std::int32_t weaponType, std::int32_t current)
 {
@@ -133,7 +149,7 @@ void cObjectBU::IssueCommand(std::int32_t command, std::int32_t x, std::int32_t 
 		return;
 	if (command >= 10000 && command <= 10010) {
 		if (command == 10006 && IsSelfTargetedSpecial(specialKind)) {
-			SendUnitOrder(id, id, 0, 0, specialKind, ' ');
+			RobotOrders().sendUnitOrder(id, id, 0, 0, specialKind, ' ');
 			BattleTargetingMode = 0;
 			return;
 		}
@@ -141,14 +157,14 @@ void cObjectBU::IssueCommand(std::int32_t command, std::int32_t x, std::int32_t 
 			return;
 		if (command == 10001) {
 			const cObject* object = FindObject(target);
-			if (object != nullptr && ai->IsValidTarget(object))
+			if (object != nullptr && RobotOrders().isValidTarget(*ai, object))
 				command = 10009;
 		}
-		ai->QueueOrder(command, x, y, target);
+		RobotOrders().queueOrder(*ai, command, x, y, target);
 	} else if (command == 11011) {
 		if (!HasPoint(x, y))
 			return;
-		ai->QueueOrder(command, x, y, target);
+		RobotOrders().queueOrder(*ai, command, x, y, target);
 	}
 }
 
@@ -157,10 +173,10 @@ void cObjectBU::IssueCommandAt(std::int32_t x, std::int32_t y, std::int32_t targ
 	if (ai == nullptr || removed != 0)
 		return;
 	const cObject* object = FindObject(target);
-	if (object != nullptr && !ShownOwnOrFriendly(*object) && ai->IsValidTarget(object))
-		ai->QueueOrderBack(10009, x, y, target);
+	if (object != nullptr && !ShownOwnOrFriendly(*object) && RobotOrders().isValidTarget(*ai, object))
+		RobotOrders().queueOrderBack(*ai, 10009, x, y, target);
 	else
-		ai->QueueOrderBack(10000, x, y, target);
+		RobotOrders().queueOrderBack(*ai, 10000, x, y, target);
 }
 
 void cObjectBU::OnAttack(float targetCellX, float targetCellY, float targetHeight)

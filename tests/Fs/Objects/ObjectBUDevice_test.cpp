@@ -188,3 +188,35 @@ TEST_F(RobotInit, TheFlameWeaponAddsTheGroundAttack)
 	delete robot;
 	GxDescs[slot].slot = -1;
 }
+
+TEST_F(RobotInit, ATowerStandsOnItsBaseModelsFacingWhereTheReplacedObjectFaced)
+{
+	SPAWNINFO record = Record(LOCAL_PLAYER);
+	record.kind = 5;
+	record.speed = 0;
+	record.firstPartModel = -1;  // a tower has no parts: its base models make it
+	record.secondPartModel = -1;
+	record.baseModels[0] = LEGS_MODEL;
+	record.baseModels[1] = BODY_MODEL;
+	record.baseModels[3] = WEAPON_MODEL;
+	record.baseModels[4] = 23;  // only with a third model
+	record.takeReplacedPlacement = 1;
+	const float east[4] = {1, 0, 0, 0};
+	std::memcpy(record.replacedDirection, east, sizeof east);
+	auto* tower = new cObjectBU;
+	ASSERT_TRUE(tower->Init(record));
+	ASSERT_NE(tower->visual, nullptr);
+	const auto* look = static_cast<const cBUVisual*>(tower->visual);
+	EXPECT_EQ(look->partModels[cBUVisual::LEGS], LEGS_MODEL);
+	EXPECT_EQ(look->partModels[cBUVisual::BODY], BODY_MODEL);
+	EXPECT_EQ(look->partModels[cBUVisual::RIGHT_ARM], WEAPON_MODEL);
+	EXPECT_FLOAT_EQ(look->direction[0], 1);
+	EXPECT_FLOAT_EQ(look->direction[2], 0);
+	EXPECT_EQ(look->relation, cVisual::RELATION_OWN);
+	EXPECT_FLOAT_EQ(look->radius, 5.0f);
+	EXPECT_FLOAT_EQ(look->health, 250);
+	EXPECT_NE(tower->ai, nullptr);
+	EXPECT_EQ(tower->commands[0], 10011);  // no move at speed 0
+	EXPECT_EQ(tower->commands[6], 11011);
+	delete tower;
+}

@@ -168,3 +168,19 @@ bool RemoveFromSelection(std::int32_t id)
 	}
 	return false;
 }
+
+// --- robot units: the selection they join ------------------------------------------------
+
+void AddToSelection(std::int32_t id)
+{
+	constexpr int MAX_SELECTED = 30;
+	for (int i = 0; i < MAX_SELECTED; ++i) {
+		if (BattleState.selection[i] == id)
+			return;
+		if (BattleState.selection[i] == 0) {
+			BattleState.selection[i] = id;
+			BattleState.selection[i + 1] = 0;
+			return;
+		}
+	}
+}

@@ -110,3 +110,8 @@ void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool fri
 // follows). True when removed or when the end marker comes first; false when the first 30
 // places hold other ids.
 bool RemoveFromSelection(std::int32_t id);
+
+// --- robot units: the selection they join ------------------------------------------------
+// Least form until the selection comes with the battle: appends id to the 0-terminated
+// BattleState.selection (at most 30) unless it is there already or the selection is full.
+void AddToSelection(std::int32_t id);

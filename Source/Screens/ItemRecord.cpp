@@ -51,3 +51,18 @@ std::int32_t PartTypeLabelIndex(std::int32_t partType)
 		return partType - HIGH_TYPE_FIRST;
 	return -1;
 }
+
+// --- the catalogue category of a type, which robot units read ---------------------------
+
+std::int32_t ItemCategoryOfType(std::uint32_t slot)
+{
+	constexpr std::uint32_t FIRST = 201;
+	// One kind character per slot from 201 to 344.
+	static constexpr char KINDS[] =
+		" !\" \"!\"\"!!  \"\"  !!  !  \" !\"!###\"#\"\"! !!\"  !\"\" !\"!\"####!\" \"!\"!   !\"  !!\"\"\"    !!\"\"\"\"  "
+		"!!    ! \"!  \" \"!!\"\"!  \"!# !!\"!\"\"!\" ! ! \"\"!! \"\"!!#!!\"\"\"!!!  ";
+	static_assert(sizeof KINDS - 1 == 144, "one kind per slot 201 to 344");
+	if (slot < FIRST || slot - FIRST >= sizeof KINDS - 1)
+		return '#';
+	return static_cast<unsigned char>(KINDS[slot - FIRST]);
+}

@@ -112,3 +112,8 @@ struct PartTypeLabelTable {
 // The label index of a part type: 0 to 11 for 1 to 12, 0 to 12 for 74 to 86; -1 for any
 // other value.
 std::int32_t PartTypeLabelIndex(std::int32_t partType);
+
+// --- the catalogue category of a type, which robot units read ---------------------------
+// The kind character (' ', '!', '"' or '#') of a catalogue text slot (TextSlotOfMessage of a
+// catalogue number): slots outside 201 to 344 give '#'.
+std::int32_t ItemCategoryOfType(std::uint32_t slot);

@@ -40,3 +40,14 @@ bool HasCompleteAssembly()
 	}
 	return false;
 }
+
+// --- what a battle robot reads of the design in its slot ---------------------------------
+
+RobotDesignSummary RobotDesignSummaries[ROBOT_ASSEMBLY_COUNT];
+
+const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n)
+{
+	if (n < 1 || n > ROBOT_ASSEMBLY_COUNT)
+		return nullptr;
+	return &RobotDesignSummaries[n - 1];
+}

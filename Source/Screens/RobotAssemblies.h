@@ -35,3 +35,22 @@ std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alt
 extern bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT];
 // True when at least one design of the current set is complete.
 bool HasCompleteAssembly();
+
+// --- what a battle robot reads of the design in its slot ---------------------------------
+// Least form until the designs record their parts and summaries: the values a robot unit
+// takes from the local player's design, held as the callers set them (all absent at start).
+struct RobotDesignSummary {
+	std::int32_t b7 = 0;        // attack style of the design's '"' part summary
+	std::int32_t b6 = 0;        // its target class
+	std::uint32_t voiceSet = 0;  // the design's voice set (GetVoiceSet); 0 plays nothing
+	// The own category-34 part mounted in the design, and its first stat value.
+	bool hasSpecialPart = false;
+	std::int32_t specialPartStat = 0;
+	// The own category-35 item mounted in the design.
+	bool hasExtraItem = false;
+	std::int32_t extraItemAssemblyNo = 0;
+	std::int32_t extraItemCatalogNo = 0;
+};
+extern RobotDesignSummary RobotDesignSummaries[ROBOT_ASSEMBLY_COUNT];
+// The summary of design number n (1 to 30); null for any other n.
+const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n);

@@ -69,4 +69,52 @@ public:
 	std::int32_t specialKind = 0;
 	std::int32_t channelValue = 0;
 	std::uint8_t own = 0;  // the local player's robot
+
+	// --- the robot's own operations --------------------------------------------------------
+
+	// Milliseconds between two move steps at a speed (speed / 5 indexes the table; 125 and
+	// above take the last entry, below 0 the first).
+	static float StepInterval(std::int32_t speed);
+	// The animation table index of a weapon type, or current for the types that keep it.
+	static std::int32_t StyleParameterOf(std::int32_t weaponType, std::int32_t current);
+	// The model id of a part, base or upgrade model number, or -1 when it names no model.
+	static std::int32_t ModelIdOf(std::int32_t modelNumber);
+
+	// The visual from the part models (or a tower's base models); false when it cannot be made.
+	bool CreateRobotVisual(const SPAWNINFO& record);
+	// The command list of a robot id (24 slots, 0 ends it).
+	void BuildCommandList(const SPAWNINFO& record);
+	// Cuts the current move short: pending actions go but the status effects, their ends,
+	// the blink's end, the colour steps and the landing; the AI and the idle motion restart.
+	void CancelPendingActions();
+	// The up vector during an action state of a robot with a special model key.
+	void Tilt(float phase);
+	// Model keys / 10000 of 13, 20, 35 and 42: robots that tilt while firing.
+	bool HasSpecialModelKey() const;
+	// Restamps the footprint with the standing or the moving weight of the unit's kind.
+	void StampAs(bool movingWeight);
+	// True while the footprint carries the moving weight.
+	bool StampedAsMoving() const;
+
+	// Timed-action handlers (kind 64).
+	void MoveStep(float targetX, float targetZ, float mode, float a4);
+	void Land(float targetX, float targetZ, float a3, float a4);
+	void AiTick(float a1, float a2, float a3, float a4);
+	void IdleMotion(float a1, float a2, float a3, float a4);
+
+	std::int32_t idleCounter = 0;  // idle motion steps since the robot last did something
 };
+
+// What a robot's orders call of its unit AI and of the battle requests. The defaults are
+// the real operations; a test may install its own table while it runs (null: the real
+// ones again). Main thread only.
+struct RobotOrderCalls {
+	void (*queueOrder)(cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target);
+	void (*queueOrderBack)(cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t target);
+	bool (*isValidTarget)(const cBUAI& ai, const cObject* target);
+	void (*sendUnitOrder)(std::int32_t unit, std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t command,
+		char mode);
+};
+const RobotOrderCalls& RealRobotOrderCalls();
+const RobotOrderCalls& RobotOrders();
+void SetRobotOrderCalls(const RobotOrderCalls* calls);

@@ -330,7 +330,9 @@ TEST_F(ObjectEffectTest, AStunStepsEvery30MsRestsFourSecondsAndGoes)
 	ASSERT_TRUE(stun.SpawnAt(110001, 0x1, 3.0f, 4.0f, 2.8f));
 	RunUntil(stun, T0 + 100 * 30);
 	EXPECT_EQ(stun.stepCountdown, 0);
-	EXPECT_NEAR(stun.animPhase, 1.01f, 1e-4f);
+	// 0.01 for each of the 101 steps, and the free-running phase of an explosion-class
+	// effect with its period of 10: one per second.
+	EXPECT_NEAR(stun.animPhase, 1.01f + 3.0f, 1e-3f);
 	EXPECT_EQ(stun.removed, 0);
 	RunUntil(stun, T0 + 3000 + 3999);
 	EXPECT_EQ(stun.removed, 0);

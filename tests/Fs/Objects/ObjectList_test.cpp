@@ -144,8 +144,10 @@ TEST_F(ObjectListTest, TheFactoryMakesTheClassOfTheIdsRangeAndNothingOutsideThem
 
 TEST_F(ObjectListTest, AnObjectWhoseInitFailedStaysOneFrameMarkedAndGoesWithoutAnUpdate)
 {
-	// Without a device no visual can be made: the stationary object's Init fails.
-	ASSERT_TRUE(CreateObject(RecordOf(310001)));
+	// A robot without its part models cannot make its visual: its Init fails.
+	SPAWNINFO partless = RecordOf(110001);
+	partless.firstPartModel = partless.secondPartModel = partless.weaponType = -1;
+	ASSERT_TRUE(CreateObject(partless));
 	ASSERT_EQ(ObjectCount(), 1u);
 	EXPECT_NE(FirstObject()->removed, 0);
 	UpdateObjects();

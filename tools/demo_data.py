@@ -13,9 +13,10 @@ Usage: demo_data.py FOLDER [--name NAME] [--game GAME_FOLDER]
     under a temporary name and renamed; NAME.lmap comes last.
     With --game, the map also becomes a battle field of that game folder, laid out where
     the field entry reads it: the terrain entry GAME_FOLDER/kvaro/maps/NAME.fld (with rocks
-    along the battle's wall) and its .smp and .pas, the description GAME_FOLDER/maps/NAME.json
-    (its name and player count, for the rooms' map list) and the lights GAME_FOLDER/NAME.lmap
-    (read by the map's name alone, in the game folder).
+    along the battle's wall) and its .smp, .pas and minimap .mmp, the description
+    GAME_FOLDER/maps/NAME.json (its name and player count, for the rooms' map list) with its
+    .mmp, and the lights GAME_FOLDER/NAME.lmap (read by the map's name alone, in the game
+    folder).
 
 The passability has, besides the lake and the long wall of tools/pas_writer.py's demo map,
 the battle's wall (BATTLE_WALL): a short wall west of the lake that a robot south of it
@@ -258,6 +259,27 @@ def battle_field():
     return field
 
 
+MINIMAP_SIDE = 128  # the catalogue cuts one 128 x 128 frame from the picture
+ROCK = (120, 115, 110)
+
+
+def minimap():
+    """The battle field's minimap picture (".mmp", a BMP): one square per terrain cell, the
+    lake in water blue, blocked ground in rock grey, the rest in grass green; row 0 on top."""
+    grid = battle_grid()
+    side = len(grid)
+    lake = pas_writer.demo()
+
+    def pixel(x, y):
+        c = x * side // MINIMAP_SIDE
+        r = y * side // MINIMAP_SIDE
+        if not grid[r][c]:
+            return GRASS
+        centre = side * 0.5
+        return WATER if math.hypot(c + 0.5 - centre, r + 0.5 - centre) < pas_writer.LAKE_RADIUS and lake[r][c] else ROCK
+    return bmp(MINIMAP_SIDE, MINIMAP_SIDE, pixel)
+
+
 def write(path, data):
     temporary = path + ".part"
     with open(temporary, "wb") as f:
@@ -309,6 +331,10 @@ def main(argv):
         write(os.path.join(maps, args.name + ".fld"), fld_writer.write(battle_field()))
         write(os.path.join(maps, args.name + ".smp"), fld_writer.demo_shadow())
         write(os.path.join(maps, args.name + ".pas"), pas_writer.pas(battle_grid()))
+        # The minimap beside each entry: the terrain entry's for the battle, the
+        # description's for the rooms' map list.
+        write(os.path.join(maps, args.name + ".mmp"), minimap())
+        write(os.path.join(descriptions, args.name + ".mmp"), minimap())
         write(os.path.join(descriptions, args.name + ".json"),
               json.dumps(MAP_DESCRIPTION, ensure_ascii=False).encode("utf-8"))
         write(os.path.join(args.game, args.name + ".lmap"), lmap_writer.lmap(demo_lights()))

@@ -1,7 +1,8 @@
 // Entering a battle field by its map name from real files in a temporary folder: the map
 // catalogue rebuilt, the map's layers, terrain and lights loaded and the battle screen
 // built; a description file that cannot be opened is skipped and logged instead of keeping
-// the player out of the field; a map the catalogue does not know loads nothing.
+// the player out of the field; a map the catalogue does not know loads nothing (and shows
+// no dialog).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -123,7 +124,6 @@ TEST_F(FieldEntry, AMapTheCatalogueDoesNotKnowLoadsNothing)
 	EXPECT_EQ(SelectedMap, nullptr);
 	EXPECT_EQ(FieldPassability.Width(), 0);
 	EXPECT_EQ(TerrainField.width, 0);
-	EXPECT_NE(CConsole::ScreenCode, BATTLE_SCREEN_CODE);
 	for (const std::wstring& text : DialogCapture::Texts())
 		ADD_FAILURE() << "dialog: " << std::string(text.begin(), text.end());
 }

@@ -496,15 +496,17 @@ def serve(args, scenario, log):
                     if lobby is not None and sock not in sessions:
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
-                elif bm.decode_request(cls, payload) is not None:
-                    kind, fields = bm.decode_request(cls, payload)
-                    log.write("battle_request", cls=cls, type=kind, payload=payload.hex(), **fields)
-                    if kind == "move" and battle is not None and battle.answer_moves and sock in in_battle:
-                        answer = bm.answer_move(fields)
-                        sock.sendall(fp.frame(ord("$"), answer))
-                        log.write("battle_answer", unit=fields["unit"], x=fields["x"], y=fields["y"],
-                                  payload=answer.hex())
                 else:
+                    ordered = bm.decode_request(cls, payload)
+                    if ordered is not None:
+                        kind, fields = ordered
+                        log.write("battle_request", cls=cls, type=kind, payload=payload.hex(), **fields)
+                        if kind == "move" and battle is not None and battle.answer_moves and sock in in_battle:
+                            answer = bm.answer_move(fields)
+                            sock.sendall(fp.frame(ord("$"), answer))
+                            log.write("battle_answer", unit=fields["unit"], x=fields["x"], y=fields["y"],
+                                      payload=answer.hex())
+                        continue
                     decoded = fp.log_request(log, cls, payload)
                     if decoded is None or sock not in sessions:
                         continue

@@ -7,7 +7,7 @@
 # game window. The fakes end when the client does (or when this script is stopped).
 #
 # Usage: tools/demo.sh [--folder DIR] [--real-servers HOST] [--name-server-port PORT] [--no-launch]
-#                      [--demo-map]
+#                      [--demo-map] [--battle]
 #   --folder DIR              the game folder (default: $ZELT_BUILD/demo-game)
 #   --real-servers HOST       write HOST as the update server and start no fake server
 #   --name-server-port PORT   the name server's port in the demo's server list (default
@@ -16,6 +16,8 @@
 #                             ZeltAU; the fakes then stop by themselves after 5 minutes
 #   --demo-map                the client opens the demo map (tools/demo_data.py) after the
 #                             login instead of channel select (ZELT_DEMO_MAP=demo)
+#   --battle                  the game server is tools/battle_game_server.json: a few seconds
+#                             after the lobby it starts the scripted battle on the demo map
 # Expects the programs built (tools/run.sh builds them first). The client's data files come
 # from the client's own generator when there is one (tools/make_demo_data.sh FOLDER).
 set -euo pipefail
@@ -25,6 +27,7 @@ folder="$ZELT_BUILD/demo-game"
 real_host=""
 launch=1
 data_options=()
+game_scenario="$ZELT_ROOT/tools/demo_game_server.json"
 while [ $# -gt 0 ]; do
 	case "$1" in
 	--folder) folder=$2; shift 2 ;;
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
 	--name-server-port) data_options=(--name-server-port "$2"); shift 2 ;;
 	--no-launch) launch=0; shift ;;
 	--demo-map) export ZELT_DEMO_MAP=demo; shift ;;
+	--battle) game_scenario="$ZELT_ROOT/tools/battle_game_server.json"; shift ;;
 	*) echo "unknown option $1" >&2; exit 2 ;;
 	esac
 done
@@ -133,7 +137,7 @@ JSON
 	# as long as it does (at most an hour); without it, 5 minutes.
 	lifetime=()
 	if [ "$launch" = 0 ]; then lifetime=(--set lifetime=300); fi
-	python3 "$ZELT_ROOT/tools/fake_game_server.py" --port "$game_port" --scenario "$ZELT_ROOT/tools/demo_game_server.json" \
+	python3 "$ZELT_ROOT/tools/fake_game_server.py" --port "$game_port" --scenario "$game_scenario" \
 		${lifetime[@]+"${lifetime[@]}"} --log "$served/game.log" </dev/null >/dev/null 2>&1 &
 	fake_pids+=($!)
 	wait_listening "$served/game.log"

@@ -7,10 +7,21 @@ tools/lmap_writer.py), and the files the client's resource load after the login 
 loading screen's two pictures, the effect textures, the ground aura's animated lists and
 the light disc "광원.bmp". Every picture is a small 24-bit BMP of our own.
 
-Usage: demo_data.py FOLDER [--name NAME]
+Usage: demo_data.py FOLDER [--name NAME] [--game GAME_FOLDER]
     FOLDER/NAME.fld, NAME.smp, NAME.pas, NAME.lmap (NAME "demo") and the textures and models, all in
     FOLDER (a data folder such as a game folder's "kvaro/common"). Every file is written
     under a temporary name and renamed; NAME.lmap comes last.
+    With --game, the map also becomes a battle field of that game folder, laid out where
+    the field entry reads it: the terrain entry GAME_FOLDER/kvaro/maps/NAME.fld (with rocks
+    along the battle's wall) and its .smp, .pas and minimap .mmp, the description
+    GAME_FOLDER/maps/NAME.json (its name and player count, for the rooms' map list) with its
+    .mmp, and the lights GAME_FOLDER/NAME.lmap (read by the map's name alone, in the game
+    folder).
+
+The passability has, besides the lake and the long wall of tools/pas_writer.py's demo map,
+the battle's wall (BATTLE_WALL): a short wall west of the lake that a robot south of it
+(tools/battle_game_server.json) must walk round by its east end to reach the cells north of
+it, all within 20 x 20 fine cells (three per terrain cell) of the path finder's reach.
 
 The effect files are the ones the client's resource tables name
 (Source/World/Model/EffectResourceTables.h); the demo map's device test checks that the load
@@ -18,6 +29,7 @@ finds every one of them. File names are Unicode on disk (the client reads CP949 
 the system maps them). Standard library only.
 """
 import argparse
+import json
 import math
 import os
 import struct
@@ -216,6 +228,58 @@ def demo_lights():
     return lights
 
 
+# The battle's wall: terrain row 11, columns 0 to 3 (fine cells x 0..11, y 33..35, widened
+# by the layers' clearance), closed at the map's west edge and open east of column 3, where
+# the lake's shore leaves a passage four fine cells wide.
+BATTLE_WALL_ROW = 11
+BATTLE_WALL_COLUMNS = range(0, 4)
+# The description of the battle field for the map catalogue.
+MAP_DESCRIPTION = {"name": {"kr": "데모 평원", "en": "Demo field"}, "players": 4}
+
+
+def battle_grid():
+    """The demo map's blocked cells with the battle's wall."""
+    grid = pas_writer.demo()
+    for c in BATTLE_WALL_COLUMNS:
+        grid[BATTLE_WALL_ROW][c] = 1
+    return grid
+
+
+def battle_field():
+    """The demo terrain with a rock on every cell of the battle's wall."""
+    field = fld_writer.demo()
+    stride = field.width + 1
+    for c in BATTLE_WALL_COLUMNS:
+        x = c + 0.5
+        z = BATTLE_WALL_ROW + 0.5
+        height = field.heights[BATTLE_WALL_ROW * stride + c]
+        field.objects.append(fld_writer.Object(name="rock.gx", position=(x * fld_writer.CELL_SIZE, height,
+                                                                          z * fld_writer.CELL_SIZE),
+                                               direction=(math.sin(c), 0.0, math.cos(c))))
+    return field
+
+
+MINIMAP_SIDE = 128  # the catalogue cuts one 128 x 128 frame from the picture
+ROCK = (120, 115, 110)
+
+
+def minimap():
+    """The battle field's minimap picture (".mmp", a BMP): one square per terrain cell, the
+    lake in water blue, blocked ground in rock grey, the rest in grass green; row 0 on top."""
+    grid = battle_grid()
+    side = len(grid)
+    lake = pas_writer.demo()
+
+    def pixel(x, y):
+        c = x * side // MINIMAP_SIDE
+        r = y * side // MINIMAP_SIDE
+        if not grid[r][c]:
+            return GRASS
+        centre = side * 0.5
+        return WATER if math.hypot(c + 0.5 - centre, r + 0.5 - centre) < pas_writer.LAKE_RADIUS and lake[r][c] else ROCK
+    return bmp(MINIMAP_SIDE, MINIMAP_SIDE, pixel)
+
+
 def write(path, data):
     temporary = path + ".part"
     with open(temporary, "wb") as f:
@@ -227,6 +291,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder")
     parser.add_argument("--name", default="demo")
+    parser.add_argument("--game")
     args = parser.parse_args(argv)
     folder = args.folder
     os.makedirs(folder, exist_ok=True)
@@ -247,7 +312,7 @@ def main(argv):
     # The map and its shadow map, its layers' and water's textures and its placed objects.
     out(args.name + ".fld", fld_writer.write(fld_writer.demo()))
     out(args.name + ".smp", fld_writer.demo_shadow())
-    out(args.name + ".pas", pas_writer.pas(pas_writer.demo()))
+    out(args.name + ".pas", pas_writer.pas(battle_grid()))
     out("grass.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(GRASS, x, y)))
     out("sand.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y: grain(SAND, x, y)))
     out("water.bmp", bmp(TEXTURE_SIDE, TEXTURE_SIDE,
@@ -256,6 +321,23 @@ def main(argv):
         texture = name.replace(".gx", "_skin.bmp")
         out(texture, bmp(TEXTURE_SIDE, TEXTURE_SIDE, lambda x, y, c=colour: grain(c, x, y, 30)))
         out(name, box_model(name, size, texture))
+
+    # The battle field of the game folder: its terrain entry, description and lights.
+    if args.game:
+        maps = os.path.join(args.game, "kvaro", "maps")
+        descriptions = os.path.join(args.game, "maps")
+        os.makedirs(maps, exist_ok=True)
+        os.makedirs(descriptions, exist_ok=True)
+        write(os.path.join(maps, args.name + ".fld"), fld_writer.write(battle_field()))
+        write(os.path.join(maps, args.name + ".smp"), fld_writer.demo_shadow())
+        write(os.path.join(maps, args.name + ".pas"), pas_writer.pas(battle_grid()))
+        # The minimap beside each entry: the terrain entry's for the battle, the
+        # description's for the rooms' map list.
+        write(os.path.join(maps, args.name + ".mmp"), minimap())
+        write(os.path.join(descriptions, args.name + ".mmp"), minimap())
+        write(os.path.join(descriptions, args.name + ".json"),
+              json.dumps(MAP_DESCRIPTION, ensure_ascii=False).encode("utf-8"))
+        write(os.path.join(args.game, args.name + ".lmap"), lmap_writer.lmap(demo_lights()))
 
     # The lights last: once they are there, the whole folder is.
     out(args.name + ".lmap", lmap_writer.lmap(demo_lights()))

@@ -74,7 +74,29 @@ Received chat and chat-command requests, invitations and their answers ("invite"
 only by its length), the quick start, the join of a kind ("join_kind"), room creation
 ("create_room"), leaving ("leave_room", "leave_place"), lobby actions ("lobby_action") and
 the channel join ("channel_join") are logged as "chat" lines with "kind", the decoded
-fields and the payload in hex; every other frame as a "frame" line. A malformed scenario
+fields and the payload in hex; every other frame as a "frame" line. "battle" (off when missing): a battle for each client, from the moment its clock was sent
+(after the lobby's first messages when there is a lobby):
+    {"after": 2.0, "map": "demo", "player": 7, "mode": 0, "flags": [false, false],
+     "answer_moves": true,
+     "timeline": [{"at": 0.5, "message": "spawn", "id": 110001, "owner": 7, "name": "Own",
+                   "cell": [7, 40], "parts": [0, 1, 2], "focus": 999, ...},
+                  {"at": 3.0, "message": "attack", "attacker": 110002, "mode": " ",
+                   "target": 110001}, ...]}
+"after" seconds from the clock the battle start (' ' '#' N4(player) char(n) map char(mode)
+' ' flag1 flag2), with which the client enters the field of "map" as "player"; then each
+timeline entry "at" seconds after the start, in time order. "message" names its layout and
+the other members its fields (tools/battle_messages.py): "spawn" ('%': robots, monsters,
+towers with "kind" 5 and stationary objects, by the id's range; "focus" 999 selects the own
+new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
+"attack" ('(' with "mode" ' ', '"', '&', '!' or '#'), "state" (')' with "code" and "value";
+code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'). Each one
+sent is logged as a "battle_sent" line (what, after, payload in hex). Every battle request
+the client sends (class '$': '(' move, ')' target and unit orders, ',' produce, '=' skill,
+';' follow) is logged as a "battle_request" line with "type", the decoded fields ("unit",
+"x", "y", "target", ...) and the payload in hex; while "answer_moves" holds (the default),
+each move request of a client in the battle is granted with the server's move message for
+that unit to the requested cell ('&' mode '!'), logged as a "battle_answer" line.
+A malformed scenario
 stops the fake before it listens, with a "bad_scenario" log line naming the member.
 """
 import json
@@ -86,6 +108,7 @@ import tempfile
 import threading
 import time
 
+import battle_messages as bm
 import fake_protocol as fp
 
 
@@ -351,6 +374,10 @@ def serve(args, scenario, log):
         notices = notice_plan(scenario)
         timed = timed_plan(scenario)
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
+        battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
+        if battle is not None:
+            timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
+            timed.sort(key=lambda entry: entry[0])
     except ValueError as error:
         # The standard handles may lead nowhere: the log says why the fake did not start.
         log.write("bad_scenario", error=str(error))
@@ -366,6 +393,8 @@ def serve(args, scenario, log):
     # The clients in the lobby, and the nickname each joined with.
     sessions = {}
     nicknames = {}
+    # The clients that got the battle start.
+    in_battle = set()
     served = False
 
     def send_lobby(sock, messages, request=None):
@@ -380,6 +409,7 @@ def serve(args, scenario, log):
         timed_next.pop(sock, None)
         sessions.pop(sock, None)
         nicknames.pop(sock, None)
+        in_battle.discard(sock)
         sock.close()
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
@@ -392,6 +422,8 @@ def serve(args, scenario, log):
                     sock.sendall(fp.frame(ord("$"), payload))
                     i += 1
                     log.write(event, after=after, **dict({"payload": payload.hex()}, **fields))
+                    if event == "battle_sent" and fields["what"] == "battle_start":
+                        in_battle.add(sock)
             except OSError:
                 drop(sock)
                 continue
@@ -465,6 +497,16 @@ def serve(args, scenario, log):
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
                 else:
+                    ordered = bm.decode_request(cls, payload)
+                    if ordered is not None:
+                        kind, fields = ordered
+                        log.write("battle_request", cls=cls, type=kind, payload=payload.hex(), **fields)
+                        if kind == "move" and battle is not None and battle.answer_moves and sock in in_battle:
+                            answer = bm.answer_move(fields)
+                            sock.sendall(fp.frame(ord("$"), answer))
+                            log.write("battle_answer", unit=fields["unit"], x=fields["x"], y=fields["y"],
+                                      payload=answer.hex())
+                        continue
                     decoded = fp.log_request(log, cls, payload)
                     if decoded is None or sock not in sessions:
                         continue
@@ -870,6 +912,173 @@ def check_lobby(folder):
             check(word in str(error), "lobby %r: %s" % (lobby, error))
 
 
+# The battle's messages as the client must receive them, written out by hand from their
+# layouts: (timeline entry, payload).
+OWN, ENEMY = 110001, 110002
+OWN_WIRE = b" ,1v"     # 110001 = 12 x 95^2 + 17 x 95 + 86
+ENEMY_WIRE = b" ,1w"
+ROBOT = {"message": "spawn", "id": OWN, "owner": 7, "slot": 1, "name": "Own", "cell": [7, 40], "speed": 30,
+         "unit_flags": 0x1001, "hit_points": 100, "defence": 5, "sight": 8, "parts": [0, 1, 2], "focus": 999,
+         "attack": 20, "max_range": 6, "attack_period": 100, "style": "!"}
+ROBOT_WIRE = (b"%" + OWN_WIRE + b"   '" b"   !" b"#Own"
+              b" " b"  '" b"  H" b"  !" b" >" b"  K," b" !%" b" %" b"("    # kind .. sight
+              b" !" b' "' b" #" b"*Q" b" 4" b"&" b" " b"!%"             # parts .. attack period
+              b" !%" b" 4" b"%" b"!%" b"&" b" " b" >" b"("               # base values
+              b" J*" + b"J*" * 7 +                                         # bonus values (0 + 4000)
+              b"!" b" " b" " b" ")                                         # style, class, special, rank
+BATTLE_WIRE = [
+    ({"message": "move", "id": OWN, "cell": [7, 40]}, b"&" + OWN_WIRE + b"  '" b"  H" b"    " b"!"),
+    ({"message": "move", "id": OWN, "cell": [95, 1], "mode": '"'}, b"&" + OWN_WIRE + b" ! " b"  !" b"    " b'"'),
+    ({"message": "state", "id": OWN, "code": "#", "value": 80}, b")" + OWN_WIRE + b"#" b"  Jz"),
+    ({"message": "state", "id": OWN, "code": "$", "value": -4000}, b")" + OWN_WIRE + b"$" b"    "),
+    ({"message": "remove", "id": ENEMY}, b"'" + ENEMY_WIRE),
+    ({"message": "attack", "attacker": ENEMY, "target": OWN}, b"(" + ENEMY_WIRE + b"  " + OWN_WIRE),
+    ({"message": "attack", "attacker": ENEMY, "mode": "&", "weapon": "<", "targets": [OWN, 3]},
+     b"(" + ENEMY_WIRE + b"&<" + OWN_WIRE + b"   #" + b"    " * 3),
+    ({"message": "attack", "attacker": ENEMY, "mode": "!", "weapon": "G", "cell": [7, 40], "target": 0},
+     b"(" + ENEMY_WIRE + b"!G" b"  '" b"  H" b"    "),
+    ({"message": "attack", "attacker": OWN, "mode": "#"}, b"(" + OWN_WIRE + b"# "),
+    ({"message": "status", "value_a": 1, "value_b": 2, "kind": 40, "cell": [3, 4], "target": OWN, "delay": 10,
+      "duration": 0}, b"7" b"    " b"   !" b'   "' b" H" b"  #" b"  $" + OWN_WIRE + b"   *" b"    "),
+    ({"message": "base", "id": 260001, "owner": 7, "name": "B", "cell": [4, 43], "base_models": [0, 1, 2, 3, 4, 5],
+      "hit_points": 400, "max_hit_points": 500, "defence": 3, "sight": 9, "attack": 7, "max_range": 5, "speed": 0,
+      "style": 1, "target_class": 2, "replaced": 0},
+     b"O" b" <lq" b"   '" b"!B" b"  $" b"  K" b" !" b' "' b" #" b" %" b" $" b" &" b" %9" b" $4" b" #" b" )" b"  " b" '" b" %" b"  " b"  "
+     b"  " b" !" b' "' b"    "),
+    (ROBOT, ROBOT_WIRE),
+    (dict(ROBOT, extras=[1, 2, 3, 4], form="!"), ROBOT_WIRE + b'!"#' b" $" b"!"),
+]
+# Requests the client sends in a battle, built by hand: (payload, type or None, fields).
+BATTLE_REQUESTS = [
+    (b"(" + OWN_WIRE + b"  '" b"  <", "move", {"unit": OWN, "x": 7, "y": 28}),
+    (b")" + OWN_WIRE + b"   " b"!" + ENEMY_WIRE, "target", {"unit": OWN, "style": " ", "mode": "!", "target": ENEMY}),
+    (b")" + OWN_WIRE + b"  " b'"!' b"  (" b"  )" + ENEMY_WIRE, "target",
+     {"unit": OWN, "style": '"', "mode": "!", "x": 8, "y": 9, "target": ENEMY}),
+    (b")" + OWN_WIRE + b" !" b"  " b"   " b"   " + OWN_WIRE, "unit_order",
+     {"unit": OWN, "command": 1, "mode": " ", "x": 0, "y": 0, "target": OWN}),
+    (b"," b"#", "produce", {"number": 3}),
+    (b"=#!!" b"\"" b" " + OWN_WIRE + b" !x" b"  '" b"!", "skill", {"row": 2, "object": OWN, "x": 183, "y": 7, "deck": 1}),
+    (b";!" b"    ", "follow", {"object": 1000001}),
+    (b"(" + OWN_WIRE + b"  '" b"  ", None, None),                    # cut short
+    (b"(" + OWN_WIRE + b"  '" b"  <" b"!", None, None),              # a byte after its end
+    (b")" + OWN_WIRE + b" !" b" ", None, None),                      # the mode differs from its copy
+    (b")" + OWN_WIRE + b"  " b"#!" b"  (" b"  )" + ENEMY_WIRE, None, None),  # no such style
+    (b"=#!?" b"\"" b" " + OWN_WIRE + b" !x" b"  '" b"!", None, None),
+]
+BAD_BATTLES = [
+    ([], "object"),
+    ({}, "map"),
+    ({"map": "x" * 95}, "94"),
+    ({"map": "demo", "after": -1}, "after"),
+    ({"map": "demo", "timeline": {}}, "list"),
+    ({"map": "demo", "timeline": [{"message": "explode"}]}, "message"),
+    ({"map": "demo", "timeline": [{"message": "move", "id": OWN}]}, "cell"),
+    ({"map": "demo", "timeline": [{"message": "spawn", "id": OWN, "cell": [1, 1], "hit_points": 95 ** 3}]},
+     "hit_points"),
+    ({"map": "demo", "timeline": [{"message": "spawn", "id": OWN, "cell": [1, 1], "name": "x" * 21}]}, "20"),
+    ({"map": "demo", "timeline": [{"message": "spawn", "id": OWN, "cell": [1, 1], "bonus": {"luck": 1}}]}, "luck"),
+    ({"map": "demo", "timeline": [{"message": "state", "id": OWN, "code": "##"}]}, "code"),
+    ({"map": "demo", "timeline": [{"message": "attack", "attacker": OWN, "mode": "&", "targets": []}]}, "targets"),
+    ({"map": "demo", "timeline": [{"at": "soon", "message": "remove", "id": OWN}]}, "at"),
+    ({"map": "demo", "answer_moves": 1}, "answer_moves"),
+]
+
+
+def check_battle(folder):
+    """The battle's messages against hand-written bytes and the offsets of their layouts,
+    the request decoder on hand-built frames, the refusal of bad battles, the demo's battle
+    scenario, and a round trip over a socket: the battle start and the timeline after the
+    clock, a move request granted with the unit's move, every request logged decoded."""
+    for entry, wire in BATTLE_WIRE:
+        got = bm.payload(entry)
+        check(got == wire, "%s gives %r, expected %r" % (entry, got, wire))
+    # The offsets of the robot spawn: k = 14 + the name's length.
+    k = 14 + 3
+    check(ROBOT_WIRE[k + 28:k + 30] == fp.enc(999, 2) and ROBOT_WIRE[k + 66:k + 67] == b"!" and len(ROBOT_WIRE) == k + 70,
+          "the robot spawn's offsets")
+    tower = bm.payload(dict(ROBOT, kind=5, base_models=[0, 1, 2, 3, 4, 5], replaced=OWN))
+    check(tower[k] == 5 + 32 and tower[k + 36:k + 48] == b' ! " # % $ &' and tower[k + 48:k + 51] == b"!  "
+          and tower[k + 51:] == OWN_WIRE, "the tower spawn %r" % tower)
+    check(bm.battle_start({"map": "demo", "player": 7, "mode": 3, "flags": [True, False]})
+          == b" #" b"   '" b"$demo" b"#" b" " b"! ", "the battle start")
+    check(bm.answer_move({"unit": OWN, "x": 7, "y": 28}) == b"&" + OWN_WIRE + b"  '" b"  <" b"    " b"!", "the move answer")
+    for payload, kind, fields in BATTLE_REQUESTS:
+        got = bm.decode_request(0x24, payload)
+        check(got == (None if kind is None else (kind, fields)), "request %r gives %r" % (payload, got))
+    check(bm.decode_request(0x23, BATTLE_REQUESTS[0][0]) is None, "a battle request of another class")
+    for spec, word in BAD_BATTLES:
+        try:
+            bm.Battle(spec)
+            check(False, "battle %r accepted" % (spec,))
+        except ValueError as error:
+            check(word in str(error), "battle %r: %s" % (spec, error))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "battle_game_server.json"), encoding="utf-8") as f:
+        demo = json.load(f)
+    try:
+        bm.Battle(demo["battle"])
+        Lobby(demo["lobby"])
+        timed_plan(demo)
+    except ValueError as error:
+        check(False, "battle_game_server.json: %s" % error)
+
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "battle.jsonl")
+    battle = {"after": 0, "map": "demo", "player": 7,
+              "timeline": [dict(BATTLE_WIRE[1][0], at=0.2),
+                           dict(ROBOT, at=0.4)]}
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "battle": battle}
+    server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
+    server.start()
+    conn = None
+    try:
+        for _ in range(100):
+            if os.path.exists(path) and "listening" in open(path).read():
+                break
+            time.sleep(0.05)
+        conn = socket.create_connection(("127.0.0.1", port), timeout=5)
+        cutter = fp.FrameCutter()
+        pending = []
+
+        def next_payload():
+            while not pending:
+                chunk = conn.recv(4096)
+                check(chunk, "the fake closed early")
+                pending.extend(payload for _, payload in cutter.feed(chunk))
+            return pending.pop(0)
+
+        check(next_payload()[:3] == b'"" ', "challenge")
+        token = fp.enc(fp.join_token_low_digit(77), 2)
+        conn.sendall(fp.frame(0x24, b"%" + fp.s(b"Nick") + b"    " + b" " + b"! " + b"  " + token) + b"\0")
+        check(next_payload()[:1] == b"S", "challenge 'S'")
+        conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
+        check(next_payload()[:1] == b"U", "clock")
+        check(next_payload() == b" #" b"   '" b"$demo" b" " b" " b"  ", "battle start")
+        check(next_payload() == BATTLE_WIRE[1][1], "the timeline's move")
+        check(next_payload() == ROBOT_WIRE, "the timeline's spawn")
+        for payload, _, _ in BATTLE_REQUESTS:
+            conn.sendall(fp.frame(0x24, payload) + b"\0")
+        check(next_payload() == bm.answer_move(BATTLE_REQUESTS[0][2]), "the move request's answer")
+    finally:
+        if conn:
+            conn.close()
+        server.join()
+    lines = read_log(path)
+    sent = [(line["what"], line["payload"]) for line in lines if line["event"] == "battle_sent"]
+    check(sent == [("battle_start", bm.battle_start(battle).hex()), ("move", BATTLE_WIRE[1][1].hex()),
+                   ("spawn", ROBOT_WIRE.hex())], "battle_sent lines %r" % sent)
+    requests = [line for line in lines if line["event"] == "battle_request"]
+    expected = [(kind, fields) for _, kind, fields in BATTLE_REQUESTS if kind is not None]
+    check([(line["type"], {k: v for k, v in line.items() if k not in ("event", "cls", "type", "payload")})
+           for line in requests] == expected, "battle_request lines %r" % requests)
+    answers = [(line["unit"], line["x"], line["y"]) for line in lines if line["event"] == "battle_answer"]
+    check(answers == [(OWN, 7, 28)], "battle_answer lines %r" % answers)
+    frames = [line for line in lines if line["event"] == "frame"]
+    check(len(frames) == len(BATTLE_REQUESTS) - len(expected), "%d undecoded requests logged" % len(frames))
+
+
 def self_test(log_path=None):
     """Checks the chat lines and the invitation against hand-written bytes, the request decoder on
     hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
@@ -880,16 +1089,19 @@ def self_test(log_path=None):
             check_bad_scenarios(folder)
             check_round_trip(folder)
             check_lobby(folder)
+            check_battle(folder)
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))
             sys.exit("self-test: %s" % error)
     if log:
         log.write("self_test", ok=True, kinds=len(CHAT_WIRE), invitations=1, requests=len(REQUESTS),
-                  lobby_steps=len(CONVERSATION))
+                  lobby_steps=len(CONVERSATION), battle_messages=len(BATTLE_WIRE),
+                  battle_requests=len(BATTLE_REQUESTS))
     else:
-        print("self-test: %d chat kinds, the invitation, %d requests and %d lobby steps pass"
-              % (len(CHAT_WIRE), len(REQUESTS), len(CONVERSATION)))
+        print("self-test: %d chat kinds, the invitation, %d requests, %d lobby steps, %d battle messages and %d battle"
+              " requests pass" % (len(CHAT_WIRE), len(REQUESTS), len(CONVERSATION), len(BATTLE_WIRE),
+                                  len(BATTLE_REQUESTS)))
 
 
 def main():

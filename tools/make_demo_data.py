@@ -307,7 +307,8 @@ def main():
     ring_icons.main(common)
     # The files of the resource load after the login (loading screen, effect textures) and
     # the demo map that tools/demo.sh --demo-map shows (tools/demo_data.py).
-    demo_data.main([common])
+    # The same map is the game folder's battle field (kvaro/maps, maps) for tools/demo.sh --battle.
+    demo_data.main([common, "--game", args.folder])
     # The model descriptions with their part files and models: a robot of three parts, shots,
     # explosions and one attack of each mode (tools/gxdesc_writer.py).
     gxdesc_writer.demo(common)

@@ -8,6 +8,11 @@
 #include "Fs/BattleRoster.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenState.h"
+// field entry: the map catalogue, the field load, the camera and the battle screen
+#include "Fs/MapCatalogue.h"
+#include "Fs/Path/FieldLoad.h"
+#include "Screens/ScreenSwitch.h"
+#include "World/View/Camera.h"
 
 std::wstring CurrentFieldName;
 std::int32_t BattleStartedFlag = 0;
@@ -22,8 +27,34 @@ BattleStateBlocks BattleState = {};
 std::int32_t LocalAlliance = 0;
 DisplayResult* TheDisplayResult = nullptr;
 
-// The camera, the advisor voice row, the field's terrain and the battle screen come with
-// the world view and the battle screens; the field entry's own state is kept here.
+// --- field entry: the map catalogue, the field's ground, the camera, the battle screen --
+namespace {
+
+// Where the camera looks when a field is entered, until the own units take it.
+constexpr float FIELD_ENTRY_LOOK_AT = 12.0f;
+
+// The camera at the field's entry point, the catalogue rebuilt and the map of the name
+// loaded (passability layers, terrain, lights); the battle screen only for a map that
+// loaded. A description file that cannot be opened is skipped (the catalogue logs it):
+// the server has started the battle, and the map may well be listed after that file or be
+// a terrain entry. A map that is not in the catalogue, or does not load, leaves the
+// screen unbuilt (the field load reports its own failures).
+void EnterFieldGround(kr::RangeW mapName)
+{
+	Camera.mode = CameraState::NEAR_VIEW;
+	Camera.targetLookAt[0] = FIELD_ENTRY_LOOK_AT;
+	Camera.targetLookAt[1] = FIELD_ENTRY_LOOK_AT;
+	CameraResetToMode();
+	LoadMapCatalogueSkippingUnreadable();
+	MAPINFO* map = FindMapByName(mapName);
+	if (map != nullptr && LoadField(map))
+		BuildBattleScreen();
+}
+
+}  // namespace
+
+// The advisor voice row and the skill buttons come with the battle HUD; the field entry's
+// own state is kept here.
 void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 {
 	TraceShellStep("StartBattleField");
@@ -33,6 +64,7 @@ void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 	ScreenState = SCREEN_BATTLE;
 	ScreenMode = mode;
 	OutOfField = 0;
+	EnterFieldGround(mapName);
 	RestartBattleTimer();
 }
 

@@ -77,3 +77,15 @@ void DrawSelectedMinimap(std::int32_t x, std::int32_t y, std::int32_t width, std
 	std::uint32_t colour);
 // Drops the minimap's reference (while the renderer exists) and clears the selection.
 void ReleaseSelectedMap();
+
+// --- the field entry's rebuild --------------------------------------------------------
+// LoadMapCatalogue as the field entry needs it: a description file that cannot be opened
+// (locked by another program, no read access) is skipped with one line to the catalogue's
+// log instead of ending the rebuild, so that one bad file in "maps/" cannot keep the player
+// out of a battle that the server has already started. Everything else as LoadMapCatalogue.
+// Returns how many files were skipped.
+std::uint32_t LoadMapCatalogueSkippingUnreadable();
+// Where the catalogue's log lines go (UTF-16, no line end): the debugger's trace by default;
+// tests install their own. Null restores the default.
+using MapCatalogueLogSink = void (*)(const wchar_t* text);
+void SetMapCatalogueLogSink(MapCatalogueLogSink sink);

@@ -86,3 +86,45 @@ void LoadMapCatalogue()
 			AddTerrainMap(BaseNameOf(it.Name()));
 	}
 }
+
+// --- the field entry's rebuild --------------------------------------------------------
+
+namespace {
+
+void TraceCatalogueLine(const wchar_t* text)
+{
+	OutputDebugStringW(text);
+	OutputDebugStringW(L"\r\n");
+}
+
+MapCatalogueLogSink catalogueLog = TraceCatalogueLine;
+
+}  // namespace
+
+void SetMapCatalogueLogSink(MapCatalogueLogSink sink)
+{
+	catalogueLog = sink != nullptr ? sink : TraceCatalogueLine;
+}
+
+std::uint32_t LoadMapCatalogueSkippingUnreadable()
+{
+	ClearMapCatalogue();
+	std::uint32_t skipped = 0;
+	for (kr::DirIterator it(L"maps/*.json"); it.HasEntry(); it.Next()) {
+		if (it.IsDirectory())
+			continue;
+		try {
+			ReadDescriptionFile(it.Name());
+		} catch (const kr::FileException&) {
+			const std::wstring line = std::wstring(L"LoadMapCatalogue: cannot open ")
+				+ std::wstring(MAP_DESCRIPTION_FOLDER.from, MAP_DESCRIPTION_FOLDER.to) + it.Name() + L"; skipped";
+			catalogueLog(line.c_str());
+			++skipped;
+		}
+	}
+	for (kr::DirIterator it(L"kvaro/maps/*.fld"); it.HasEntry(); it.Next()) {
+		if (!it.IsDirectory())
+			AddTerrainMap(BaseNameOf(it.Name()));
+	}
+	return skipped;
+}

@@ -34,3 +34,7 @@ endif()
 if(TARGET Core_Shell_ShellLobbyRoad_test)
 	target_sources(Core_Shell_ShellLobbyRoad_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()
+# The battle's end-to-end test reads back the client's screenshot too.
+if(TARGET Core_Shell_ShellBattle_test)
+	target_sources(Core_Shell_ShellBattle_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

@@ -40,3 +40,7 @@ bool HasCompleteAssembly()
 	}
 	return false;
 }
+
+// --- bases: what the base's production checks of a design ---
+bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT] = {};
+bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT] = {};

@@ -35,3 +35,10 @@ std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alt
 extern bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT];
 // True when at least one design of the current set is complete.
 bool HasCompleteAssembly();
+
+// --- bases: what the base's production checks of a design ---
+// Whether a design's body carries less than its other two parts load, and whether it
+// mounts a part of the original line. The designs do not record their parts yet, so these
+// flags per design stand in until they do; they start clear.
+extern bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT];
+extern bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT];

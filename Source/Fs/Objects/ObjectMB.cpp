@@ -155,7 +155,6 @@ void SetBaseOutputCalls(const BaseOutputCalls* calls)
 cObjectMB::cObjectMB()
 {
 	classFlags |= OBJECT_BASE | OBJECT_CONTROLLABLE;
-	footprintWeight = FOOTPRINT_WEIGHT;
 }
 
 // The member robot (and with it its AI) goes first, then the base's own parts.

@@ -274,6 +274,9 @@ void cObjectMOB::StampFootprint()
 
 void cObjectMOB::StampStanding()
 {
+	// A removed monster keeps the weight it stamped last, which its destructor takes off.
+	if (removed != 0)
+		return;
 	if ((unitFlags & UNIT_GROUND) != 0)
 		footprintWeight = GROUND_STANDING;
 	else if ((unitFlags & UNIT_FLYING) != 0)
@@ -283,6 +286,9 @@ void cObjectMOB::StampStanding()
 
 void cObjectMOB::StampMoving()
 {
+	// A removed monster keeps the weight it stamped last, which its destructor takes off.
+	if (removed != 0)
+		return;
 	if ((unitFlags & UNIT_GROUND) != 0)
 		footprintWeight = GROUND_MOVING;
 	else if ((unitFlags & UNIT_FLYING) != 0)

@@ -419,3 +419,6 @@ void OnProfile(const Payload& p)
 		Config.curSkillDeck = 0;
 	ShowChannelSelectScreen(CHANNEL_SELECT_AFTER_LOGIN);
 }
+
+// --- bases: the production limit of the login profile ---
+std::int32_t ProfileSlotValue = 0;

@@ -42,3 +42,8 @@ std::uint32_t JoinToken(std::uint32_t challenge, std::uint32_t processId);
 
 // What the client tells the player when the redirect's game server cannot be reached.
 extern const wchar_t* const GAME_SERVER_UNREACHABLE_TEXT;
+
+// --- bases: the production limit of the login profile ---
+// The player's slot value from the login profile: 10 allows the tenth robot design in
+// battle. Until the profile handler stores it, it keeps what callers set (0 at start).
+extern std::int32_t ProfileSlotValue;

@@ -51,3 +51,7 @@ const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n)
 		return nullptr;
 	return &RobotDesignSummaries[n - 1];
 }
+
+// --- bases: what the base's production checks of a design ---
+bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT] = {};
+bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT] = {};

@@ -54,3 +54,10 @@ struct RobotDesignSummary {
 extern RobotDesignSummary RobotDesignSummaries[ROBOT_ASSEMBLY_COUNT];
 // The summary of design number n (1 to 30); null for any other n.
 const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n);
+
+// --- bases: what the base's production checks of a design ---
+// Whether a design's body carries less than its other two parts load, and whether it
+// mounts a part of the original line. The designs do not record their parts yet, so these
+// flags per design stand in until they do; they start clear.
+extern bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT];
+extern bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT];

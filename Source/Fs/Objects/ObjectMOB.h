@@ -37,4 +37,24 @@ public:
 	char name[21] = {};
 	float moveDirection[3] = {};
 	float moveStartDirection[3] = {};
+
+	// ---- the monster's own handlers and values ----
+
+	// Timed-action handlers (kind 128): one step toward (tx, tz) (world units), or the stop
+	// for (-1, -1); the landing of a jump at (tx, tz).
+	void MoveStep(float tx, float tz, float mode, float a4);
+	void Land(float tx, float tz, float a3, float a4);
+	// Cancels every pending action but the status effects and their ends, the hit blink's
+	// end and the landing: a new move replaces the old one's steps and fades.
+	void CancelMoveActions();
+	// The style of a monster attack type.
+	void SetStyleParameter(std::int32_t attackType);
+	// Restamps the footprint with the standing or the moving weight of the unit flags.
+	void StampStanding();
+	void StampMoving();
+
+	std::uint32_t stampedWeight = 0;  // the weight now on the stamped cell
 };
+
+// Milliseconds between two move steps at a speed (a speed of 0 moves at 10).
+float MoveStepInterval(std::int32_t speed);

@@ -148,3 +148,7 @@ std::int32_t CountPresentTeams()
 }
 
 void DrawNameTag(std::int32_t, std::int32_t, std::int32_t, bool) {}
+
+// --- the unit AI's target rule ------------------------------------------------------------
+
+std::uint8_t BattleNoUnitTargets = 0;

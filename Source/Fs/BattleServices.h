@@ -104,3 +104,8 @@ std::int32_t CountPresentTeams();
 // A unit's name tag (name, guild mark, grade, title) at a screen point; nothing until the
 // battle's name tags come.
 void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool friendly);
+
+// --- the unit AI's target rule ------------------------------------------------------------
+// Set for battles in which robots and bases are no targets: the units' AI then picks only
+// monsters and stationary objects. Nothing sets it yet; it starts clear.
+extern std::uint8_t BattleNoUnitTargets;

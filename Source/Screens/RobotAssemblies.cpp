@@ -40,3 +40,7 @@ bool HasCompleteAssembly()
 	}
 	return false;
 }
+
+// --- what the unit AI's tower request sends -------------------------------------------------
+
+std::int32_t AssemblyBodyValue(std::int32_t) { return 0; }

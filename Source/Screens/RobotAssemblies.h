@@ -35,3 +35,8 @@ std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alt
 extern bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT];
 // True when at least one design of the current set is complete.
 bool HasCompleteAssembly();
+
+// --- what the unit AI's tower request sends -------------------------------------------------
+// The body value of design k (1 to 30) that a tower request carries. The designs do not
+// record their parts yet, so there is no body part to read it from: 0 until they do.
+std::int32_t AssemblyBodyValue(std::int32_t k);

@@ -165,6 +165,23 @@ protected:
 		robot.ai->OnOrderResult(10000, true, 340 * cells);
 	}
 
+	// Takes every robot's stamp off the layers and destroys the objects, so that the next
+	// case starts on a clean field (the robots' own destructors leave the layers alone).
+	static void ClearWorld()
+	{
+		LockObjectList();
+		for (cObject* o = FirstObject(); o != nullptr; o = o->next) {
+			if ((o->classFlags & OBJECT_ROBOT) == 0)
+				continue;
+			auto* robot = static_cast<cObjectBU*>(o);
+			if (robot->stampedCellX != -1)
+				StampFootprint(robot->unitFlags, robot->stampedCellX, robot->stampedCellY, false, robot->footprintWeight);
+			robot->stampedCellX = -1;
+		}
+		UnlockObjectList();
+		DestroyAllObjects();
+	}
+
 	static std::vector<AiOrder> Orders(cBUAI& ai) { return {ai.orders.begin(), ai.orders.end()}; }
 
 private:

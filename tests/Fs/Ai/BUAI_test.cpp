@@ -67,7 +67,7 @@ TEST_F(BUAI, QueueOrderBuildsTheOrderList)
 		}
 		EXPECT_EQ(robot->ai->coarseRequest[0] != -1, c.coarse);
 		EXPECT_EQ(robot->ai->fineRequest[0] != -1, c.fine);
-		DestroyAllObjects();
+		ClearWorld();
 	}
 }
 
@@ -245,7 +245,7 @@ TEST_F(BUAI, RequestsSendTheirOrders)
 			EXPECT_EQ(sent[0].mode, c.expected.mode);
 		}
 		EXPECT_EQ(robot->ai->orders.size(), c.left);
-		DestroyAllObjects();
+		ClearWorld();
 	}
 }
 
@@ -343,7 +343,7 @@ TEST_F(BUAI, IdleRobotsChooseTargetsByThemselves)
 		} else {
 			EXPECT_TRUE(sent.empty());
 		}
-		DestroyAllObjects();
+		ClearWorld();
 	}
 }
 
@@ -417,7 +417,7 @@ TEST_F(BUAI, GoalsOffTheFieldAreCheckedFirst)
 		robot->ai->QueueOrder(10000, c.x, c.y, 0);
 		for (int i = 0; i < 50; ++i)
 			robot->ai->Update();
-		DestroyAllObjects();
+		ClearWorld();
 	}
 }
 

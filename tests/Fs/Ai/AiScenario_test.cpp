@@ -115,6 +115,34 @@ TEST_F(AiScenario, PatrolAlternatesBetweenItsTwoPoints)
 	EXPECT_EQ(std::prev(robot->ai->orders.end(), 2)->type, AI_PATROL);
 }
 
+// An attack move ends idle at its goal; an enemy coming into range there is chased and shot.
+TEST_F(AiScenario, AttackMoveEndsIdleAndChases)
+{
+	lcg = true;
+	LoadOpenField(20);
+	SeeEverything(20);
+	cObjectBU* robot = AddRobot(110001, 10, 30);
+	robot->ai->QueueOrder(10001, 30, 30, 0);
+	const auto idle = [&] { return robot->ai->orders.size() == 1 && robot->ai->orders.back().type == AI_IDLE; };
+	Drive(*robot, 20000, idle);
+	ASSERT_TRUE(idle()) << "at " << robot->cellX << ", " << robot->cellY;
+	EXPECT_LT(robot->ai->CellDistance(30, 30), 3);
+	AddRobot(110002, robot->cellX + 5, robot->cellY, ai_test::OTHER_PLAYER);
+	// Once the last move is over (the server's move answer holds shots back as well).
+	bool shot = false;
+	for (int i = 0; i < 200 && !shot; ++i) {
+		sent.clear();
+		now += TICK_MS;
+		robot->ai->Update();
+		for (const ai_test::Sent& s : sent) {
+			EXPECT_EQ(s.kind, 't');
+			EXPECT_EQ(s.target, 110002);
+			shot = true;
+		}
+	}
+	EXPECT_TRUE(shot);
+}
+
 // A robot that cannot move gives up a step toward a goal at once: the whole list goes and
 // its range window narrows by one.
 TEST_F(AiScenario, RobotsThatCannotMoveDropTheirStepsAndNarrow)

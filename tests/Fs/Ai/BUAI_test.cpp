@@ -309,7 +309,8 @@ TEST_F(BUAI, ValidTargetsFollowTheTargetClass)
 	EXPECT_FALSE(self->ai->IsValidTarget(ground));
 }
 
-// An idle robot picks an enemy in range by itself and shoots at it, except where it must not.
+// An idle robot picks an enemy in range by itself and shoots at it, except where it must not;
+// an attack the player commands goes out everywhere.
 TEST_F(BUAI, IdleRobotsChooseTargetsByThemselves)
 {
 	const struct {
@@ -317,13 +318,17 @@ TEST_F(BUAI, IdleRobotsChooseTargetsByThemselves)
 		int screenMode;
 		std::int32_t aiValue;
 		std::int32_t baseAttack;
+		bool commanded;
 		bool shoots;
 	} cases[] = {
-		{"battle", 6, 0, 20, true},
-		{"plaza", 1, 0, 20, false},
-		{"player fight field", 3, 0, 20, false},
-		{"robot that never chooses", 6, 3504, 20, false},
-		{"robot without attack", 6, 0, 0, false},
+		{"battle", 6, 0, 20, false, true},
+		{"plaza", 1, 0, 20, false, false},
+		{"player fight field", 3, 0, 20, false, false},
+		{"robot that never chooses", 6, 3504, 20, false, false},
+		{"robot without attack", 6, 0, 0, false, false},
+		{"commanded in the plaza", 1, 0, 20, true, true},
+		{"commanded, never choosing", 6, 3504, 20, true, true},
+		{"commanded without attack", 6, 0, 0, true, true},
 	};
 	LoadOpenField(20);
 	SeeEverything(20);
@@ -335,7 +340,10 @@ TEST_F(BUAI, IdleRobotsChooseTargetsByThemselves)
 		robot->ai->aiValue = c.aiValue;
 		robot->baseValues[1] = c.baseAttack;
 		AddRobot(110002, 14, 12, OTHER_PLAYER);
-		robot->ai->Update();
+		if (c.commanded)
+			robot->ai->QueueOrder(10009, 14, 12, 110002);
+		else
+			robot->ai->Update();
 		if (c.shoots) {
 			ASSERT_EQ(sent.size(), 1u);
 			EXPECT_EQ(sent[0].kind, 't');

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fs/Ai/AiTestWorld.h"
+#include "Fs/BattleRoster.h"
 #include "Fs/Objects/ObjectMOB.h"
 #include "Fs/TestObjects.h"
 #include "World/View/MinimapAlerts.h"
@@ -471,6 +472,24 @@ TEST_F(BUAI, HitRobotsAlertAndCallForHelp)
 	EXPECT_EQ(MinimapAlerts.lastAlert.pending, 0);
 	// The called robot, idle and without a target, backs off.
 	EXPECT_FALSE(closeBy->ai->orders.empty());
+}
+
+// The roster terms of a player's own entry: counter 'H' is the defence bonus, 'I' the
+// attack bonus, and other players' counters do not count.
+TEST_F(BUAI, RosterBonusesReadThePlayersCounters)
+{
+	BattleRoster = {};
+	BattleRoster.count = 2;
+	BattleRoster.players[0].id = static_cast<std::int32_t>(PLAYER);
+	BattleRoster.players[0].counters['H' - '9'] = 4;
+	BattleRoster.players[0].counters['I' - '9'] = 6;
+	BattleRoster.players[1].id = static_cast<std::int32_t>(OTHER_PLAYER);
+	BattleRoster.players[1].counters['H' - '9'] = 100;
+	BattleRoster.players[1].counters['I' - '9'] = 100;
+	EXPECT_EQ(RosterDefenceBonus(static_cast<std::int32_t>(PLAYER)), 4);
+	EXPECT_EQ(RosterAttackBonus(static_cast<std::int32_t>(PLAYER)), 6);
+	EXPECT_EQ(RosterDefenceBonus(12345), 0);
+	BattleRoster = {};
 }
 
 }  // namespace

@@ -116,8 +116,10 @@ protected:
 		object.z = static_cast<float>(cellY) * CELL_SIZE;
 	}
 
-	// A registered robot standing (stamped) on a fine cell; own robots get their AI.
-	static cObjectBU* AddRobot(std::int32_t id, std::int32_t cellX, std::int32_t cellY, std::uint32_t owner = PLAYER)
+	// A robot standing (stamped) on a fine cell, registered in the world list unless told
+	// otherwise (then the caller owns it); own robots get their AI.
+	static cObjectBU* AddRobot(std::int32_t id, std::int32_t cellX, std::int32_t cellY, std::uint32_t owner = PLAYER,
+		bool registered = true)
 	{
 		auto* robot = new cObjectBU();
 		robot->id = id;
@@ -140,7 +142,8 @@ protected:
 		robot->stampedCellX = cellX;
 		robot->stampedCellY = cellY;
 		StampFootprint(robot->unitFlags, cellX, cellY, true, robot->footprintWeight);
-		RegisterObject(robot);
+		if (registered)
+			RegisterObject(robot);
 		if (owner == PLAYER) {
 			robot->own = 1;
 			robot->ai = new cBUAI(robot);

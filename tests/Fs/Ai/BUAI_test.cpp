@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Fs/Ai/AiTestWorld.h"
 #include "Fs/BattleRoster.h"
 #include "Fs/Objects/ObjectMOB.h"
@@ -379,29 +381,44 @@ TEST_F(BUAI, TargetWeightsPreferAttackersAndTheLastTarget)
 	EXPECT_EQ(robot->ai->FindTarget(-1, -1), 0);
 }
 
-// A target that went away between two ticks is looked up again, found missing, and its
-// order dropped.
+// A target that went away between two ticks (its death gives it a wreck id; its removal
+// destroys it) is looked up again, found missing, and the attack dropped.
 TEST_F(BUAI, TargetsAreLookedUpEachTick)
 {
 	LoadOpenField(20);
 	SeeEverything(20);
-	cObjectBU* robot = AddRobot(110001, 10, 12);
-	cObjectBU* enemy = AddRobot(110002, 30, 12, OTHER_PLAYER);
-	robot->ai->aiValue = 3504;
-	robot->ai->QueueOrder(10009, 30, 12, 110002);
-	ASSERT_FALSE(robot->ai->orders.empty());
-	EXPECT_EQ(robot->ai->orders.back().type, AI_ATTACK_TARGET);
-	const int savedState = ScreenState;
-	ScreenState = SCREEN_BATTLE;
-	enemy->removed = 1;
-	UpdateObjects();
-	ScreenState = savedState;
-	ASSERT_EQ(FindObject(110002), nullptr);
-	robot->ai->orders.clear();
-	robot->ai->orders.push_back(AiOrder{AI_ATTACK_TARGET, 30, 12, 110002});
-	robot->ai->Update();
-	for (const AiOrder& order : robot->ai->orders)
-		EXPECT_NE(order.target, 110002);
+	for (const bool destroyed : {false, true}) {
+		SCOPED_TRACE(destroyed);
+		cObjectBU* enemy = AddRobot(110002, 14, 12, OTHER_PLAYER);
+		// The own robot stays out of the list, so that removing the enemy updates no other object.
+		std::unique_ptr<cObjectBU> robot(AddRobot(110001, 10, 12, PLAYER, false));
+		robot->ai->aiValue = 3504;
+		robot->ai->QueueOrder(10009, 14, 12, 110002);
+		ASSERT_FALSE(robot->ai->orders.empty());
+		EXPECT_EQ(robot->ai->orders.back().type, AI_ATTACK_TARGET);
+		if (destroyed) {
+			const int savedState = ScreenState;
+			ScreenState = SCREEN_BATTLE;
+			enemy->removed = 1;
+			UpdateObjects();
+			ScreenState = savedState;
+		} else {
+			enemy->id += 1000000;
+			enemy->dying = 1;
+		}
+		ASSERT_EQ(FindObject(110002), nullptr);
+		sent.clear();
+		robot->ai->nextFireTick = 0;
+		robot->ai->orders.clear();
+		robot->ai->orders.push_back(AiOrder{AI_ATTACK_TARGET, 14, 12, 110002});
+		robot->ai->orders.push_back(AiOrder{AI_FIRE_REQUEST, 14, 12, 110002});
+		for (int i = 0; i < 4; ++i)
+			robot->ai->Update();
+		EXPECT_TRUE(sent.empty());
+		for (const AiOrder& order : robot->ai->orders)
+			EXPECT_NE(order.target, 110002);
+		ClearWorld();
+	}
 }
 
 // A goal off the field is never read from the layers: just beyond the edge the nearest cell

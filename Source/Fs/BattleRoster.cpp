@@ -46,3 +46,67 @@ void MarkBattlePlayerLeft(std::int32_t id)
 	player->balloonShown = 1;
 	player->balloonTick = kr::world().tickCount();
 }
+
+// --- the roster sums the unit AI weighs targets by -----------------------------------------
+
+#include "Fs/Objects/ObjectList.h"
+
+namespace {
+
+std::int32_t Counter(const PLAYERINFO& entry, char code) { return entry.counters[code - '9']; }
+
+// Sums own(entry) over the player's own entries plus allied(entry) over the entries allied
+// with it.
+template <class Own, class Allied>
+std::int32_t RosterSum(std::int32_t player, Own own, Allied allied)
+{
+	std::int32_t sum = 0;
+	for (std::uint32_t i = 0; i < PlayerCount(); ++i) {
+		const PLAYERINFO& entry = BattleRoster.players[i];
+		if (entry.id == player)
+			sum += own(entry);
+		if (IsAllied(static_cast<std::uint32_t>(player), static_cast<std::uint32_t>(entry.id)))
+			sum += allied(entry);
+	}
+	return sum;
+}
+
+std::int32_t None(const PLAYERINFO&) { return 0; }
+
+}  // namespace
+
+std::int32_t RosterTeamBonus(std::int32_t kind, std::int32_t player)
+{
+	const char own = kind == 0 ? ':' : ';';
+	const char allied = kind == 0 ? 'A' : 'B';
+	return RosterSum(
+		player, [own](const PLAYERINFO& e) { return Counter(e, '9') + Counter(e, own); },
+		[allied](const PLAYERINFO& e) { return Counter(e, '@') + Counter(e, allied); });
+}
+
+std::int32_t RosterLevelBonus(std::int32_t player)
+{
+	return RosterSum(player, None, [](const PLAYERINFO& e) { return Counter(e, 'G'); });
+}
+
+std::int32_t RosterDefenceBonus(std::int32_t player)
+{
+	return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, 'H'); }, None);
+}
+
+std::int32_t RosterAttackBonus(std::int32_t player)
+{
+	return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, 'I'); }, None);
+}
+
+std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player)
+{
+	if (kind == -1)
+		return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, '?'); },
+			[](const PLAYERINFO& e) { return Counter(e, 'F'); });
+	if (kind == 0)
+		return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, '<') + Counter(e, '='); },
+			[](const PLAYERINFO& e) { return Counter(e, 'C') + Counter(e, 'D'); });
+	return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, '>'); },
+		[](const PLAYERINFO& e) { return Counter(e, 'E'); });
+}

@@ -41,3 +41,18 @@ PLAYERINFO* FindBattlePlayer(std::int32_t id);
 // The first player with the id shows its chat balloon from now (flag 1, tick now);
 // nothing when the id is not in the roster.
 void MarkBattlePlayerLeft(std::int32_t id);
+
+// --- the roster sums the unit AI weighs targets by -----------------------------------------
+// Sums of the counters the state messages set ('9' is counter 0, 'I' counter 16) over the
+// player's own entry and the entries allied with it (IsAllied).
+// kind 0: counters '9' + ':' of the player and '@' + 'A' of its allies; kind 1: '9' + ';'
+// and '@' + 'B'.
+std::int32_t RosterTeamBonus(std::int32_t kind, std::int32_t player);
+// Counter 'G' of the entries allied with the player.
+std::int32_t RosterLevelBonus(std::int32_t player);
+// Counter 'H' (defence) and counter 'I' (attack) of the player's own entries.
+std::int32_t RosterDefenceBonus(std::int32_t player);
+std::int32_t RosterAttackBonus(std::int32_t player);
+// kind -1: '?' of the player and 'F' of its allies; kind 0: '<' + '=' and 'C' + 'D';
+// kind 1: '>' and 'E'.
+std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player);

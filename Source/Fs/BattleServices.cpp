@@ -216,3 +216,7 @@ void AddToSelection(std::int32_t id)
 		}
 	}
 }
+
+// --- the unit AI's target rule ------------------------------------------------------------
+
+std::uint8_t BattleNoUnitTargets = 0;

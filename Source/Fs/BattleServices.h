@@ -115,3 +115,8 @@ bool RemoveFromSelection(std::int32_t id);
 // Least form until the selection comes with the battle: appends id to the 0-terminated
 // BattleState.selection (at most 30) unless it is there already or the selection is full.
 void AddToSelection(std::int32_t id);
+
+// --- the unit AI's target rule ------------------------------------------------------------
+// Set for battles in which robots and bases are no targets: the units' AI then picks only
+// monsters and stationary objects. Nothing sets it yet; it starts clear.
+extern std::uint8_t BattleNoUnitTargets;

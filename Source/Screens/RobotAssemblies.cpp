@@ -55,3 +55,7 @@ const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n)
 // --- bases: what the base's production checks of a design ---
 bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT] = {};
 bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT] = {};
+
+// --- what the unit AI's tower request sends -------------------------------------------------
+
+std::int32_t AssemblyBodyValue(std::int32_t) { return 0; }

@@ -61,3 +61,8 @@ const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n);
 // flags per design stand in until they do; they start clear.
 extern bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT];
 extern bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT];
+
+// --- what the unit AI's tower request sends -------------------------------------------------
+// The body value of design k (1 to 30) that a tower request carries. The designs do not
+// record their parts yet, so there is no body part to read it from: 0 until they do.
+std::int32_t AssemblyBodyValue(std::int32_t k);

@@ -98,4 +98,58 @@ public:
 	std::uint32_t nextMoveTick = 0;
 	std::uint32_t nextFireTick = 0;
 	std::int32_t aiValue = 0;  // 3504: never chooses targets by itself
+
+	// ---- the steps of a tick and what they share ----
+
+	// Rounded distance in fine cells from the robot's cell.
+	std::int32_t CellDistance(std::int32_t x, std::int32_t y) const;
+	// Rounded distance in fine cells between the world positions of the robot and target.
+	std::int32_t TargetDistance(const cObject& target) const;
+	// Arrived at (x, y): within tolerance + 2, or tolerance + 7 while blocked.
+	bool Arrived(std::int32_t x, std::int32_t y) const;
+	// Whether the robot may stand on the fine cell: inside the field and free of the frame,
+	// terrain blocks and the units of the robot's own movement class.
+	bool IsCellFree(std::int32_t x, std::int32_t y) const;
+	// The object to attack by the weights (near (x, y) when x is not -1), or 0.
+	std::int32_t FindTarget(std::int32_t x, std::int32_t y);
+	// The weight of one candidate from the own attack and defence scores; never below 30.
+	std::int64_t TargetWeight(const cObject& target, std::int64_t attackScore, std::int64_t defenceScore) const;
+	// Voice, minimap ping and camera jump point for an own robot under attack, at most once
+	// per 10 seconds for all robots together.
+	void RaiseAttackAlert();
+
+	// The three stages of a tick, each on the front entry; only under the lock.
+	void RunOrder(AiOrder order);
+	void RunPlan(AiOrder plan);
+	void RunRequest(AiOrder request);
+	// Plans from (sx, sy) toward (gx, gy) with the fine or the coarse finder; a ground robot
+	// whose goal lies in another region (or off the field) heads for the nearest cell of its
+	// own region instead, and nothing is planned when there is none within 15 cells.
+	void PlanPath(std::int32_t sx, std::int32_t sy, std::int32_t gx, std::int32_t gy, bool fine);
+
+	// The robot's own footprint off (false) or back on (true) the cell it was stamped on, so
+	// that the robot does not stand in its own way while cells are tested for it.
+	void OwnFootprint(bool on) const;
+	// Moves the robot's stamp to its current cell with the weight.
+	void Restamp(std::uint32_t weight) const;
+	void RestampMoving() const;
+	void RestampStanding() const;
+
+	// The layer both finders plan on (by the robot's unit flags).
+	std::int32_t layerIndex = 0;
+	// The last attack alert of any robot (ms tick; shared by all robots).
+	static std::uint32_t lastAlertTick;
+	static bool alerted;
 };
+
+// Where the unit AI's requests go: the battle request senders, unless a test points them at
+// recorders of its own. Main thread only.
+struct AiRequestSenders {
+	void (*moveOrder)(std::int32_t unit, std::int32_t x, std::int32_t y);
+	void (*targetOrder)(std::int32_t unit, char order, std::int32_t target, float x, float y, char mode);
+	void (*unitOrder)(std::int32_t unit, std::int32_t target, std::int32_t x, std::int32_t y, std::int32_t command,
+		char mode);
+};
+// Installs senders (every pointer set); null puts the battle request senders back.
+void SetAiRequestSenders(const AiRequestSenders* senders);
+const AiRequestSenders& AiSenders();

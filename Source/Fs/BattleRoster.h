@@ -41,3 +41,14 @@ PLAYERINFO* FindBattlePlayer(std::int32_t id);
 // The first player with the id shows its chat balloon from now (flag 1, tick now);
 // nothing when the id is not in the roster.
 void MarkBattlePlayerLeft(std::int32_t id);
+
+// --- the roster message's entries and the state-change counters (battle state messages) ---
+// Least forms until the roster Part lands with the battle screens.
+
+// A record whose id is in the roster replaces that entry; otherwise it is appended (a
+// 14th distinct player is not stored) and, with log set, "Team %d %s\n" (team, name) goes
+// into the replay header.
+void AddBattlePlayer(const PLAYERINFO& record, bool log);
+// Counter (subCode - '9') of the player := value for the sub-codes '9' to 'I'; the value,
+// or the roster's count when no entry has the id (or the sub-code is another one).
+std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value);

@@ -556,7 +556,7 @@ void FieldSceneCalls::LaunchMissile(std::uint32_t shooterId, std::int32_t count,
 	::LaunchMissile(shooterId, count, targetIds, x, z, y, weaponKind);
 }
 
-void FieldSceneCalls::PlaySound(std::uint32_t id, const float* position) { PlaySoundById(id, position); }
+void FieldSceneCalls::PlaySoundAt(std::uint32_t id, const float* position) { PlaySoundById(id, position); }
 
 cObject* FieldSceneCalls::SpawnTimedEffect(std::int32_t effectId, std::int32_t value, std::int32_t cellX,
 	std::int32_t cellY, std::int32_t kind, std::int32_t durationMs)
@@ -633,7 +633,7 @@ void OnMoveObject(const Payload& payload)
 		return;
 	if (mode == '"') {
 		const float at[3] = {static_cast<float>(cellX) * CELL_SIZE, JUMP_SOUND_HEIGHT, static_cast<float>(cellY) * CELL_SIZE};
-		Calls->PlaySound(JUMP_SOUND, at);
+		Calls->PlaySoundAt(JUMP_SOUND, at);
 	}
 	cObject* object = FindObject(id);
 	if (object == nullptr)
@@ -745,7 +745,7 @@ void OnTimedEffect(const Payload& payload)
 			energized->secondHitSound = durationMs - delayMs > LONG_EFFECT_MS ? 1 : 0;
 		if (kind == SHOCK_KIND) {
 			const float at[3] = {target->x, target->y, target->z};
-			Calls->PlaySound(SHOCK_SOUND, at);
+			Calls->PlaySoundAt(SHOCK_SOUND, at);
 		}
 		const std::int32_t now = static_cast<std::int32_t>(kr::world().tickCount());
 		const ActionHandler apply = ActionOf(&cObjectEnergized::ApplyStatusEffect);

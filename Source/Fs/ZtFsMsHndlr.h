@@ -51,7 +51,7 @@ public:
 	virtual void EnergizedState(cObject* object, std::int32_t code, std::int32_t value);
 	virtual void LaunchMissile(std::uint32_t shooterId, std::int32_t count, const std::uint32_t* targetIds, float x,
 		float z, float y, std::int32_t weaponKind);
-	virtual void PlaySound(std::uint32_t id, const float* position);
+	virtual void PlaySoundAt(std::uint32_t id, const float* position);
 	// A new effect object, registered and made a timed effect at a cell; the object, or
 	// null when none could be made.
 	virtual cObject* SpawnTimedEffect(std::int32_t effectId, std::int32_t value, std::int32_t cellX, std::int32_t cellY,

@@ -107,7 +107,7 @@ public:
 		missileTargets.assign(ids, ids + count);
 		log.push_back(F("missile %u %d %.3f %.3f %.3f %c", shooter, count, x, z, y, weapon));
 	}
-	void PlaySound(std::uint32_t id, const float* p) override
+	void PlaySoundAt(std::uint32_t id, const float* p) override
 	{
 		log.push_back(F("sound %u %.3f %.3f %.3f", id, p[0], p[1], p[2]));
 	}

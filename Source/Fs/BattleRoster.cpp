@@ -1,7 +1,9 @@
 #include "Fs/BattleRoster.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "Core/Data/CLString.h"
 #include "Core/Util/WorldCalls.h"
 
 BattleRosterState BattleRoster;
@@ -109,4 +111,37 @@ std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player)
 			[](const PLAYERINFO& e) { return Counter(e, 'C') + Counter(e, 'D'); });
 	return RosterSum(player, [](const PLAYERINFO& e) { return Counter(e, '>'); },
 		[](const PLAYERINFO& e) { return Counter(e, 'E'); });
+}
+
+// --- the roster message's entries and the state-change counters (battle state messages) ---
+
+void AddBattlePlayer(const PLAYERINFO& record, bool log)
+{
+	if (PLAYERINFO* existing = FindBattlePlayer(record.id)) {
+		*existing = record;
+		return;
+	}
+	if (PlayerCount() >= BattleRosterState::MAX_PLAYERS)
+		return;
+	PLAYERINFO& added = BattleRoster.players[PlayerCount()];
+	added = record;
+	// The record's texts are ended inside their fields, whatever the caller left there.
+	added.name[PLAYERINFO::NAME_BYTES - 1] = '\0';
+	added.title[PLAYERINFO::TITLE_BYTES - 1] = '\0';
+	added.balloonText[PLAYERINFO::BALLOON_BYTES - 1] = '\0';
+	BattleRoster.count = PlayerCount() + 1;
+	if (!log)
+		return;
+	char line[16 + PLAYERINFO::NAME_BYTES];
+	std::snprintf(line, sizeof line, "Team %d %s\n", static_cast<int>(added.team), added.name);
+	ReplayHeaderBuffer.Append(line);
+}
+
+std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value)
+{
+	PLAYERINFO* player = FindBattlePlayer(id);
+	if (player == nullptr || subCode < '9' || subCode >= '9' + static_cast<std::int32_t>(PLAYERINFO::COUNTERS))
+		return static_cast<std::int32_t>(PlayerCount());
+	player->counters[subCode - '9'] = value;
+	return value;
 }

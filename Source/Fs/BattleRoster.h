@@ -56,3 +56,14 @@ std::int32_t RosterAttackBonus(std::int32_t player);
 // kind -1: '?' of the player and 'F' of its allies; kind 0: '<' + '=' and 'C' + 'D';
 // kind 1: '>' and 'E'.
 std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player);
+
+// --- the roster message's entries and the state-change counters (battle state messages) ---
+// Least forms until the roster Part lands with the battle screens.
+
+// A record whose id is in the roster replaces that entry; otherwise it is appended (a
+// 14th distinct player is not stored) and, with log set, "Team %d %s\n" (team, name) goes
+// into the replay header.
+void AddBattlePlayer(const PLAYERINFO& record, bool log);
+// Counter (subCode - '9') of the player := value for the sub-codes '9' to 'I'; the value,
+// or the roster's count when no entry has the id (or the sub-code is another one).
+std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value);

@@ -1,8 +1,12 @@
 #include "Fs/BattleServices.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "Core/Data/TextTable.h"
 #include "Core/Shell/ShellTrace.h"
+#include "Core/Util/Formatter.h"
+#include "Net/Chat/SceneChatView.h"
 #include "Core/Util/KrSync.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleRoster.h"
@@ -220,3 +224,99 @@ void AddToSelection(std::int32_t id)
 // --- the unit AI's target rule ------------------------------------------------------------
 
 std::uint8_t BattleNoUnitTargets = 0;
+
+// --- the battle state messages' counters, alliance tables and results ----------------------
+
+std::int32_t StageEventCount = 0;
+std::int32_t AllianceMemberCount = 0;
+std::int32_t OwnTeamScore = 0;
+std::int32_t OtherTeamScore = 0;
+std::int32_t AvailableAmount = 0;
+BattleCounterValues BattleCounters;
+std::uint32_t BattleTimerBaseSeconds = 0;
+
+namespace {
+
+constexpr std::uint32_t ALLIANCE_TABLES = 11;
+constexpr std::uint32_t ALLIANCE_IDS = 110;
+constexpr std::uint32_t GRADE_SIX_SLOT = 1299;
+constexpr std::uint32_t GRADE_LETTER_SLOT = 1300;
+constexpr std::size_t GRADE_INDEX = 8;  // result 9
+
+std::int32_t* CounterSlot(std::int32_t code)
+{
+	for (std::uint32_t i = 0; i < BattleCounterValues::COUNT; ++i) {
+		if (BattleCounterValues::CODES[i] == code)
+			return &BattleCounters.values[i];
+	}
+	return nullptr;
+}
+
+bool SameName(const char* a, const char* b) { return std::strncmp(a, b, RESULTINFO::NAME_BYTES) == 0; }
+
+}  // namespace
+
+std::int32_t BattleCounterValues::Of(char code) const
+{
+	for (std::uint32_t i = 0; i < COUNT; ++i) {
+		if (CODES[i] == code)
+			return values[i];
+	}
+	return 0;
+}
+
+void SetAllianceTable(std::int32_t table, const std::int32_t (&ids)[110])
+{
+	if (table < 0 || static_cast<std::uint32_t>(table) >= ALLIANCE_TABLES)
+		return;
+	std::memcpy(BattleState.allianceTables[table], ids, sizeof ids);
+	for (std::uint32_t i = 0; i < ALLIANCE_IDS && ids[i] != 0; ++i) {
+		if (static_cast<std::uint32_t>(ids[i]) == LocalPlayerId) {
+			LocalAlliance = table;
+			return;
+		}
+	}
+}
+
+std::int32_t SetBattleCounter(std::int32_t subCode, std::int32_t value)
+{
+	if (std::int32_t* slot = CounterSlot(subCode)) {
+		*slot = value;
+	} else if (subCode == '/') {
+		BattleTimerBaseSeconds = static_cast<std::uint32_t>(value);
+		BattleTimerStartTick = kr::world().tickCount();
+		BattleTimerShown = 1;
+		BattleTimerRunning = 1;
+	} else if (subCode == '\'') {
+		AvailableAmount = value;
+	}
+	return 1;
+}
+
+void DisplayResult::AddRecord(const RESULTINFO& record)
+{
+	if (!records)
+		records = std::make_unique<RESULTINFO[]>(MAX_RECORDS);
+	RESULTINFO copy = record;
+	copy.name[RESULTINFO::NAME_BYTES - 1] = '\0';
+	for (std::uint32_t i = 0; i < recordCount && i < MAX_RECORDS; ++i) {
+		if (SameName(records[i].name, copy.name)) {
+			records[i] = copy;
+			return;
+		}
+	}
+	if (recordCount >= MAX_RECORDS)
+		return;
+	const std::int32_t grade = copy.results[GRADE_INDEX];
+	const std::string_view own = OwnNickname.Plain();
+	if (grade >= 1 && grade <= 6 && own.size() < RESULTINFO::NAME_BYTES && own == std::string_view(copy.name)) {
+		if (grade == 6) {
+			SceneChatView::AddMessage('&', nullptr, GameTextTable.Text(GRADE_SIX_SLOT));
+		} else {
+			static const char LETTERS[] = "SABCD";
+			const auto text = kr::format(GameTextTable.Text(GRADE_LETTER_SLOT), kr::RangeA(LETTERS + grade - 1, 1));
+			SceneChatView::AddMessage('&', nullptr, text.Range());
+		}
+	}
+	records[recordCount++] = copy;
+}

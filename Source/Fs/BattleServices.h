@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Core/Util/KrRange.h"
@@ -66,11 +67,21 @@ bool HandleBattleInput(UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- the battle result scene ------------------------------------------------------------
 
+struct RESULTINFO;  // one player's result (the battle state messages' block below)
 class DisplayResult : public Scene<DisplayResult, 2> {
 public:
 	DisplayResult() = default;
 	// Forgets itself when deleted by the registry.
 	~DisplayResult() override;
+
+	// --- the result records (battle state messages) ---
+	static constexpr std::uint32_t MAX_RECORDS = 12;
+	// A record whose name is held replaces that one; otherwise it is appended (nothing when
+	// 12 are held) and, when it is the own nickname's with a grade of 1 to 6, the result is
+	// announced in the chat.
+	void AddRecord(const RESULTINFO& record);
+	std::unique_ptr<RESULTINFO[]> records;  // MAX_RECORDS slots, made with the first record
+	std::uint32_t recordCount = 0;
 };
 // The result scene, made once and kept here (null when none).
 extern DisplayResult* TheDisplayResult;
@@ -120,3 +131,44 @@ void AddToSelection(std::int32_t id);
 // Set for battles in which robots and bases are no targets: the units' AI then picks only
 // monsters and stationary objects. Nothing sets it yet; it starts clear.
 extern std::uint8_t BattleNoUnitTargets;
+
+// --- the battle state messages' counters, alliance tables and results ----------------------
+// Least forms until the battle clock, the selection and the result scene land: they keep
+// what the messages set.
+
+// One player's battle result: the CP949 name and the 23 result numbers in message order
+// (result 9, index 8, is the grade 1..6).
+struct RESULTINFO {
+	static constexpr std::uint32_t RESULTS = 23;
+	static constexpr std::uint32_t NAME_BYTES = 48;  // at most 20 and a NUL
+	char name[NAME_BYTES];
+	std::int32_t results[RESULTS];
+};
+static_assert(sizeof(RESULTINFO) == 140, "a result record keeps its size");
+
+// State changes of sub-code ',' since the last alliance message.
+extern std::int32_t StageEventCount;
+// The member count of the last alliance message.
+extern std::int32_t AllianceMemberCount;
+// The team values of the team-score message: the local alliance's and the other side's.
+extern std::int32_t OwnTeamScore;
+extern std::int32_t OtherTeamScore;
+// The local player's amount, compared by the command buttons with their costs.
+extern std::int32_t AvailableAmount;
+// The values of the counter sub-codes '*', '+', ',', '-', '.', '0', '5', '6', '7', '8'.
+struct BattleCounterValues {
+	static constexpr char CODES[] = "*+,-.05678";
+	static constexpr std::uint32_t COUNT = sizeof CODES - 1;
+	std::int32_t values[COUNT] = {};
+	// The value of a counter code; 0 for another code.
+	std::int32_t Of(char code) const;
+};
+extern BattleCounterValues BattleCounters;
+extern std::uint32_t BattleTimerBaseSeconds;
+
+// Copies the 110 ids into alliance table `table` (0..10; another index does nothing); when
+// the local player stands among its ids (up to the first 0), LocalAlliance := table.
+void SetAllianceTable(std::int32_t table, const std::int32_t (&ids)[110]);
+// A counter sub-code stores value; '/' sets the battle time to value seconds, shown and
+// counting; '\'' stores AvailableAmount; other sub-codes do nothing. Always 1.
+std::int32_t SetBattleCounter(std::int32_t subCode, std::int32_t value);

@@ -13,11 +13,11 @@ Server messages (payload layouts):
                   N2(weapon + 1) N2(focus) N2(attack) char(max range) char(min range)
                   N2(attack period); kind 5 (a base form): N2(base model + 1) for the first,
                   second, third, fifth, fourth and sixth model in that byte order, style,
-                  target class and special kind (one raw byte each), N4(replaced id);
+                  target class and special kind (each char(its character code)), N4(replaced id);
                   any other kind: the base values N3(hit points) N2(attack) char(defence)
                   N2(attack period) char(max range) char(min range) N2(speed) char(sight),
                   the bonus values in the same order as N3 / N2 of value + 4000, style,
-                  target class, special kind (raw bytes), char(rank) and, when given, the
+                  target class, special kind (char(character code) each), char(rank) and, when given, the
                   extra part models char(1) char(2) char(3) N2(4), then the form code (a raw
                   byte)
     base 'O'      N4(id) N4(owner) char(L) name N3(cell x) N3(cell y), N2(model + 1) for the
@@ -79,6 +79,14 @@ def raw(member, value):
     return value.encode("ascii")
 
 
+def code(member, value):
+    """A one-character text sent as its character code in one digit (' ' goes as char(32)),
+    as the spawn's style, target class and special kind are read."""
+    if not isinstance(value, str) or len(value) != 1 or not 0 <= ord(value) < 95:
+        raise ValueError("%s %r: one character below code 95" % (member, value))
+    return char(member, ord(value))
+
+
 def model(member, value):
     """A part or base model: -1 for none, sent plus 1 as two digits."""
     return number(member, value, 2, low=-1)
@@ -133,7 +141,7 @@ def spawn(entry):
         if not isinstance(models, list) or len(models) != 6:
             raise ValueError("base_models %r: six models (-1 for none)" % (models,))
         out += b"".join(model("base_models %d" % i, models[i]) for i in BASE_MODEL_ORDER)
-        out += raw("style", e("style", " ")) + raw("target_class", e("target_class", " ")) + raw("special", e("special", " "))
+        out += code("style", e("style", " ")) + code("target_class", e("target_class", " ")) + code("special", e("special", " "))
         return out + number("replaced", e("replaced", 0), 4)
     totals = {stat: e(stat, 0) for stat in ROBOT_STATS}
     totals["hit_points"] = hit_points
@@ -148,7 +156,7 @@ def spawn(entry):
         out += char(member, base[stat]) if width == "c" else number(member, base[stat], width)
     for stat, width in zip(ROBOT_STATS, BONUS_WIDTHS):
         out += number("bonus." + stat, bonus.get(stat, 0), width, low=-BONUS_OFFSET)
-    out += raw("style", e("style", " ")) + raw("target_class", e("target_class", " ")) + raw("special", e("special", " "))
+    out += code("style", e("style", " ")) + code("target_class", e("target_class", " ")) + code("special", e("special", " "))
     out += char("rank", e("rank", 0))
     extras = e("extras")
     if extras is not None:
@@ -227,8 +235,18 @@ def status(entry):
             + number("duration", e("duration", 0), 4))
 
 
+def alliance(entry):
+    """'3': one alliance table, "table" (0..10), with its "players" (at most 110 ids)."""
+    e = entry.get
+    players = e("players", [])
+    if not isinstance(players, list) or len(players) > 110:
+        raise ValueError("write \"players\" as a list of at most 110 player ids")
+    return (b"3" + char("table", e("table", 0)) + char("players", len(players))
+            + b"".join(number("players", p, 4) for p in players))
+
+
 MESSAGES = {"spawn": spawn, "base": base, "move": move, "attack": attack, "state": state, "remove": remove,
-            "status": status}
+            "status": status, "alliance": alliance}
 
 
 def payload(entry):

@@ -925,7 +925,7 @@ ROBOT_WIRE = (b"%" + OWN_WIRE + b"   '" b"   !" b"#Own"
               b" !" b' "' b" #" b"*Q" b" 4" b"&" b" " b"!%"             # parts .. attack period
               b" !%" b" 4" b"%" b"!%" b"&" b" " b" >" b"("               # base values
               b" J*" + b"J*" * 7 +                                         # bonus values (0 + 4000)
-              b"!" b" " b" " b" ")                                         # style, class, special, rank
+              b"A" b"@" b"@" b" ")                                         # style, class, special (char of the code), rank
 BATTLE_WIRE = [
     ({"message": "move", "id": OWN, "cell": [7, 40]}, b"&" + OWN_WIRE + b"  '" b"  H" b"    " b"!"),
     ({"message": "move", "id": OWN, "cell": [95, 1], "mode": '"'}, b"&" + OWN_WIRE + b" ! " b"  !" b"    " b'"'),
@@ -994,10 +994,10 @@ def check_battle(folder):
         check(got == wire, "%s gives %r, expected %r" % (entry, got, wire))
     # The offsets of the robot spawn: k = 14 + the name's length.
     k = 14 + 3
-    check(ROBOT_WIRE[k + 28:k + 30] == fp.enc(999, 2) and ROBOT_WIRE[k + 66:k + 67] == b"!" and len(ROBOT_WIRE) == k + 70,
+    check(ROBOT_WIRE[k + 28:k + 30] == fp.enc(999, 2) and ROBOT_WIRE[k + 66:k + 67] == b"A" and len(ROBOT_WIRE) == k + 70,
           "the robot spawn's offsets")
     tower = bm.payload(dict(ROBOT, kind=5, base_models=[0, 1, 2, 3, 4, 5], replaced=OWN))
-    check(tower[k] == 5 + 32 and tower[k + 36:k + 48] == b' ! " # % $ &' and tower[k + 48:k + 51] == b"!  "
+    check(tower[k] == 5 + 32 and tower[k + 36:k + 48] == b' ! " # % $ &' and tower[k + 48:k + 51] == b"A@@"
           and tower[k + 51:] == OWN_WIRE, "the tower spawn %r" % tower)
     check(bm.battle_start({"map": "demo", "player": 7, "mode": 3, "flags": [True, False]})
           == b" #" b"   '" b"$demo" b"#" b" " b"! ", "the battle start")

@@ -208,10 +208,15 @@ def box_skin(colour, side=16):
     return bmp24(side, side, pixel)
 
 
+BLANK_SPRITE = "blank.bmp"
+
+
 def demo(folder):
     import demo_data  # the box model of the demo map's props
     os.makedirs(folder, exist_ok=True)
-    write_file(os.path.join(folder, "gxdesc.ini"), write_ini(file_names(DEMO_MODELS), DEMO_SECTIONS))
+    fillers = [Section(filler_name(i), ["name=" + BLANK_SPRITE, "size=0.1", "blend=one-one"])
+               for i in range(MODEL_COUNT) if i not in DEMO_MODELS]
+    write_file(os.path.join(folder, "gxdesc.ini"), write_ini(file_names(DEMO_MODELS), DEMO_SECTIONS + fillers))
     for name, part in DEMO_PARTS.items():
         write_file(os.path.join(folder, name), write_xfi(part))
     for name in DEMO_MODELS.values():
@@ -222,6 +227,9 @@ def demo(folder):
             write_file(os.path.join(folder, name), demo_data.box_model(name, size, skin))
         else:
             write_file(os.path.join(folder, name), sprite_sheet())
+    # The ids the demo has no model of are tiny additive sprites of one black picture, drawn
+    # as nothing, so that a battle effect naming one of them loads quietly.
+    write_file(os.path.join(folder, BLANK_SPRITE), bmp24(8, 8, lambda x, y: (0, 0, 0)))
 
 
 def main(argv):

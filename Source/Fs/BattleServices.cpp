@@ -10,6 +10,7 @@
 #include "Core/Util/KrSync.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleRoster.h"
+#include "Fs/Objects/ObjectBU.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenState.h"
 // field entry: the map catalogue, the field load, the camera and the battle screen
@@ -103,10 +104,28 @@ void ResetBattleSelection()
 	ClearBattleState();
 }
 
-bool HandleBattleInput(UINT, WPARAM, LPARAM)
+// Least form until the battle input comes: a right click on the field or the minimap sends
+// the selected robots to the point (at the object under it, when one is).
+bool HandleBattleInput(UINT message, WPARAM, LPARAM lParam)
 {
 	TraceShellStep("HandleBattleInput");
-	return false;
+	if (ScreenState != SCREEN_BATTLE || message != WM_RBUTTONUP)
+		return false;
+	const std::int32_t x = static_cast<std::int16_t>(LOWORD(lParam));
+	const std::int32_t y = static_cast<std::int16_t>(HIWORD(lParam));
+	PickResult pick;
+	pick.PickRect(x, y, x, y);
+	if ((pick.flags & PickResult::PICKED_POINT) == 0)
+		return false;
+	const std::int32_t target = (pick.flags & PickResult::PICKED_OBJECTS) != 0 && !pick.hits.IsEmpty() ? pick.hits[0]->id : 0;
+	const auto cellX = static_cast<std::int32_t>(pick.point[0]);
+	const auto cellY = static_cast<std::int32_t>(pick.point[2]);
+	constexpr int MAX_SELECTED = 30;
+	for (int i = 0; i < MAX_SELECTED && BattleState.selection[i] != 0; ++i) {
+		if (auto* robot = dynamic_cast<cObjectBU*>(FindObject(BattleState.selection[i])))
+			robot->IssueCommandAt(cellX, cellY, target);
+	}
+	return true;
 }
 
 DisplayResult::~DisplayResult()

@@ -87,9 +87,11 @@ public:
 		robot->SetHealth(800);
 	}
 
-	// The player's robot fires the next attack every few seconds.
+	// Both run the update of an object with hit points (the hit blink ends there); the
+	// player's robot fires the next attack every few seconds.
 	void Update() override
 	{
+		cObjectEnergized::Update();
 		if (id != SHOOTER_ID)
 			return;
 		const DWORD now = GetTickCount();

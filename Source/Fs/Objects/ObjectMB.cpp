@@ -75,7 +75,6 @@ constexpr std::uint32_t PLAYER_OWNER_LAST = 110001;
 constexpr float BASE_SELECTION_RADIUS = 5.0f;
 constexpr std::int32_t BLOB_SHADOW_QUALITY = 2;
 constexpr std::int32_t FOCUS_MARKER = 999;
-constexpr std::int32_t MAX_SELECTION = 30;
 
 // FaceTo: the aim's vertical part per unit of height, the snap threshold and the turn rates.
 constexpr float FACE_HEIGHT_FACTOR = -0.33333334f;
@@ -97,20 +96,6 @@ BaseOutputCalls& Outputs()
 std::uint32_t Now() { return kr::world().tickCount(); }
 
 bool InBaseRange(std::int32_t id) { return id >= BASE_ID_FIRST && id <= BASE_ID_LAST; }
-
-void AddToSelection(std::int32_t id)
-{
-	std::int32_t* selection = BattleState.selection;
-	for (std::int32_t i = 0; i < MAX_SELECTION; ++i) {
-		if (selection[i] == id)
-			return;
-		if (selection[i] == 0) {
-			selection[i] = id;
-			selection[i + 1] = 0;
-			return;
-		}
-	}
-}
 
 // Puts the owner's guild mark on the base's flag texture.
 void PutGuildMarkOnFlag(cVisual& visual, std::uint32_t owner)

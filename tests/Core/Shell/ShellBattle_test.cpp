@@ -33,7 +33,7 @@ using testing_support::RgbPixel;
 // What tools/battle_game_server.json scripts: the player, the units, the timeline's length.
 constexpr int OWN_ROBOT = 110001;
 constexpr int ENEMY_ROBOT = 110002;
-constexpr int TIMELINE_ENTRIES = 23;
+constexpr int TIMELINE_ENTRIES = 25;
 constexpr int MAP_SIDE = 16;  // terrain cells of the demo map; three fine cells each
 // The order: the terrain cell north of the battle's wall (tools/demo_data.py: row 11,
 // columns 0 to 3), whose passability cell the minimap gives as (column x 3 + 1, row x 3 + 1).
@@ -185,16 +185,22 @@ TEST_F(Battle, TheScriptedBattleRunsAndTheOwnRobotWalksRoundTheWall)
 	{
 		const RgbImage image = Shot();
 		ASSERT_FALSE(image.rgb.empty());
+		// The field above the HUD's bottom panel; the void beyond the map's edge is black and
+		// left out (the robot stands near the west edge).
+		const int fieldBottom = image.height * 3 / 4 - 20;
 		int green = 0;
 		int orange = 0;
 		int looked = 0;
-		for (int y = 0; y < image.height; y += 2)
+		for (int y = 0; y < fieldBottom; y += 2)
 			for (int x = 0; x < image.width; x += 2) {
-				green += Green(image.At(x, y)) ? 1 : 0;
-				orange += Orange(image.At(x, y)) ? 1 : 0;
+				const RgbPixel p = image.At(x, y);
+				orange += Orange(p) ? 1 : 0;
+				if (p.r + p.g + p.b < 30)
+					continue;
+				green += Green(p) ? 1 : 0;
 				++looked;
 			}
-		EXPECT_GT(green * 5, looked) << green << " of " << looked;
+		EXPECT_GT(green * 3, looked) << green << " of " << looked;
 		EXPECT_GT(orange, 4) << "no robot on the terrain";
 	}
 

@@ -39,6 +39,9 @@ protected:
 		LocalPlayerId = LOCAL_PLAYER;
 		ScreenMode = 0;
 		std::memset(&BattleState, 0, sizeof BattleState);
+		// The local player stands alone in an alliance: the other players are enemies.
+		BattleState.allianceTables[1][0] = static_cast<std::int32_t>(LOCAL_PLAYER);
+		LocalAlliance = 1;
 		const struct {
 			std::int32_t id;
 			std::int32_t slot;

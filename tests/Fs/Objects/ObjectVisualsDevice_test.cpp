@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectMB.h"
 #include "Fs/Objects/ObjectMOB.h"
 #include "Fs/Objects/ObjectModels.h"
@@ -46,6 +48,10 @@ protected:
 		}
 		LocalPlayerId = ME;
 		ScreenState = SCREEN_BATTLE;
+		// The local player stands alone in an alliance: the other players are enemies.
+		std::memset(&BattleState, 0, sizeof BattleState);
+		BattleState.allianceTables[1][0] = static_cast<std::int32_t>(ME);
+		LocalAlliance = 1;
 	}
 	void TearDown() override
 	{

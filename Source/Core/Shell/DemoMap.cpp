@@ -87,11 +87,14 @@ public:
 		robot->SetHealth(800);
 	}
 
-	// Both run the update of an object with hit points (the hit blink ends there); the
-	// player's robot fires the next attack every few seconds.
+	// Both run the update of an object with hit points; practice shots leave no hit blink,
+	// so the robots keep their colours. The player's robot fires the next attack every few
+	// seconds.
 	void Update() override
 	{
 		cObjectEnergized::Update();
+		if (blinkFlag != 0)
+			EndBlink();
 		if (id != SHOOTER_ID)
 			return;
 		const DWORD now = GetTickCount();

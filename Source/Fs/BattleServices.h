@@ -2,8 +2,8 @@
 // What the other layers call of the battle: the world object list (Fs/Objects), entering
 // a field, the battle's window input, the battle result scene, the battle timer's
 // kill display, the battle input's per-battle values and the per-battle state blocks. The
-// object family, the HUD and the battle input come with the battle itself; until then these
-// keep the state the callers set and read.
+// battle input, the HUD, the roster's name tags and the result scene's pages come with the
+// battle screens; until then these keep the state the callers set and read.
 #include <windows.h>
 
 #include <cstdint>

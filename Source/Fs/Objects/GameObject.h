@@ -3,6 +3,8 @@
 // order, its timed actions, the object creation record the spawn messages fill, the class
 // of an object id and the animation state driver that every class shares.
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "Fs/CLinkedList.h"
 
@@ -196,6 +198,18 @@ char ObjectClassOf(std::int32_t id);
 struct AnimationState {
 	static void Set(cObject* object, std::int32_t state);
 };
+
+// A visual or effect for an object, or null when there is no storage for it (their storage
+// is aligned and has no nothrow form).
+template <class T, class... Args>
+T* TryNew(Args&&... args)
+{
+	try {
+		return new T(std::forward<Args>(args)...);
+	} catch (const std::bad_alloc&) {
+		return nullptr;
+	}
+}
 
 // The world position of a cell coordinate and a cell's centre offset.
 constexpr float CELL_SIZE = 0.8333333f;

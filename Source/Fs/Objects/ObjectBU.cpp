@@ -89,18 +89,6 @@ float UpgradeScaleOf(std::uint32_t unitFlags)
 	return 1.0f;
 }
 
-// A visual or effect, or null when there is no storage for it (their storage is aligned and
-// has no nothrow form).
-template <class T, class... Args>
-T* TryNew(Args&&... args)
-{
-	try {
-		return new T(std::forward<Args>(args)...);
-	} catch (const std::bad_alloc&) {
-		return nullptr;
-	}
-}
-
 void ShowHitPoints(cVisual& visual, std::int32_t hitPoints, std::int32_t maxHitPoints)
 {
 	visual.maxHealth = static_cast<float>(maxHitPoints);

@@ -8,6 +8,7 @@
 #include "Fs/Ai/BUAI.h"
 #include "Fs/BattleCommands.h"
 #include "Fs/Objects/ObjectBU.h"
+#include "Fs/Objects/ObjectModels.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Net/BattleRequests.h"
 #include "Screens/RobotAssemblies.h"
@@ -17,19 +18,9 @@
 namespace {
 
 constexpr std::int32_t TOWER_KIND = 5;
-constexpr std::int32_t KEEP_STYLE = -1;
 constexpr std::int32_t MAX_FIRE_WAIT_MS = 5000;
 constexpr std::int32_t FIRE_WAIT_MARGIN_MS = 100;
 constexpr float AIM_VERTICAL_SCALE = 0.33333334f;
-
-// The animation index of the weapon types 3000 to 3069 (KEEP_STYLE: the type keeps it).
-constexpr std::int32_t STYLE_OF_TYPE_3000[] = {33, 34, 35, 36, 37, 38, 39, 40, 41, 32, 32, 32, 42, 43, 44, 45, 46,
-	47, 48, 49, 50, 51, 52, 53, 54, 55, 56, KEEP_STYLE, 57, KEEP_STYLE, 58, 59, 32, 60, 61, 62, 63, 64, 65, 32, 73, 72,
-	74, 32, 67, 71, 32, 50, 52, 65, 48, 53, 61, 73, 80, 46, 42, 71, 37, 45, 51, 47, 35, 44, 80, 60, 63, 48, 52, 65};
-static_assert(sizeof STYLE_OF_TYPE_3000 / sizeof STYLE_OF_TYPE_3000[0] == 70, "types 3000 to 3069");
-// Types 3500 to 3505 and 8102 to 8107.
-constexpr std::int32_t STYLE_OF_TYPE_3500[] = {75, 76, 77, 66, 78, 79};
-constexpr std::int32_t STYLE_OF_TYPE_8102[] = {81, 82, 83, 84, 85, 86};
 
 // Special kinds whose special command is sent at once, aimed at the robot itself.
 bool IsSelfTargetedSpecial(std::int32_t specialKind)
@@ -77,13 +68,7 @@ void SetRobotOrderCalls(const RobotOrderCalls* calls) { installedOrderCalls = ca
 
 std::int32_t cObjectBU::StyleParameterOf(std::int32_t weaponType, std::int32_t current)
 {
-	std::int32_t style = 32;
-	if (weaponType >= 3000 && weaponType <= 3069)
-		style = STYLE_OF_TYPE_3000[weaponType - 3000];
-	else if (weaponType >= 3500 && weaponType <= 3505)
-		style = STYLE_OF_TYPE_3500[weaponType - 3500];
-	else if (weaponType >= 8102 && weaponType <= 8107)
-		style = STYLE_OF_TYPE_8102[weaponType - 8102];
+	const std::int32_t style = StyleOfWeaponType(weaponType);
 	return style == KEEP_STYLE ? current : style;
 }
 

@@ -175,12 +175,9 @@ void cObjectEffect::CopyFromSpawn(const SPAWNINFO& record)
 bool cObjectEffect::CreateVisual(std::int32_t variant, const SPAWNINFO& record)
 {
 	delete visual;
-	visual = nullptr;
-	try {
-		visual = new cVisual;
-	} catch (const std::bad_alloc&) {
+	visual = TryNew<cVisual>();
+	if (visual == nullptr)
 		return false;
-	}
 
 	const float p[4] = {x + CELL_CENTRE, y, z + CELL_CENTRE, 1.0f};
 	const float forward[4] = {0, 0, 1, 0};

@@ -120,12 +120,9 @@ bool cObjectEnergized::CreateVisual(std::int32_t, const SPAWNINFO&)
 {
 	const char objectClass = ObjectClassOf(id);
 	const bool unitLike = (classFlags & (OBJECT_ROBOT | OBJECT_MONSTER | OBJECT_BASE)) != 0 || objectClass == '&';
-	cVisual* made = nullptr;
-	try {
-		made = unitLike ? new cBUVisual : new cVisual;
-	} catch (const std::bad_alloc&) {
+	cVisual* made = unitLike ? TryNew<cBUVisual>() : TryNew<cVisual>();
+	if (made == nullptr)
 		return false;
-	}
 	delete visual;
 	visual = made;
 

@@ -234,12 +234,9 @@ bool cObjectMB::Init(const SPAWNINFO& spawn)
 
 bool cObjectMB::CreateVisual(std::int32_t, const SPAWNINFO& record)
 {
-	cBUVisual* made = nullptr;
-	try {
-		made = new cBUVisual;
-	} catch (const std::bad_alloc&) {
+	cBUVisual* made = TryNew<cBUVisual>();
+	if (made == nullptr)
 		return false;
-	}
 	delete visual;
 	visual = made;
 

@@ -193,12 +193,9 @@ bool cObjectMOB::Init(const SPAWNINFO& spawn)
 
 bool cObjectMOB::CreateVisual(std::int32_t, const SPAWNINFO& record)
 {
-	cBUVisual* made = nullptr;
-	try {
-		made = new cBUVisual;
-	} catch (const std::bad_alloc&) {
+	cBUVisual* made = TryNew<cBUVisual>();
+	if (made == nullptr)
 		return false;
-	}
 	delete visual;
 	visual = made;
 

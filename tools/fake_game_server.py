@@ -99,6 +99,7 @@ that unit to the requested cell ('&' mode '!'), logged as a "battle_answer" line
 A malformed scenario
 stops the fake before it listens, with a "bad_scenario" log line naming the member.
 """
+import contextlib
 import json
 import os
 import select
@@ -826,17 +827,11 @@ BAD_LOBBIES = [
 ]
 
 
-def check_lobby(folder):
-    """A client over a real socket: joins, then walks the lobby conversation, checking every
-    byte of every answer, the decoded log and that the password never shows in it."""
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    path = os.path.join(folder, "lobby.jsonl")
-    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": LOBBY,
-                "invitations": [LOBBY_INVITATION]}
-    invitation = None
+@contextlib.contextmanager
+def joined_client(port, scenario, path):
+    """The fake serving the scenario on the port, logging to path, and a client over a real
+    socket joined to it through both challenges up to the clock: yields the socket and the
+    reader of the next payload; closes the socket and waits for the fake afterwards."""
     server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
     server.start()
     conn = None
@@ -862,6 +857,25 @@ def check_lobby(folder):
         check(next_payload()[:1] == b"S", "challenge 'S'")
         conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
         check(next_payload()[:1] == b"U", "clock")
+        yield conn, next_payload
+    finally:
+        if conn:
+            conn.close()
+        server.join()
+
+
+def check_lobby(folder):
+    """A client over a real socket: joins, then walks the lobby conversation, checking every
+    byte of every answer, the decoded log and that the password never shows in it."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "lobby.jsonl")
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": LOBBY,
+                "invitations": [LOBBY_INVITATION]}
+    invitation = None
+    with joined_client(port, scenario, path) as (conn, next_payload):
         for step, (request, answers) in enumerate(CONVERSATION):
             if step == INVITED_STEP:
                 # Accepting the invitation: the client's join frame takes key, room and
@@ -877,10 +891,6 @@ def check_lobby(folder):
                 check(got == wire, "step %d answer %d: %r, expected %r" % (step, number, got, wire))
                 if got[:2] == b"B@":
                     invitation = got
-    finally:
-        if conn:
-            conn.close()
-        server.join()
     with open(path, encoding="utf-8") as f:
         text = f.read()
     check(SECRET not in text and SECRET.encode().hex() not in text, "the password is in the log")
@@ -1030,41 +1040,13 @@ def check_battle(folder):
               "timeline": [dict(BATTLE_WIRE[1][0], at=0.2),
                            dict(ROBOT, at=0.4)]}
     scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "battle": battle}
-    server = threading.Thread(target=serve, args=(Args(port), scenario, fp.Log(path)))
-    server.start()
-    conn = None
-    try:
-        for _ in range(100):
-            if os.path.exists(path) and "listening" in open(path).read():
-                break
-            time.sleep(0.05)
-        conn = socket.create_connection(("127.0.0.1", port), timeout=5)
-        cutter = fp.FrameCutter()
-        pending = []
-
-        def next_payload():
-            while not pending:
-                chunk = conn.recv(4096)
-                check(chunk, "the fake closed early")
-                pending.extend(payload for _, payload in cutter.feed(chunk))
-            return pending.pop(0)
-
-        check(next_payload()[:3] == b'"" ', "challenge")
-        token = fp.enc(fp.join_token_low_digit(77), 2)
-        conn.sendall(fp.frame(0x24, b"%" + fp.s(b"Nick") + b"    " + b" " + b"! " + b"  " + token) + b"\0")
-        check(next_payload()[:1] == b"S", "challenge 'S'")
-        conn.sendall(fp.frame(0x24, b"M" + fp.enc(5555 ^ fp.C["SERVER_CHALLENGE_XOR"], 5)) + b"\0")
-        check(next_payload()[:1] == b"U", "clock")
+    with joined_client(port, scenario, path) as (conn, next_payload):
         check(next_payload() == b" #" b"   '" b"$demo" b" " b" " b"  ", "battle start")
         check(next_payload() == BATTLE_WIRE[1][1], "the timeline's move")
         check(next_payload() == ROBOT_WIRE, "the timeline's spawn")
         for payload, _, _ in BATTLE_REQUESTS:
             conn.sendall(fp.frame(0x24, payload) + b"\0")
         check(next_payload() == bm.answer_move(BATTLE_REQUESTS[0][2]), "the move request's answer")
-    finally:
-        if conn:
-            conn.close()
-        server.join()
     lines = read_log(path)
     sent = [(line["what"], line["payload"]) for line in lines if line["event"] == "battle_sent"]
     check(sent == [("battle_start", bm.battle_start(battle).hex()), ("move", BATTLE_WIRE[1][1].hex()),

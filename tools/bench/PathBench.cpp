@@ -24,7 +24,7 @@ namespace {
 
 constexpr int SIDE = 128;  // terrain cells
 constexpr int SEARCHES = 2000;
-constexpr int ROUNDS = 7;
+constexpr int ROUNDS = 11;
 constexpr int RADIUS = 30;
 constexpr int PASSES = 50;
 
@@ -209,7 +209,12 @@ void Measure(const char* name, const PassabilityField& field, std::int32_t step,
 	QueryPerformanceFrequency(&frequency);
 	const std::int64_t finderMedian = Median(finderTicks) * 1000 / SEARCHES;
 	const std::int64_t textbookMedian = Median(textbookTicks) * 1000 / SEARCHES;
-	const std::int64_t ratioHundredths = textbookMedian > 0 ? finderMedian * 100 / textbookMedian : 0;
+	// The ratio is the median of the rounds' own ratios: each round times both searches back
+	// to back, so a slow spell of the machine weighs on both alike.
+	std::vector<std::int64_t> ratios;
+	for (int round = 0; round < ROUNDS; ++round)
+		ratios.push_back(textbookTicks[round] > 0 ? finderTicks[round] * 100 / textbookTicks[round] : 0);
+	const std::int64_t ratioHundredths = Median(ratios);
 	std::printf("%s: CAstarPFEX %s ms, textbook A* %s ms per 1000 searches; ratio %lld.%02lldx (steps %lld / %lld, paths %08X)\n", name,
 		Milliseconds(finderMedian, frequency.QuadPart).c_str(), Milliseconds(textbookMedian, frequency.QuadPart).c_str(),
 		static_cast<long long>(ratioHundredths / 100), static_cast<long long>(ratioHundredths % 100),

@@ -1,8 +1,11 @@
 #include "Fs/Path/CAstarPFEX.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -13,6 +16,8 @@ constexpr std::int32_t GROUND_FAR_BLOCKERS = 0xF00F;
 constexpr std::int32_t AIR_NEAR_BLOCKERS = 0xF0000F;
 constexpr std::int32_t FRAME = 0xF;
 constexpr float NO_COST = 100000.0f;
+// The cost of a cell not visited: never chosen as a parent.
+constexpr float UNVISITED = std::numeric_limits<float>::infinity();
 // The bonus of a step that changes direction: among equally long paths the one with more
 // turns wins, which keeps the robots off the walls' lines.
 constexpr float TURN_BONUS = 0.16f;
@@ -26,6 +31,18 @@ struct Offset {
 constexpr Offset NEIGHBOURS[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
 // The cost of the step from each neighbour: 1 straight, sqrt 2 diagonal.
 const float STEP_COSTS[8] = {DIAGONAL, 1.0f, DIAGONAL, 1.0f, 1.0f, DIAGONAL, 1.0f, DIAGONAL};
+// The turn bonus by the parent's own step direction (NO_STEP last: no bonus) and the
+// neighbour the parent is; the step from neighbour k has direction 7 - k.
+struct TurnBonuses {
+	float of[9][8];
+	constexpr TurnBonuses() : of{}
+	{
+		for (int parentStep = 0; parentStep < 8; ++parentStep)
+			for (int k = 0; k < 8; ++k)
+				of[parentStep][k] = parentStep != 7 - k ? TURN_BONUS : 0.0f;
+	}
+};
+constexpr TurnBonuses TURN_BONUSES;
 // The list is symmetric: neighbour 7 - k lies opposite neighbour k, so the step from
 // neighbour k to the cell has direction 7 - k.
 static_assert(NEIGHBOURS[0].x == -NEIGHBOURS[7].x && NEIGHBOURS[2].y == -NEIGHBOURS[5].y && NEIGHBOURS[3].y == -NEIGHBOURS[4].y);
@@ -49,14 +66,14 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 	passes = passLimit;
 	side = 2 * radius + 1;
 	const std::size_t entries = static_cast<std::size_t>(side + 2) * static_cast<std::size_t>(side + 2);
+	halfRadius = radius / 2;
 	state.assign(entries, 0);
+	reach.assign(entries, Reach{UNVISITED, NO_STEP});
 	nodeOf.assign(entries, -1);
-	cost.assign(entries, 0.0f);
-	stepOf.assign(entries, NO_STEP);
 	for (std::int32_t i = -1; i <= side; ++i) {
 		for (const std::int32_t border : {-1, side}) {
-			state[static_cast<std::size_t>(Index(i - radius, border - radius))] = KNOWN;
-			state[static_cast<std::size_t>(Index(border - radius, i - radius))] = KNOWN;
+			state[static_cast<std::size_t>(Index(i - radius, border - radius))] = KNOWN | BLOCKED;
+			state[static_cast<std::size_t>(Index(border - radius, i - radius))] = KNOWN | BLOCKED;
 		}
 	}
 	for (std::int32_t k = 0; k < 8; ++k)
@@ -66,15 +83,10 @@ void CAstarPFEX::Setup(const std::int32_t* layerCells, std::int32_t fineWidth, s
 	nodes.clear();
 	nodes.reserve(entries);
 	const std::int32_t largest = 8 * radius * radius;
-	roots.resize(static_cast<std::size_t>(largest) + 1);
+	scaledRoots.resize(static_cast<std::size_t>(largest) + 1);
 	for (std::int32_t n = 0; n <= largest; ++n)
-		roots[static_cast<std::size_t>(n)] = std::sqrt(static_cast<float>(n));
+		scaledRoots[static_cast<std::size_t>(n)] = 8.0f * std::sqrt(static_cast<float>(n));
 	path.clear();
-}
-
-float CAstarPFEX::Distance(std::int32_t x, std::int32_t y) const
-{
-	return roots[static_cast<std::size_t>((dx - x) * (dx - x) + (dy - y) * (dy - y))];
 }
 
 void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t goalX, std::int32_t goalY,
@@ -82,8 +94,10 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 {
 	path.clear();
 	// Forget the previous search: only the entries it touched are cleared.
-	for (const std::int32_t at : touched)
+	for (const std::int32_t at : touched) {
 		state[static_cast<std::size_t>(at)] = 0;
+		reach[static_cast<std::size_t>(at)].cost = UNVISITED;
+	}
 	touched.clear();
 	nodes.clear();
 	expansions = 0;
@@ -116,9 +130,8 @@ void CAstarPFEX::FindPath(std::int32_t fromX, std::int32_t fromY, std::int32_t g
 	nodes.push_back(AstarNode{});
 	const auto origin = static_cast<std::size_t>(Index(0, 0));
 	state[origin] = VISITED | KNOWN | OPEN;
+	reach[origin] = Reach{0.0f, NO_STEP};
 	nodeOf[origin] = 0;
-	cost[origin] = 0.0f;
-	stepOf[origin] = NO_STEP;
 	touched.push_back(Index(0, 0));
 	best = 0;
 	Expand(1, 2);
@@ -137,111 +150,7 @@ void CAstarPFEX::PopFront()
 		path.pop_front();
 }
 
-void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
-{
-	const auto fpasses = static_cast<float>(passes);
-	for (;;) {
-		const AstarNode& b = nodes[static_cast<std::size_t>(best)];
-		bestScore = 8.0f * Distance(b.x, b.y) + fpasses - b.g;
-		std::int32_t bestToGoal = Square32(b.x - dx) + Square32(b.y - dy);
-		const std::int32_t waveEnd = static_cast<std::int32_t>(nodes.size());
-		const std::int32_t waveBegin = waveEnd - waveSize;
-		std::int32_t made = 0;
-		// The wave newest first.
-		for (std::int32_t w = waveEnd - 1; w >= waveBegin; --w) {
-			const std::int32_t wx = nodes[static_cast<std::size_t>(w)].x;
-			const std::int32_t wy = nodes[static_cast<std::size_t>(w)].y;
-			const std::int32_t waveToGoal = Square32(wx - dx) + Square32(wy - dy);
-			const std::int32_t base = Index(wx, wy);
-			// x outer, y inner; the wave node itself is visited and left out.
-			for (std::int32_t k = 0; k < 8; ++k) {
-				const std::int32_t x = wx + NEIGHBOURS[k].x;
-				const std::int32_t y = wy + NEIGHBOURS[k].y;
-				const std::int32_t at = base + neighbourOffsets[k];
-				if ((state[static_cast<std::size_t>(at)] & VISITED) != 0 || !CachedPassable(x, y, at))
-					continue;
-				std::int32_t from = -1;
-				const AstarNode node = MakeNode(x, y, at, from);
-				const float score = 8.0f * Distance(x, y) + fpasses - node.g;
-				if (node.g > static_cast<float>(passLimit) || score > 3.0f * bestScore)
-					continue;
-				nodes.push_back(node);
-				const auto index = static_cast<std::int32_t>(nodes.size() - 1);
-				const auto entry = static_cast<std::size_t>(at);
-				state[entry] |= VISITED;
-				nodeOf[entry] = index;
-				cost[entry] = node.g;
-				stepOf[entry] = from >= 0 ? static_cast<std::uint8_t>(7 - from) : NO_STEP;
-				++made;
-				++expansions;
-				const std::int32_t toGoal = Square32(x - dx) + Square32(y - dy);
-				if (toGoal <= goalRadiusSquared) {
-					best = index;
-					return;
-				}
-				if (score < bestScore && waveToGoal < bestToGoal) {
-					best = index;
-					bestScore = score;
-					bestToGoal = toGoal;
-				}
-			}
-		}
-		if (passLimit >= passes || made == 0)
-			return;
-		++passLimit;
-		waveSize = made;
-	}
-}
-
-AstarNode CAstarPFEX::MakeNode(std::int32_t x, std::int32_t y, std::int32_t at, std::int32_t& from) const
-{
-	AstarNode made;
-	made.x = x;
-	made.y = y;
-	made.g = NO_COST;
-	made.parent = -1;
-	// Equal costs go to the neighbour nearer the goal; its distance is only worked out
-	// when a tie comes up, which is rare.
-	std::int32_t chosenToGoal = -1;
-	from = -1;
-	for (std::int32_t k = 0; k < 8; ++k) {
-		const auto v = static_cast<std::size_t>(at + neighbourOffsets[k]);
-		if ((state[v] & VISITED) == 0)
-			continue;
-		float c = cost[v] + STEP_COSTS[k];
-		const std::uint8_t parentStep = stepOf[v];
-		if (parentStep != NO_STEP && parentStep != 7 - k)
-			c = c - TURN_BONUS;
-		if (c < made.g) {
-			made.g = c;
-			from = k;
-			chosenToGoal = -1;
-		} else if (c == made.g && from >= 0) {
-			if (chosenToGoal < 0)
-				chosenToGoal = Square32(x + NEIGHBOURS[from].x - dx) + Square32(y + NEIGHBOURS[from].y - dy);
-			const std::int32_t toGoal = Square32(x + NEIGHBOURS[k].x - dx) + Square32(y + NEIGHBOURS[k].y - dy);
-			if (toGoal < chosenToGoal) {
-				from = k;
-				chosenToGoal = toGoal;
-			}
-		}
-	}
-	if (from >= 0)
-		made.parent = nodeOf[static_cast<std::size_t>(at + neighbourOffsets[from])];
-	return made;
-}
-
-bool CAstarPFEX::CachedPassable(std::int32_t x, std::int32_t y, std::int32_t at)
-{
-	std::uint8_t& bits = state[static_cast<std::size_t>(at)];
-	if ((bits & KNOWN) == 0) {
-		bits |= IsPassable(x, y) ? KNOWN | OPEN : KNOWN;
-		touched.push_back(at);
-	}
-	return (bits & OPEN) != 0;
-}
-
-bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const
+inline bool CAstarPFEX::PassableAt(std::int32_t x, std::int32_t y) const
 {
 	if (layer == nullptr)
 		return true;
@@ -249,13 +158,16 @@ bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const
 	const std::int32_t cy = step * y + startY;
 	if (cx < 0 || cy < 0 || cx >= width || cy >= height)
 		return false;
-	const bool near = nearFlag != 0 && std::abs(x) <= radius / 2 && std::abs(y) <= radius / 2;
+	const bool near = nearFlag != 0 && std::abs(x) <= halfRadius && std::abs(y) <= halfRadius;
 	if ((unitFlags & UNIT_GROUND) != 0) {
 		if (near)
 			return (Cell(cx, cy) & GROUND_NEAR_BLOCKERS) == 0;
-		return (Cell(cx, cy) & GROUND_FAR_BLOCKERS) == 0 || (Cell(cx - 1, cy) & GROUND_FAR_BLOCKERS) == 0
-			|| (Cell(cx, cy - 1) & GROUND_FAR_BLOCKERS) == 0 || (Cell(cx + 1, cy) & GROUND_FAR_BLOCKERS) == 0
-			|| (Cell(cx, cy + 1) & GROUND_FAR_BLOCKERS) == 0;
+		// The cell or one of its four neighbours; the frame makes them all readable.
+		const std::int32_t* const cell = layer + (cy + 1) * (width + 2) + cx + 1;
+		const std::int32_t row = width + 2;
+		return (cell[0] & GROUND_FAR_BLOCKERS) == 0 || (cell[-1] & GROUND_FAR_BLOCKERS) == 0
+			|| (cell[-row] & GROUND_FAR_BLOCKERS) == 0 || (cell[1] & GROUND_FAR_BLOCKERS) == 0
+			|| (cell[row] & GROUND_FAR_BLOCKERS) == 0;
 	}
 	if ((unitFlags & UNIT_AIR) != 0) {
 		if (near)
@@ -263,4 +175,132 @@ bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const
 		return (Cell(3 * (cx / 3) + 1, 3 * (cy / 3) + 1) & FRAME) == 0;
 	}
 	return false;
+}
+
+void CAstarPFEX::Expand(std::int32_t waveSize, std::int32_t passLimit)
+{
+	// Locals for everything the loops read: the state bytes written in them could alias any
+	// member, which would make the compiler read the members again after every write.
+	const auto fpasses = static_cast<float>(passes);
+	const float* const scaled = scaledRoots.data();
+	std::uint8_t* const states = state.data();
+	Reach* const reached = reach.data();
+	std::int32_t* const nodeAt = nodeOf.data();
+	const std::int32_t goalX = dx;
+	const std::int32_t goalY = dy;
+	const std::int32_t goalRadius = goalRadiusSquared;
+	std::int32_t offsets[8];
+	std::copy(std::begin(neighbourOffsets), std::end(neighbourOffsets), offsets);
+	// The pool holds every cell of the window, so it never grows while the loops run.
+	const AstarNode* const pool = nodes.data();
+	for (;;) {
+		const AstarNode& b = pool[best];
+		std::int32_t bestToGoal = Square32(b.x - goalX) + Square32(b.y - goalY);
+		bestScore = scaled[bestToGoal] + fpasses - b.g;
+		float scoreLimit = 3.0f * bestScore;
+		const auto passCost = static_cast<float>(passLimit);
+		const std::int32_t waveEnd = static_cast<std::int32_t>(nodes.size());
+		const std::int32_t waveBegin = waveEnd - waveSize;
+		std::int32_t made = 0;
+		// The wave newest first.
+		for (std::int32_t w = waveEnd - 1; w >= waveBegin; --w) {
+			const std::int32_t wx = pool[w].x;
+			const std::int32_t wy = pool[w].y;
+			const std::int32_t waveToGoal = Square32(wx - goalX) + Square32(wy - goalY);
+			const std::int32_t base = Index(wx, wy);
+			// The neighbours still to be tried, x outer, y inner (the wave node itself is
+			// visited and left out), found without a branch per neighbour: working on one
+			// changes no other's state.
+			const auto closed = [states, base, &offsets](std::int32_t n) {
+				return (states[base + offsets[n]] & (VISITED | BEHIND | BLOCKED)) != 0 ? 0u : 1u << n;
+			};
+			unsigned candidates = closed(0) | closed(1) | closed(2) | closed(3) | closed(4) | closed(5) | closed(6) | closed(7);
+			for (; candidates != 0; candidates &= candidates - 1) {
+				const std::int32_t k = std::countr_zero(candidates);
+				const std::int32_t at = base + offsets[k];
+				std::uint8_t bits = states[at];
+				const std::int32_t x = wx + NEIGHBOURS[k].x;
+				const std::int32_t y = wy + NEIGHBOURS[k].y;
+				if ((bits & KNOWN) == 0) {
+					bits |= PassableAt(x, y) ? KNOWN | OPEN : KNOWN | BLOCKED;
+					states[at] = bits;
+					touched.push_back(at);
+					if ((bits & BLOCKED) != 0)
+						continue;
+				}
+				// The cheapest step from a visited neighbour, written out for the eight (a loop
+				// keeps the costs in memory); a cell not visited costs infinity, so the minimum
+				// needs neither a test of the state nor a branch.
+				const auto stepCost = [reached, at, &offsets](std::int32_t n) {
+					const Reach& v = reached[at + offsets[n]];
+					return (v.cost + STEP_COSTS[n]) - TURN_BONUSES.of[v.step][n];
+				};
+				const float c0 = stepCost(0), c1 = stepCost(1), c2 = stepCost(2), c3 = stepCost(3);
+				const float c4 = stepCost(4), c5 = stepCost(5), c6 = stepCost(6), c7 = stepCost(7);
+				const float g = std::min(NO_COST, std::min(std::min(std::min(c0, c1), std::min(c2, c3)),
+					std::min(std::min(c4, c5), std::min(c6, c7))));
+				const unsigned cheapest = (c0 == g ? 1u : 0u) | (c1 == g ? 2u : 0u) | (c2 == g ? 4u : 0u)
+					| (c3 == g ? 8u : 0u) | (c4 == g ? 16u : 0u) | (c5 == g ? 32u : 0u) | (c6 == g ? 64u : 0u)
+					| (c7 == g ? 128u : 0u);
+				const std::int32_t toGoal = Square32(x - goalX) + Square32(y - goalY);
+				const float score = scaled[toGoal] + fpasses - g;
+				// The best score only falls and a cell's cost only falls as the wave grows, so a
+				// cell too far behind the best stays so for the rest of the search.
+				if (score > scoreLimit) {
+					states[at] = bits | BEHIND;
+					continue;
+				}
+				if (g > passCost)
+					continue;
+				std::int32_t from = -1;
+				if (cheapest != 0)
+					from = (cheapest & (cheapest - 1)) == 0 ? std::countr_zero(cheapest) : NearestToGoal(x, y, cheapest);
+				const std::int32_t parent = from >= 0 ? nodeAt[at + offsets[from]] : -1;
+				const auto index = static_cast<std::int32_t>(nodes.size());
+				nodes.push_back(AstarNode{x, y, g, parent});
+				states[at] = bits | VISITED;
+				nodeAt[at] = index;
+				reached[at] = Reach{g, from >= 0 ? static_cast<std::uint8_t>(7 - from) : NO_STEP};
+				++made;
+				if (toGoal <= goalRadius) {
+					expansions += made;
+					best = index;
+					return;
+				}
+				if (score < bestScore && waveToGoal < bestToGoal) {
+					best = index;
+					bestScore = score;
+					scoreLimit = 3.0f * bestScore;
+					bestToGoal = toGoal;
+				}
+			}
+		}
+		expansions += made;
+		if (passLimit >= passes || made == 0)
+			return;
+		++passLimit;
+		waveSize = made;
+	}
+}
+
+std::int32_t CAstarPFEX::NearestToGoal(std::int32_t x, std::int32_t y, unsigned neighbours) const
+{
+	// The first of them when as near.
+	std::int32_t chosen = -1;
+	std::int32_t chosenToGoal = 0;
+	for (std::int32_t k = 0; k < 8; ++k) {
+		if ((neighbours & (1u << k)) == 0)
+			continue;
+		const std::int32_t toGoal = Square32(x + NEIGHBOURS[k].x - dx) + Square32(y + NEIGHBOURS[k].y - dy);
+		if (chosen < 0 || toGoal < chosenToGoal) {
+			chosen = k;
+			chosenToGoal = toGoal;
+		}
+	}
+	return chosen;
+}
+
+bool CAstarPFEX::IsPassable(std::int32_t x, std::int32_t y) const
+{
+	return PassableAt(x, y);
 }

@@ -71,16 +71,19 @@ private:
 	static constexpr std::uint8_t VISITED = 1;
 	static constexpr std::uint8_t KNOWN = 2;  // passability asked in this search
 	static constexpr std::uint8_t OPEN = 4;   // and granted
+	static constexpr std::uint8_t BEHIND = 16;  // scored too far behind the best to be taken
+	static constexpr std::uint8_t BLOCKED = 32;  // asked and refused, or the border
 	// The step direction of a node without a parent.
 	static constexpr std::uint8_t NO_STEP = 8;
 	void Expand(std::int32_t waveSize, std::int32_t passLimit);
-	// at: the cell's table entry; from: the neighbour (0..7) the parent is, -1 for none.
-	AstarNode MakeNode(std::int32_t x, std::int32_t y, std::int32_t at, std::int32_t& from) const;
+	// IsPassable, inlined into the search.
+	bool PassableAt(std::int32_t x, std::int32_t y) const;
+	// Of the neighbours (bits 0..7) of window offset (x, y) that give it the same cheapest
+	// cost, the one nearest the goal.
+	std::int32_t NearestToGoal(std::int32_t x, std::int32_t y, unsigned neighbours) const;
 	// The table has a border one entry wide around the window, never visited and never
 	// passable, so that neighbour loops need no window test.
 	std::int32_t Index(std::int32_t x, std::int32_t y) const { return (y + radius + 1) * (side + 2) + radius + 1 + x; }
-	bool CachedPassable(std::int32_t x, std::int32_t y, std::int32_t at);
-	float Distance(std::int32_t x, std::int32_t y) const;
 	std::int32_t Cell(std::int32_t a, std::int32_t b) const { return layer[(b + 1) * (width + 2) + a + 1]; }
 
 	const std::int32_t* layer = nullptr;
@@ -93,13 +96,18 @@ private:
 	std::int32_t radius = 30;
 	std::int32_t passes = 50;
 	std::int32_t side = 61;
-	// The node table as parallel arrays, so that the tests of every neighbour read bytes: the
-	// state, and of a visited cell its node, cost and the direction (0..7) of the step from
-	// its parent.
+	// The node table, one entry per window cell in three arrays, so that what the loops read
+	// most stays in the first cache: the state bytes; of a visited cell its cost and the
+	// direction (0..7) of the step from its parent (a cell not visited has an infinite cost,
+	// so that choosing a parent needs no test of the state); and its node.
+	struct Reach {
+		float cost;
+		std::uint8_t step;
+	};
 	std::vector<std::uint8_t> state;
+	std::vector<Reach> reach;
 	std::vector<std::int32_t> nodeOf;
-	std::vector<float> cost;
-	std::vector<std::uint8_t> stepOf;
+	std::int32_t halfRadius = 15;  // units count as obstacles within this many steps
 	std::int32_t neighbourOffsets[8] = {};  // table steps to the eight neighbours
 	std::vector<std::int32_t> touched;  // table entries whose passability was asked
 	std::int32_t startX = 0;
@@ -113,6 +121,6 @@ private:
 	float bestScore = 0;
 	std::deque<PathPoint> path;
 	std::int32_t expansions = 0;
-	// sqrt of every squared distance a window can hold, so each score is one lookup.
-	std::vector<float> roots;
+	// 8 sqrt(n) of every squared distance n a window can hold, so each score is one lookup.
+	std::vector<float> scaledRoots;
 };

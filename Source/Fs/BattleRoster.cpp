@@ -145,3 +145,43 @@ std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int
 	player->counters[subCode - '9'] = value;
 	return value;
 }
+
+std::uint32_t RosterColourTable[ROSTER_COLOUR_COUNT] = {
+	0xFFFF3030, 0xFF3060FF, 0xFF30D030, 0xFFF0F030, 0xFFF030F0, 0xFF30F0F0, 0xFFF09030, 0xFFB0B0B0,
+};
+
+std::int32_t FindBattlePlayerColour(std::int32_t id)
+{
+	const PLAYERINFO* player = FindBattlePlayer(id);
+	return player != nullptr ? player->colourIndex : 0;
+}
+
+const char* FindBattlePlayerName(std::int32_t id)
+{
+	const PLAYERINFO* player = FindBattlePlayer(id);
+	return player != nullptr ? player->name : nullptr;
+}
+
+void CollectPresentTeams(std::uint8_t flags[8])
+{
+	for (int t = 0; t < 8; ++t)
+		flags[t] = 0;
+	const std::uint32_t count = BattleRoster.count < BattleRosterState::MAX_PLAYERS ? BattleRoster.count : BattleRosterState::MAX_PLAYERS;
+	for (std::uint32_t i = 0; i < count; ++i) {
+		const std::int32_t team = BattleRoster.players[i].team;
+		if (team >= 1 && team <= 8)
+			flags[team - 1] = 1;
+	}
+}
+
+std::int32_t CountPresentTeams()
+{
+	std::uint8_t flags[8];
+	CollectPresentTeams(flags);
+	std::int32_t n = 0;
+	for (std::uint8_t f : flags)
+		n += f;
+	return n;
+}
+
+void DrawNameTag(std::int32_t, std::int32_t, std::int32_t, bool) {}

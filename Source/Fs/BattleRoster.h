@@ -67,3 +67,17 @@ void AddBattlePlayer(const PLAYERINFO& record, bool log);
 // Counter (subCode - '9') of the player := value for the sub-codes '9' to 'I'; the value,
 // or the roster's count when no entry has the id (or the sub-code is another one).
 std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value);
+
+// --- what the object and robot visuals read of the roster ---------------------------------
+// ARGB per roster colour index.
+constexpr std::uint32_t ROSTER_COLOUR_COUNT = 8;
+extern std::uint32_t RosterColourTable[ROSTER_COLOUR_COUNT];
+// The roster colour index of a player; 0 when the id is not in the roster.
+std::int32_t FindBattlePlayerColour(std::int32_t id);
+// The roster name (CP949) of a player, or null when absent.
+const char* FindBattlePlayerName(std::int32_t id);
+// flags[t - 1] := 1 for every team t (1 to 8) that has a player in the roster, else 0.
+void CollectPresentTeams(std::uint8_t flags[8]);
+std::int32_t CountPresentTeams();
+// A unit's name tag (name, guild mark, grade, title) at a screen point.
+void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool full);

@@ -52,9 +52,3 @@ void ApplyLuckBonus(const STATUSINFO& record)
 	}
 	UserProfile.words[LUCK_WORD] = luck;
 }
-
-void StopBattleTimer()
-{
-	BattleTimerRunning = 0;
-	KillScoreShown = 0;
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The status record's way into the player's profile for the messages that report a
-// player's outcome and luck, and the battle timer's stop. Main thread only.
+// player's outcome and luck. Main thread only.
 #include "Fs/PlayerStatus.h"
 
 // Sets the profile's loaded flag and copies the record's words that are not -1 into the
@@ -10,5 +10,3 @@ void ApplyPlayerStatus(const STATUSINFO& record);
 // Sets the profile's loaded flag; when the record's word 10 is not -1 and differs from
 // the luck value, tells the difference as an information chat line and takes it.
 void ApplyLuckBonus(const STATUSINFO& record);
-// The battle timer stays shown but stops; the kill display goes off.
-void StopBattleTimer();

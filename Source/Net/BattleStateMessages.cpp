@@ -24,7 +24,6 @@ namespace {
 // Positions come as three base-95 digits in units of 1 / 1.2 world unit.
 constexpr float POSITION_UNIT = 0.8333333f;
 constexpr int ALLIANCE_TABLE_COUNT = 11;
-constexpr int ALLIANCE_IDS = 110;
 constexpr int MAX_TEAM = 8;
 constexpr int MAX_NAME = 20;
 constexpr int MAX_KILL_ENTRIES = 9;

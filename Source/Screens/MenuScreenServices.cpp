@@ -123,14 +123,6 @@ void ResetResourceShopSelection()
 	SelectedResourceIndex = 0;
 }
 
-void EnterGuildMap()
-{
-	TraceShellStep("EnterGuildMap");
-	ScreenState = SCREEN_GUILD_SQUARE;
-	ScreenMode = 0;
-	BuildBattleScreen();
-}
-
 bool CreateStatusBarButtons()
 {
 	const std::int32_t y = STATUS_BAR_Y + ClientSize.height - DESIGN_HEIGHT;

@@ -54,8 +54,6 @@ void ResetResourceShopSelection();
 extern std::int32_t UserInfoMode;
 // The status screen's selected row over the guild square (-1 none).
 extern std::int32_t StatusScreenSelection;
-// Enters the guild square: ScreenState 6, mode 0, and the battle screen's builder.
-void EnterGuildMap();
 // The status bar's twelve image buttons 20016..20027 of the guild square, and the guild
 // screen's six 20029..20034; each made and linked at the head of the widget list. False
 // when one cannot be made (the ones before it stay).

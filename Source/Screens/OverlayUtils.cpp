@@ -5,7 +5,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/Util/Formatter.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/BattleHud.h"
 #include "Fs/PlayerStatus.h"
 #include "Screens/ScreenState.h"
@@ -106,7 +106,7 @@ void DrawMessageBoxFrame()
 
 bool DragSelectInProgress()
 {
-	return ScreenState != SCREEN_GUILD_SQUARE && InputState.leftHeld && BattleTargetingMode == 0
+	return ScreenState != SCREEN_GUILD_SQUARE && InputState.leftHeld && TargetingMode == 0
 		&& SkillBoxDragging == 0;
 }
 

@@ -607,7 +607,7 @@ void BuildBattleScreen()
 	TraceShellStep("BuildBattleScreen");
 	CloseScreenScenes();
 	// A new battle starts with nothing selected and the timer's two counters at 0.
-	for (std::int32_t& id : BattleState.selection)
+	for (std::int32_t& id : SelectedIds)
 		id = 0;
 	KillScoreOwn = 0;
 	KillScoreOther = 0;

@@ -10,7 +10,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/TextConv.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
@@ -420,13 +420,13 @@ int RouteScreenMessage(UINT message, WPARAM wParam, LPARAM lParam)
 		break;
 	case WM_SYSKEYDOWN:
 	case WM_SYSKEYUP:
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		// F10 would open the window menu; no later stage sees it.
 		if (wParam == F10)
 			return 1;
 		break;
 	case WM_SYSCOMMAND:
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		// The close command asks first while logged in: the system menu opens as the exit
 		// question, whose Yes closes the window for good (WM_CLOSE, which is not asked).
 		if ((wParam & 0xFFF0) == SC_CLOSE && LoginState == LoggedIn) {

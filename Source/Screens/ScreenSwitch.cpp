@@ -3,6 +3,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/MusicPlayer.h"
 #include "Fs/ReplayRecorder.h"
+#include "Fs/Input/BattleInput.h"
 #include "Screens/MenuScreenServices.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"

@@ -66,7 +66,7 @@ struct Snapshot {
 	static Snapshot Take(const std::vector<std::string>& chat)
 	{
 		Snapshot s;
-		const auto* tables = &BattleState.allianceTables[0][0];
+		const auto* tables = &AllianceTables[0][0];
 		s.alliances.assign(tables, tables + 11 * 110);
 		s.localAlliance = LocalAlliance;
 		s.events = StageEventCount;
@@ -124,9 +124,9 @@ TEST_F(BattleStateTest, AllianceTables)
 	StageEventCount = 4;
 	OutOfField = 1;
 	Dispatch("3" + D(2) + D(3) + N(4, 4) + N(5, 4) + N(6, 4));
-	EXPECT_EQ(BattleState.allianceTables[2][0], 4);
-	EXPECT_EQ(BattleState.allianceTables[2][2], 6);
-	EXPECT_EQ(BattleState.allianceTables[2][3], 0);
+	EXPECT_EQ(AllianceTables[2][0], 4);
+	EXPECT_EQ(AllianceTables[2][2], 6);
+	EXPECT_EQ(AllianceTables[2][3], 0);
 	EXPECT_EQ(LocalAlliance, 2);
 	EXPECT_EQ(StageEventCount, 0);
 	EXPECT_EQ(AllianceMemberCount, 3);
@@ -134,14 +134,14 @@ TEST_F(BattleStateTest, AllianceTables)
 
 	// A table without the local player leaves the local alliance.
 	Dispatch("3" + D(4) + D(1) + N(9, 4));
-	EXPECT_EQ(BattleState.allianceTables[4][0], 9);
+	EXPECT_EQ(AllianceTables[4][0], 9);
 	EXPECT_EQ(LocalAlliance, 2);
 
 	// During playback the local alliance goes back to 0.
 	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
 	ReplayRecorder.state = ReplayRecorderState::RUNNING;
 	Dispatch("3" + D(1) + D(1) + N(5, 4));
-	EXPECT_EQ(BattleState.allianceTables[1][0], 5);
+	EXPECT_EQ(AllianceTables[1][0], 5);
 	EXPECT_EQ(LocalAlliance, 0);
 
 	// More than 110 members: only the resets.
@@ -151,7 +151,7 @@ TEST_F(BattleStateTest, AllianceTables)
 	EXPECT_EQ(StageEventCount, 0);
 	EXPECT_EQ(AllianceMemberCount, 111);
 	EXPECT_EQ(OutOfField, 0);
-	EXPECT_EQ(BattleState.allianceTables[6][0], 0);
+	EXPECT_EQ(AllianceTables[6][0], 0);
 }
 
 TEST_F(BattleStateTest, RosterEntries)

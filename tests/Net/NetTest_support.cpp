@@ -322,7 +322,7 @@ void ResetNetworkState()
 	KillScoreOther = 0;
 	KillScoreShown = 0;
 	BattleStartedFlag = 0;
-	BattleInput = BattleInputValues{};
+	ResetBattleInput();
 	CurrentFieldName.clear();
 }
 

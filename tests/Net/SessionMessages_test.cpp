@@ -242,7 +242,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	OpenWidget(20092);  // the room settings window: the field's mode becomes 2
 	ChatMode = 1;
 	KillScoreOwn = KillScoreOther = 5;
-	BattleInput.pendingOrderTarget = 9;
+	PointSkillTarget = 9;
 	ReplayLineBuffer.Reset();
 	ReplayLineBuffer.Append("old line\n");
 	Dispatch(BattleStart("map1", 3));
@@ -259,7 +259,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	EXPECT_EQ(KillScoreOther, 0);
 	EXPECT_EQ(KillScoreShown, 1);
 	EXPECT_EQ(ChatMode, 0);  // team chat off
-	EXPECT_EQ(BattleInput.pendingOrderTarget, -1);
+	EXPECT_EQ(PointSkillTarget, -1);
 	EXPECT_EQ(CurrentFieldName, L"map1");
 	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 	EXPECT_EQ(ScreenMode, 2);
@@ -419,7 +419,7 @@ TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle
 	ASSERT_TRUE(game.Accept());
 	Dispatch(BattleStart("map1", 0));
 	RegisterObject(NewTestObject(110001));
-	BattleState.selection[0] = 110001;
+	SelectedIds[0] = 110001;
 	CursorKind = 3;
 	world.tick += 700;
 	Dispatch("-O", PacketSource::GameServer);
@@ -429,7 +429,7 @@ TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle
 	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 700\n");
 	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
 	EXPECT_EQ(ObjectCount(), 0u);
-	EXPECT_EQ(BattleState.selection[0], 0);
+	EXPECT_EQ(SelectedIds[0], 0);
 	EXPECT_EQ(CursorKind, 0);
 
 	// Off the battle screens leaving only sends the request.

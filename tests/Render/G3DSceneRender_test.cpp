@@ -387,7 +387,7 @@ protected:
 		LocalPlayerId = OWN;
 		// The local player on a side of its own: without one every player counts as friendly.
 		LocalAlliance = 1;
-		BattleState.allianceTables[1][0] = OWN;
+		AllianceTables[1][0] = OWN;
 		field.width = 10;
 		field.height = 10;
 		field.seen.assign(100, 0);
@@ -404,7 +404,7 @@ protected:
 		field = G3DField();
 		LocalPlayerId = savedPlayer;
 		LocalAlliance = 0;
-		BattleState.allianceTables[1][0] = 0;
+		AllianceTables[1][0] = 0;
 	}
 
 	// An object of an id, owner and class flags at cell (cx, cz), with a visual there when

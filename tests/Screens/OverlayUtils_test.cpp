@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/BattleHud.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/OverlayUtils.h"
@@ -58,7 +58,7 @@ protected:
 		ScreenState = 0;
 		InputState = SharedInputState{};
 		MousePosition = {0, 0};
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		SkillBoxDragging = 0;
 		Render2DTest::TearDown();
 	}
@@ -111,7 +111,7 @@ TEST_F(OverlayDevice, TheDragRectangleIsDrawnOnlyForABoxSelection)
 		SCOPED_TRACE(c.what);
 		ScreenState = c.screen;
 		InputState.leftHeld = c.held;
-		BattleTargetingMode = c.targeting;
+		TargetingMode = c.targeting;
 		SkillBoxDragging = c.skillBox;
 		// Dragged up and to the left of the press point: the rectangle is the same.
 		InputState.leftPress = {400, 300};

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Core/Shell/GameWindow.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
@@ -106,7 +106,7 @@ protected:
 		JoinPasswordPending = 0;
 		RoomTitleFilter.Clear();
 		ItemSearchText.Clear();
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		ExitRequested = 0;
 		ClientSize = {1024, 768};
 		NoticeObject.Clear();
@@ -437,21 +437,21 @@ TEST_F(ScreenRoutingTest, OpenInputLinesTakeThePointerFirst)
 TEST_F(ScreenRoutingTest, F10StopsHereAndSystemKeysCancelTargeting)
 {
 	for (const UINT message : {WM_SYSKEYDOWN, WM_SYSKEYUP}) {
-		BattleTargetingMode = 2;
+		TargetingMode = 2;
 		EXPECT_EQ(Route(message, VK_F10), 1);
-		EXPECT_EQ(BattleTargetingMode, 0);
-		BattleTargetingMode = 1;
+		EXPECT_EQ(TargetingMode, 0);
+		TargetingMode = 1;
 		EXPECT_EQ(Route(message, 'A'), 0) << "other system keys go on";
-		EXPECT_EQ(BattleTargetingMode, 0);
+		EXPECT_EQ(TargetingMode, 0);
 	}
 }
 
 TEST_F(ScreenRoutingTest, TheCloseCommandAsksOnlyWhileLoggedIn)
 {
 	LoginState = NotGreeted;
-	BattleTargetingMode = 1;
+	TargetingMode = 1;
 	EXPECT_EQ(Route(WM_SYSCOMMAND, SC_CLOSE), 0);
-	EXPECT_EQ(BattleTargetingMode, 0);
+	EXPECT_EQ(TargetingMode, 0);
 	EXPECT_EQ(CConsole::Find(20054), nullptr);
 	LoginState = LoggedIn;
 	ClientSize = {1280, 1024};

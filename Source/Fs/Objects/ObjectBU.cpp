@@ -183,7 +183,7 @@ void cObjectBU::CopyFromSpawn(const SPAWNINFO& record)
 	name[n] = '\0';
 
 	own = owner == LocalPlayerId && IsRobotId(id) ? 1 : 0;
-	reserved = 0;
+	rallyPlacement = 0;
 	channelValue = 0;
 	requestMode = 35;
 	moving = 0;

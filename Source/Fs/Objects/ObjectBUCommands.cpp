@@ -6,7 +6,7 @@
 
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Ai/BUAI.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectModels.h"
 #include "Fs/Objects/ObjectList.h"
@@ -135,7 +135,7 @@ void cObjectBU::IssueCommand(std::int32_t command, std::int32_t x, std::int32_t 
 	if (command >= 10000 && command <= 10010) {
 		if (command == 10006 && IsSelfTargetedSpecial(specialKind)) {
 			RobotOrders().sendUnitOrder(id, id, 0, 0, specialKind, ' ');
-			BattleTargetingMode = 0;
+			TargetingMode = 0;
 			return;
 		}
 		if ((command == 10006 || command == 10008) && !HasPoint(x, y))

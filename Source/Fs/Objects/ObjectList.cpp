@@ -20,6 +20,9 @@
 #include "World/View/Camera.h"
 #include "World/Visual/Visual.h"
 
+std::int32_t AllianceTables[ALLIANCE_TABLES][ALLIANCE_IDS] = {};
+std::int32_t LocalAlliance = 0;
+
 namespace {
 
 kr::CriticalSection& ObjectListLock()
@@ -51,8 +54,7 @@ constexpr std::uint32_t LAST_NEUTRAL_CODE = 700005;
 // The server's own player id: a friend whenever the local side has allies.
 constexpr std::uint32_t SERVER_PLAYER_ID = 1025;
 
-constexpr std::int32_t ALLIANCE_TABLES = 11;
-constexpr std::int32_t ALLIANCE_TABLE_SIZE = 110;
+constexpr std::int32_t ALLIANCE_TABLE_SIZE = ALLIANCE_IDS;
 
 constexpr std::int32_t SELECTION_SCAN = 20;  // the target choice looks at the first 20 selected
 
@@ -94,7 +96,7 @@ bool TableHolds(std::int32_t table, std::uint32_t id)
 {
 	if (table < 0 || table >= ALLIANCE_TABLES)
 		return false;
-	for (std::int32_t member : BattleState.allianceTables[table]) {
+	for (std::int32_t member : AllianceTables[table]) {
 		if (member == 0)
 			return false;
 		if (static_cast<std::uint32_t>(member) == id)
@@ -301,7 +303,7 @@ bool IsFriendly(std::uint32_t ownerId)
 	if (TableHolds(LocalAlliance, ownerId))
 		return true;
 	return ownerId == SERVER_PLAYER_ID && LocalAlliance > 0 && LocalAlliance < ALLIANCE_TABLES
-		&& BattleState.allianceTables[LocalAlliance][0] != 0;
+		&& AllianceTables[LocalAlliance][0] != 0;
 }
 
 void ApplyTeamTint(cObject* object)
@@ -361,7 +363,7 @@ cObject* ChooseSelectionTarget(std::int32_t mode, std::int32_t code)
 	std::int32_t bestId = 0;
 	std::int64_t bestWeight = 0;
 	for (std::int32_t i = 0; i < SELECTION_SCAN; ++i) {
-		const std::int32_t id = BattleState.selection[i];
+		const std::int32_t id = SelectedIds[i];
 		if (id == 0)
 			break;
 		if (i == 0)

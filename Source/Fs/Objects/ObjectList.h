@@ -33,8 +33,12 @@ bool HasOwnBase();
 // Destroys the target marker (id 509998).
 void RemoveMarkerEffect();
 
-// Alliances: 11 tables of 110 player ids (0 ends a table) in BattleState.allianceTables,
-// and LocalAlliance, the table holding the local player (0 when none).
+// Alliances: 11 tables of 110 player ids (0 ends a table), and LocalAlliance, the table
+// holding the local player (0 when none); the alliance message fills them.
+constexpr std::int32_t ALLIANCE_TABLES = 11;
+constexpr std::int32_t ALLIANCE_IDS = 110;
+extern std::int32_t AllianceTables[ALLIANCE_TABLES][ALLIANCE_IDS];
+extern std::int32_t LocalAlliance;
 std::int32_t AllianceOf(std::uint32_t playerId);
 bool IsAllied(std::uint32_t a, std::uint32_t b);
 // The owner is on the local player's side.

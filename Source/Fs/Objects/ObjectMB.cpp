@@ -8,7 +8,7 @@
 #include "Core/Sound/VoiceSet.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Ai/BUAI.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/GuildMarks.h"
@@ -165,7 +165,7 @@ void cObjectMB::CopyFromSpawn(const SPAWNINFO& record)
 	for (int i = 0; i < 6; ++i)
 		baseModels[i] = record.baseModels[ORDER[i]];
 	attack = record.attack;
-	reserved = 0;
+	rallyPlacement = 0;
 	ResetAnimationFields();
 	removed = 0;
 	footprintWeight = FOOTPRINT_WEIGHT;
@@ -409,13 +409,13 @@ void cObjectMB::IssueCommand(std::int32_t command, std::int32_t, std::int32_t, s
 {
 	if (command == COMMAND_LIFT) {
 		Outputs().sendUnitOrder(id, id, 0, 0, LIFT_ORDER_CODE, LIFT_ORDER_MODE);
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		return;
 	}
 	if (!InBaseRange(id) || command < COMMAND_PRODUCE_FIRST || command > COMMAND_LAST)
 		return;
 	// The rally command arms the next ground click; every other command disarms it.
-	reserved = command == COMMAND_RALLY ? 1 : 0;
+	rallyPlacement = command == COMMAND_RALLY ? 1 : 0;
 
 	// Production of design n of the current set. n is checked against the allowed count
 	// before the designs are looked at: the rally and lift commands and 11012 are no design.

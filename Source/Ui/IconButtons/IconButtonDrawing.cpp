@@ -10,6 +10,8 @@
 #include "Core/Data/StringTable.h"
 #include "Core/Data/TextTable.h"
 #include "Fs/BattleHud.h"
+#include "Fs/Input/BattleInput.h"
+#include "Fs/Selection/Selection.h"
 #include "Fs/LocalForces.h"
 #include "Net/OwnMarkedObject.h"
 #include "Net/RoomState.h"
@@ -61,8 +63,6 @@ constexpr std::uint32_t POINT_DIGITS = 64;
 constexpr std::int32_t DIGIT_PITCH = 8;
 constexpr std::int32_t MAX_DIGITS = 3;
 
-constexpr const wchar_t* COMMAND_LABELS[COMMAND_LABEL_COUNT] = {L"(M)ove", L"(A)ttck", L"(F)move", L"(P)atrl",
-	L"(S)top", L"(H)old", L"spe(C)l", L"Groun(D)", L"Attack", L"(T)ower", L"(R)ally", L"(L)ift", L"(L)and"};
 enum CommandLabelIndex { GROUND = 7, ATTACK = 8, TOWER = 9, RALLY = 10, LIFT = 11, LAND = 12 };
 
 // The guild tooltips' texts: slots 547 to 556, then 340, 558 and 559.
@@ -337,7 +337,7 @@ private:
 
 kr::RangeW CommandLabel(std::int32_t i)
 {
-	return i >= 0 && i < COMMAND_LABEL_COUNT ? kr::RangeW(COMMAND_LABELS[i]) : kr::RangeW();
+	return i >= 0 && i < COMMAND_LABEL_COUNT ? kr::RangeW(CommandLabels[i]) : kr::RangeW();
 }
 
 IconPainter& DeviceIconPainter()

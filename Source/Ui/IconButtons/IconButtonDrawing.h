@@ -43,6 +43,5 @@ void DrawPressedLook(const CIconBttn& button, IconPainter& painter, std::int32_t
 // The guild buttons' tooltip number n (0 to 12) at the pointer; above 12 nothing.
 void DrawSmallTooltip(IconPainter& painter, std::int32_t n);
 
-// The battle command labels, in the order of the command label table.
-constexpr std::int32_t COMMAND_LABEL_COUNT = 13;
+// The battle command label i of CommandLabels (Fs/Selection); empty outside the table.
 kr::RangeW CommandLabel(std::int32_t i);

@@ -6,7 +6,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Sound/SoundSystemCalls.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/PlayerLevel.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/ChatInput.h"
@@ -100,7 +100,7 @@ bool ReleaseInBattle(std::int32_t id)
 		ExecuteCommand(id);
 		return true;
 	}
-	BattleTargetingMode = 0;
+	TargetingMode = 0;
 	return true;
 }
 

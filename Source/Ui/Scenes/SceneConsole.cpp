@@ -114,7 +114,7 @@ void DrawGuildSquare()
 std::int32_t CountSelected()
 {
 	std::int32_t n = 0;
-	while (n < SELECTION_LIMIT && BattleState.selection[n] != 0)
+	while (n < SELECTION_LIMIT && SelectedIds[n] != 0)
 		++n;
 	return n;
 }
@@ -240,7 +240,8 @@ void DrawBattleFrame()
 	DrawConsoleBar();
 	const std::uint32_t now = kr::world().tickCount();
 	UpdateUnitPanelMode(UnitPanel, PickHoldsForeignObject(), CountSelected(), Config.unitPortrait, now);
-	cUnitStateDisplay::Draw();
+	UnitStateDisplay.ChooseMode();
+	UnitStateDisplay.Draw();
 	DrawResourceBar(now);
 	UiSpriteSet.userInfoTime.Draw(0, 0, 1, 1, 255, 0, 0);
 	DrawIdleMeter(HudLayout::Item(HudItem::IdleMeterX), HudLayout::Item(HudItem::IdleMeterY));

@@ -108,7 +108,7 @@ void cBUVisual::DrawOverlay(std::uint32_t objectId, bool detailed)
 
 	if (ScreenState == SCREEN_GUILD_SQUARE) {
 		x = sx;
-	} else if (BarlessOverlay != 0) {
+	} else if (UnitOverlayHidden != 0) {
 		if (detailed) {
 			y = sy + 100.0f - distance;
 			scaledDistance = 1.5f * distance;

@@ -38,9 +38,9 @@ protected:
 			return;
 		LocalPlayerId = LOCAL_PLAYER;
 		ScreenMode = 0;
-		std::memset(&BattleState, 0, sizeof BattleState);
+		ClearBattleState();
 		// The local player stands alone in an alliance: the other players are enemies.
-		BattleState.allianceTables[1][0] = static_cast<std::int32_t>(LOCAL_PLAYER);
+		AllianceTables[1][0] = static_cast<std::int32_t>(LOCAL_PLAYER);
 		LocalAlliance = 1;
 		const struct {
 			std::int32_t id;
@@ -62,7 +62,7 @@ protected:
 			GxDescs[id].pair = -1;
 		}
 		ScreenMode = 0;
-		std::memset(&BattleState, 0, sizeof BattleState);
+		ClearBattleState();
 		RendererTest::TearDown();
 	}
 
@@ -114,7 +114,10 @@ TEST_F(RobotInit, ARobotIsItsThreePartModelsTaggedByTheBattleMode)
 		ScreenMode = c.screenMode;
 		SPAWNINFO record = Record(c.own ? LOCAL_PLAYER : LOCAL_PLAYER + 1);
 		record.focusMarker = 999;
+		// As the factory does: registered first, so that the selection finds it during Init.
 		auto* robot = new cObjectBU;
+		robot->id = record.id;
+		RegisterObject(robot);
 		ASSERT_TRUE(robot->Init(record));
 		EXPECT_EQ(robot->removed, 0);
 		ASSERT_NE(robot->visual, nullptr);
@@ -141,10 +144,10 @@ TEST_F(RobotInit, ARobotIsItsThreePartModelsTaggedByTheBattleMode)
 		if (robot->ai != nullptr) {
 			EXPECT_EQ(robot->ai->aiValue, WEAPON_MODEL);
 		}
-		EXPECT_EQ(BattleState.selection[0], c.own ? 110005 : 0);
+		EXPECT_EQ(SelectedIds[0], c.own ? 110005 : 0);
 		EXPECT_EQ(robot->commands[0], 10000);
-		std::memset(&BattleState, 0, sizeof BattleState);
-		delete robot;
+		ClearBattleState();
+		DestroyAllObjects();
 	}
 }
 

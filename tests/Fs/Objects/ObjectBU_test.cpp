@@ -11,7 +11,7 @@
 
 #include "FakeTick.h"
 #include "Fs/Ai/BUAI.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/TestObjects.h"
@@ -399,14 +399,14 @@ TEST_F(RobotOrders, IssueCommandReachesTheAiOrTheServer)
 	for (std::int32_t special : {11, 17, 20, 25, 26, 27, 88, 89}) {
 		SCOPED_TRACE(special);
 		OrderLog::entries.clear();
-		BattleTargetingMode = 2;
+		TargetingMode = 2;
 		cObjectBU robot;
 		robot.id = ROBOT_ID;
 		robot.specialKind = special;
 		robot.ai = new cBUAI(&robot);
 		robot.IssueCommand(10006, -1, -1, 0);
 		EXPECT_EQ(OrderLog::entries, (std::vector<E>{{"send", special, 0, 0, ROBOT_ID}}));
-		EXPECT_EQ(BattleTargetingMode, 0);
+		EXPECT_EQ(TargetingMode, 0);
 	}
 
 	// Robots without an AI, and removed ones, take no orders.

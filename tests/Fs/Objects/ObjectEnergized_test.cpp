@@ -131,8 +131,8 @@ protected:
 		ClearBattleState();
 		LocalPlayerId = OWN;
 		LocalAlliance = 1;
-		BattleState.allianceTables[1][0] = static_cast<std::int32_t>(OWN);
-		BattleState.allianceTables[1][1] = static_cast<std::int32_t>(ALLY);
+		AllianceTables[1][0] = static_cast<std::int32_t>(OWN);
+		AllianceTables[1][1] = static_cast<std::int32_t>(ALLY);
 		MinimapAlerts = cAlert();
 	}
 	void TearDown() override
@@ -737,9 +737,9 @@ TEST_F(EnergizedTest, TheWreckCodeFollowsTheSideTheClassAndFlight)
 TEST_F(EnergizedTest, DeathHappensOnceAndTurnsTheObjectIntoItsWreck)
 {
 	cObjectEnergized* object = Make(Spawn(STATIONARY_ID, OWN));
-	BattleState.selection[0] = 110009;
-	BattleState.selection[1] = STATIONARY_ID;
-	BattleState.selection[2] = 110010;
+	SelectedIds[0] = 110009;
+	SelectedIds[1] = STATIONARY_ID;
+	SelectedIds[2] = 110010;
 	object->ApplyStatusEffect(121, 0, 0, 0);
 	object->ApplyStatusEffect(122, 0, 0, 0);
 	object->ScheduleAction(100, 0, 0, 0, 0, ACTION_STATUS, 0, END_BLINK);
@@ -751,9 +751,9 @@ TEST_F(EnergizedTest, DeathHappensOnceAndTurnsTheObjectIntoItsWreck)
 	for (std::int32_t kind : object->statusKinds)
 		EXPECT_EQ(kind, -1);
 	EXPECT_TRUE(Attached(*object->visual).empty());
-	EXPECT_EQ(BattleState.selection[0], 110009);
-	EXPECT_EQ(BattleState.selection[1], 110010);
-	EXPECT_EQ(BattleState.selection[2], 0);
+	EXPECT_EQ(SelectedIds[0], 110009);
+	EXPECT_EQ(SelectedIds[1], 110010);
+	EXPECT_EQ(SelectedIds[2], 0);
 	EXPECT_TRUE(Pending(*object, END_BLINK).empty());
 	ASSERT_NE(FindOwnedEffect(object->visual, EFFECT_EXPLOSION_TIMER), nullptr);
 

@@ -58,7 +58,7 @@ protected:
 		ScreenMode = 0;
 		LocalPlayerId = 4001;
 		LocalAlliance = 0;
-		std::memset(&BattleState, 0, sizeof BattleState);
+		ClearBattleState();
 		destroyed = 0;
 	}
 	void TearDown() override
@@ -67,7 +67,7 @@ protected:
 		ScreenState = SCREEN_CHANNEL_SELECT;
 		LocalPlayerId = 0;
 		LocalAlliance = 0;
-		std::memset(&BattleState, 0, sizeof BattleState);
+		ClearBattleState();
 	}
 	// Counts the destruction of the objects given it; outlives every object of a test.
 	int destroyed = 0;
@@ -90,10 +90,10 @@ protected:
 	}
 	static void Select(std::initializer_list<std::int32_t> ids)
 	{
-		std::memset(BattleState.selection, 0, sizeof BattleState.selection);
+		std::memset(SelectedIds, 0, sizeof SelectedIds);
 		int i = 0;
 		for (std::int32_t id : ids)
-			BattleState.selection[i++] = id;
+			SelectedIds[i++] = id;
 	}
 };
 
@@ -301,12 +301,12 @@ TEST_F(ObjectListTest, RemovingTheMarkerDestroysTheFirstMarkerOnly)
 
 TEST_F(ObjectListTest, AnAllianceIsTheFirstTableHoldingTheIdUpToItsFirstZero)
 {
-	BattleState.allianceTables[2][0] = 10;
-	BattleState.allianceTables[2][1] = 11;
-	BattleState.allianceTables[2][3] = 12;  // after the table's end
-	BattleState.allianceTables[5][0] = 11;
+	AllianceTables[2][0] = 10;
+	AllianceTables[2][1] = 11;
+	AllianceTables[2][3] = 12;  // after the table's end
+	AllianceTables[5][0] = 11;
 	for (int i = 0; i < 110; ++i)
-		BattleState.allianceTables[10][i] = 100 + i;  // a full table
+		AllianceTables[10][i] = 100 + i;  // a full table
 	struct Case {
 		std::uint32_t id;
 		std::int32_t table;
@@ -320,10 +320,10 @@ TEST_F(ObjectListTest, AnAllianceIsTheFirstTableHoldingTheIdUpToItsFirstZero)
 
 TEST_F(ObjectListTest, AlliedAndFriendlyFollowTheScreenTheModeAndTheTables)
 {
-	BattleState.allianceTables[1][0] = 4001;  // the local player's side
-	BattleState.allianceTables[1][1] = 4002;
-	BattleState.allianceTables[2][0] = 4003;
-	BattleState.allianceTables[2][1] = 700004;
+	AllianceTables[1][0] = 4001;  // the local player's side
+	AllianceTables[1][1] = 4002;
+	AllianceTables[2][0] = 4003;
+	AllianceTables[2][1] = 700004;
 	struct Case {
 		const char* what;
 		int screen;
@@ -393,13 +393,13 @@ TEST_F(ObjectListTest, TheTargetIsTheSelectedRobotThatWeighsMost)
 		SCOPED_TRACE(c.what);
 		DestroyAllObjects();
 		std::vector<cObjectBU*> robots;
-		std::memset(BattleState.selection, 0, sizeof BattleState.selection);
+		std::memset(SelectedIds, 0, sizeof SelectedIds);
 		for (std::size_t i = 0; i < c.robots.size(); ++i) {
 			const Robot& r = c.robots[i];
 			cObjectBU* robot = AddRobot(110001 + static_cast<std::int32_t>(i), r.hp, r.maxHp, r.level);
 			robot->statusKinds[0] = r.firstStatus;
 			robots.push_back(robot);
-			BattleState.selection[i] = robot->id;
+			SelectedIds[i] = robot->id;
 		}
 		EXPECT_EQ(ChooseSelectionTarget(c.mode, c.code), robots[static_cast<std::size_t>(c.winner)]);
 	}
@@ -422,12 +422,12 @@ TEST_F(ObjectListTest, TheTargetChoiceReadsTwentyIdsAndSkipsWhatIsNoRobot)
 
 	// The 21st selected robot is not looked at.
 	DestroyAllObjects();
-	std::memset(BattleState.selection, 0, sizeof BattleState.selection);
+	std::memset(SelectedIds, 0, sizeof SelectedIds);
 	for (int i = 0; i < 21; ++i) {
 		cObjectBU* robot = AddRobot(110001 + i, 100, 100, i < 20 ? 1 : 50);
-		BattleState.selection[i] = robot->id;
+		SelectedIds[i] = robot->id;
 	}
 	EXPECT_EQ(ChooseSelectionTarget(0, 0), FindObject(110001));
-	BattleState.selection[0] = 110021;
+	SelectedIds[0] = 110021;
 	EXPECT_EQ(ChooseSelectionTarget(0, 0), FindObject(110021));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeTick.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/BattleServices.h"
 #include "Fs/LocalForces.h"
 #include "Fs/Objects/ObjectMB.h"
@@ -86,7 +86,7 @@ protected:
 		CurrentChannelKind = 0;
 		BattleStartFlag1 = 0;
 		OwnMarkedObjectFlag = 0;
-		BattleTargetingMode = 2;
+		TargetingMode = 2;
 		for (std::int32_t i = 0; i < ROBOT_ASSEMBLY_COUNT; ++i) {
 			RobotAssemblies[i] = RobotAssembly{};
 			RobotAssemblyComplete[i] = false;
@@ -391,12 +391,12 @@ TEST_F(BaseTest, RallyArmsTheNextGroundClickAndOtherCommandsDisarmIt)
 {
 	auto base = OwnBase();
 	base->IssueCommand(11010);
-	EXPECT_EQ(base->reserved, 1);
+	EXPECT_EQ(base->rallyPlacement, 1);
 	base->IssueCommand(11004);
-	EXPECT_EQ(base->reserved, 0);
+	EXPECT_EQ(base->rallyPlacement, 0);
 	base->IssueCommand(11010);
 	base->IssueCommand(11012);
-	EXPECT_EQ(base->reserved, 0);
+	EXPECT_EQ(base->rallyPlacement, 0);
 }
 
 TEST_F(BaseTest, LiftSendsTheSelfTargetedOrderAndClearsTheTargeting)
@@ -411,7 +411,7 @@ TEST_F(BaseTest, LiftSendsTheSelfTargetedOrderAndClearsTheTargeting)
 	EXPECT_EQ(o.y, 0);
 	EXPECT_EQ(o.command, 1);
 	EXPECT_EQ(o.mode, 32);
-	EXPECT_EQ(BattleTargetingMode, 0);
+	EXPECT_EQ(TargetingMode, 0);
 }
 
 TEST_F(BaseTest, ABaseWithoutAnAiTakesCommandsAndTicks)

@@ -49,8 +49,8 @@ protected:
 		LocalPlayerId = ME;
 		ScreenState = SCREEN_BATTLE;
 		// The local player stands alone in an alliance: the other players are enemies.
-		std::memset(&BattleState, 0, sizeof BattleState);
-		BattleState.allianceTables[1][0] = static_cast<std::int32_t>(ME);
+		ClearBattleState();
+		AllianceTables[1][0] = static_cast<std::int32_t>(ME);
 		LocalAlliance = 1;
 	}
 	void TearDown() override

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Core/Sound/SoundSystem.h"
-#include "Fs/BattleCommands.h"
+#include "Fs/Input/BattleInput.h"
 #include "Fs/PlayerLevel.h"
 #include "Fs/ReplayRecorder.h"
 #include "Fs/TestOwnBase.h"
@@ -105,7 +105,7 @@ protected:
 		ChosenReplayName[0] = '\0';
 		ReplayDescriptionLoaded = 0;
 		PendingScreenRequest = 0;
-		BattleTargetingMode = 0;
+		TargetingMode = 0;
 		CommandClickFlag = 0;
 		LastBattleCommand = 0;
 		InviteByName = 1;
@@ -180,9 +180,9 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 			[](IconClickTest&) { EXPECT_EQ(LastBattleCommand, 10000); }},
 		{"last command", SCREEN_BATTLE, 11012, nullptr, 1, "", "", {}, L"", 0,
 			[](IconClickTest&) { EXPECT_EQ(LastBattleCommand, 11012); }},
-		{"any other button ends targeting", SCREEN_BATTLE, 20000, [] { BattleTargetingMode = 2; }, 1, "", "", {}, L"", 0,
+		{"any other button ends targeting", SCREEN_BATTLE, 20000, [] { TargetingMode = 2; }, 1, "", "", {}, L"", 0,
 			[](IconClickTest&) {
-				EXPECT_EQ(BattleTargetingMode, 0);
+				EXPECT_EQ(TargetingMode, 0);
 				EXPECT_EQ(LastBattleCommand, 0);
 			}},
 		// The guild square and the guild: handled too; dialogs at the front, boxes behind.

@@ -92,7 +92,7 @@ protected:
 		PickedObjectId = 0;
 		PickedObjectOwner = 0;
 		SkillBoxDragging = 0;
-		std::fill(std::begin(BattleState.selection), std::end(BattleState.selection), 0);
+		std::fill(std::begin(SelectedIds), std::end(SelectedIds), 0);
 		UnitPanel = UnitPanelState{};
 		NetTest::TearDown();
 	}
@@ -355,14 +355,14 @@ TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignPick)
 {
 	ScreenState = SCREEN_BATTLE;
 	Config.unitPortrait = true;
-	BattleState.selection[0] = 501;
-	BattleState.selection[1] = 502;
-	BattleState.selection[2] = 0;
-	BattleState.selection[3] = 504;  // after the end of the list
+	SelectedIds[0] = 501;
+	SelectedIds[1] = 502;
+	SelectedIds[2] = 0;
+	SelectedIds[3] = 504;  // after the end of the list
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitPanel.mode, 3);
 	EXPECT_EQ(UnitPanel.tick, world.tick);
-	for (std::int32_t& id : BattleState.selection)
+	for (std::int32_t& id : SelectedIds)
 		id = 600;  // a full list counts 30
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitPanel.mode, 5);

@@ -349,7 +349,7 @@ TEST_F(RobotTest, TheHealthBarDrawsInTheOwnColour)
 	const int savedMode = ScreenMode;
 	ScreenState = SCREEN_BATTLE;
 	ScreenMode = 0;
-	BarlessOverlay = 0;
+	UnitOverlayHidden = 0;
 	AllianceMode = 1;
 	const float savedDistance = Camera.currentDistance;
 	Camera.currentDistance = 20.0f;

@@ -44,7 +44,7 @@ void ReadLocalized(kr::JsonReader& reader, kr::WString& out)
 void ReadQuest(kr::JsonReader& reader)
 {
 	QUESTINFO quest;
-	std::int32_t stage = 0;
+	std::int32_t stage = 0;  // also the stage of a quest that names none
 	reader.ForEachMember([&](kr::RangeA key) {
 		switch (QuestKeys().Find(key)) {
 		case NAME: ReadLocalized(reader, quest.name); break;
@@ -64,11 +64,12 @@ void ReadQuest(kr::JsonReader& reader)
 		default: throw kr::InvalidSourceException{};
 		}
 	});
-	// A quest without a stage goes to stage 0, which exists as soon as a quest needs it.
+	// A quest without a stage goes to stage 0 when some quest has made the stages; before
+	// that it has no stage to go to and is left out, as are stages outside the range.
 	if (stage < 0 || stage >= MAX_QUEST_STAGES)
 		return;
 	if (static_cast<std::uint32_t>(stage) >= QuestStages.Count())
-		QuestStages.Resize(static_cast<std::uint32_t>(stage) + 1, 0);
+		return;
 	QuestStage& list = QuestStages[static_cast<std::uint32_t>(stage)];
 	if (list.Count() < static_cast<std::uint32_t>(MAX_QUESTS_PER_STAGE))
 		list.PushBack(std::move(quest));

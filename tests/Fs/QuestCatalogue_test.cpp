@@ -113,12 +113,13 @@ TEST_F(QuestCatalogue, ReadsEveryFieldInTheConfiguredLanguage)
 	EXPECT_EQ(QuestCountOfStage(0), 0);
 }
 
-TEST_F(QuestCatalogue, AQuestWithoutStageGoesToStageZeroEvenWhenNoneExistsYet)
+TEST_F(QuestCatalogue, AQuestWithoutStageGoesToStageZeroOnlyOnceTheStagesExist)
 {
 	Quests("q.json", R"([{"name": {"ko": "plain"}}, {"name": {"ko": "two"}, "stage": 2}, {"name": {"ko": "again"}}])");
 	LoadQuestCatalogue();
 	ASSERT_EQ(QuestStageCount(), 3);
-	EXPECT_EQ(NamesOfStage(0), (std::vector<std::wstring>{L"plain", L"again"}));
+	// The first names no stage while there is none: it has nowhere to go and is left out.
+	EXPECT_EQ(NamesOfStage(0), (std::vector<std::wstring>{L"again"}));
 	EXPECT_EQ(NamesOfStage(2), (std::vector<std::wstring>{L"two"}));
 }
 
@@ -131,10 +132,11 @@ TEST_F(QuestCatalogue, AnUnknownKeyOrACutOffFileAddsOneNoteAndKeepsTheQuestsBefo
 		const wchar_t* note;
 	};
 	const Case cases[] = {
-		{"unknown key", "[{\"name\": {\"ko\": \"ok\"}},\n{\"name\": {\"ko\": \"bad\"},\n \"colour\": 3}, {\"name\": {\"ko\": \"never\"}}]",
+		{"unknown key",
+			"[{\"name\": {\"ko\": \"ok\"}, \"stage\": 0},\n{\"name\": {\"ko\": \"bad\"},\n \"colour\": 3}, {\"name\": {\"ko\": \"never\"}}]",
 			{L"ok"}, L"q.json line 3"},
-		{"syntax", "[{\"name\": {\"ko\": \"ok\"}}, {\"id\": }]", {L"ok"}, L"q.json line 1"},
-		{"cut off", "[{\"name\": {\"ko\": \"ok\"}}, {\"id\": 1", {L"ok"}, L"q.json line 1"},
+		{"syntax", "[{\"name\": {\"ko\": \"ok\"}, \"stage\": 0}, {\"id\": }]", {L"ok"}, L"q.json line 1"},
+		{"cut off", "[{\"name\": {\"ko\": \"ok\"}, \"stage\": 0}, {\"id\": 1", {L"ok"}, L"q.json line 1"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -178,7 +180,7 @@ TEST_F(QuestCatalogue, AStageKeepsAtMostTheQuestsItsPositionsCanName)
 {
 	std::string json = "[";
 	for (int i = 0; i < MAX_QUESTS_PER_STAGE + 5; ++i)
-		json += std::string(i ? "," : "") + "{\"id\": " + std::to_string(i) + "}";
+		json += std::string(i ? "," : "") + "{\"id\": " + std::to_string(i) + ", \"stage\": 0}";
 	json += "]";
 	Quests("many.json", json);
 	LoadQuestCatalogue();

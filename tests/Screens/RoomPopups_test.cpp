@@ -200,7 +200,7 @@ TEST_F(RoomPopupTest, TheQuestPopupOpensOnThePlayersGroupOrClosesWithoutQuests)
 	EXPECT_EQ(Children(empty), std::vector<std::string>{});
 	Reset();
 
-	Quests(R"([{"name": {"ko": "q0"}, "id": 4, "players": 2},
+	Quests(R"([{"name": {"ko": "q0"}, "stage": 0, "id": 4, "players": 2},
 		{"name": {"ko": "q1"}, "stage": 1, "id": 5, "players": 3, "minLevel": 10, "maxLevel": 20}])");
 	// Level 45 is grade 3; the catalogue has two groups, so the last one is chosen.
 	PlayerLevel = 45;
@@ -248,7 +248,7 @@ TEST_F(RoomPopupTest, OkSendsTheRoomOfThePopup)
 
 TEST_F(RoomPopupTest, TheQuestRoomSendsItsQuestOrRefusesALevelOutsideIt)
 {
-	Quests(R"([{"name": {"ko": "q0"}, "id": 4, "players": 2},
+	Quests(R"([{"name": {"ko": "q0"}, "stage": 0, "id": 4, "players": 2},
 		{"name": {"ko": "q1"}, "stage": 1, "id": 5, "players": 3, "minLevel": 10, "maxLevel": 20}])");
 	struct Case {
 		const char* what;

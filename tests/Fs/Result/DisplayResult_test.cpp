@@ -17,6 +17,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/Hud/BattleTimer.h"
+#include "Fs/ReplayRecorder.h"
 #include "Fs/Result/DisplayResult.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/NetTestSupport.h"
@@ -516,6 +517,37 @@ TEST_F(ResultScene, NamesAreBoundedAndColumnsOfZerosCountAsOnes)
 		for (std::uint32_t column = 0; column < 3; ++column) {
 			EXPECT_EQ(TheDisplayResult->Counter(0, column).barWidth, 3);
 			EXPECT_STREQ(TheDisplayResult->Counter(0, column).text, "0");
+		}
+	}
+}
+
+TEST_F(ResultScene, TheBattleEndMakesTheSceneButForAReplayAndShowsItAtOnceInAQuestBattle)
+{
+	struct Case {
+		int mode;
+		std::int32_t recorder;
+		bool made, shown;
+	};
+	const Case cases[] = {
+		{0, ReplayRecorderState::MODE_RECORDING, true, false},
+		{2, ReplayRecorderState::MODE_RECORDING, true, true},
+		{0, ReplayRecorderState::MODE_PLAYBACK, false, false},
+		{2, ReplayRecorderState::MODE_PLAYBACK, false, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.recorder));
+		DeleteDisplayResult();
+		ScreenState = SCREEN_BATTLE;
+		ScreenMode = c.mode;
+		ReplayRecorder.mode = c.recorder;
+		Dispatch(" .");
+		EXPECT_EQ(TheDisplayResult != nullptr, c.made);
+		EXPECT_EQ(GetDisplayResultScene() != nullptr, c.shown);
+		// The results that follow in the battle only collect in the scene made.
+		if (c.made) {
+			Dispatch(ResultMessage("ann"));
+			EXPECT_EQ(TheDisplayResult->recordCount, 1u);
+			EXPECT_EQ(GetDisplayResultScene() != nullptr, c.shown);
 		}
 	}
 }

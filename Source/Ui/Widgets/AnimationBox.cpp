@@ -128,7 +128,7 @@ void cAnimationBox::Reset()
 }
 
 void cAnimationBox::Start(std::int32_t numberX, std::int32_t numberY, std::int32_t boxX, std::int32_t boxY,
-	std::int32_t width, std::int32_t value, std::int32_t stepInterval, std::uint32_t startTick)
+	std::int32_t width, std::int32_t target, std::int32_t stepInterval, std::uint32_t startTick)
 {
 	if (width < STEP_PIXELS)
 		width = STEP_PIXELS;
@@ -140,9 +140,9 @@ void cAnimationBox::Start(std::int32_t numberX, std::int32_t numberY, std::int32
 	height = RESULT_BOX_HEIGHT;
 	interval = stepInterval;
 	direction = 0;
-	endValue = value;
-	this->value = 0;
-	valueStep = static_cast<float>(value) / static_cast<float>(width / STEP_PIXELS);
+	endValue = target;
+	value = 0;
+	valueStep = static_cast<float>(target) / static_cast<float>(width / STEP_PIXELS);
 	barWidth = 0;
 	lastStep = startTick;
 	text[0] = '\0';

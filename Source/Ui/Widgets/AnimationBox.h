@@ -34,11 +34,11 @@ public:
 	static constexpr std::int32_t RESULT_BOX_HEIGHT = 22;
 	// Back to the state of construction, the first step one interval from now.
 	void Reset();
-	// A count from 0 up to value on a box at (boxX, boxY) that grows to width pixels (at
-	// least 3) in width / 3 steps of interval ms, the first one interval after startTick;
-	// the number is drawn at (numberX, numberY). The colours are set afterwards.
+	// A count from 0 up to target on a box at (boxX, boxY) that grows to width pixels (at
+	// least 3) in width / 3 steps of stepInterval ms, the first one a step interval after
+	// startTick; the number is drawn at (numberX, numberY). The colours are set afterwards.
 	void Start(std::int32_t numberX, std::int32_t numberY, std::int32_t boxX, std::int32_t boxY, std::int32_t width,
-		std::int32_t value, std::int32_t stepInterval, std::uint32_t startTick);
+		std::int32_t target, std::int32_t stepInterval, std::uint32_t startTick);
 
 	bool showZero = true;
 	std::int32_t x = 0, y = 0;

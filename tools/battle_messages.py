@@ -33,6 +33,9 @@ Server messages (payload layouts):
     remove "'"    N4(id)
     status '7'    four blanks N4(value a) N4(value b) N2(kind) N3(cell x) N3(cell y)
                   N4(target) N4(delay, 10 ms) N4(duration, 10 ms; 0 lasts 1000000 ms)
+    battle end    ' ' '.'
+    result '>'    four blanks char(n) name (CP949, 1..20 bytes) one blank, then the 23
+                  results in the widths of RESULT_WIDTHS (result 9 is the grade 1..6)
 
 Requests (class '$'), decoded by decode_request into (type, fields):
     '(' N4(unit) N3(x) N3(y)                           "move"
@@ -58,6 +61,8 @@ BONUS_WIDTHS = (3, 2, 2, 2, 2, 2, 2, 2)
 # The byte order of the six base models (the fourth and fifth change places on the wire).
 BASE_MODEL_ORDER = (0, 1, 2, 4, 3, 5)
 MOVE_MODES = ' !"'
+# The digits of results 1 to 23 of a result message.
+RESULT_WIDTHS = (3, 3, 3, 3, 1, 3, 3, 2, 1, 1, 1, 4, 1, 1, 1, 1, 1, 4, 4, 1, 2, 2, 1)
 ATTACK_MODES = ' "&!#'
 
 
@@ -245,6 +250,25 @@ def alliance(entry):
             + b"".join(number("players", p, 4) for p in players))
 
 
+def battle_end():
+    """' ' '.': the battle is over."""
+    return b" ."
+
+
+def result(entry):
+    """'>': one player's result, "name" (1..20 bytes in CP949) and "results", the 23 whole
+    numbers in message order (missing ones are 0)."""
+    name = entry.get("name")
+    if not isinstance(name, str) or not name:
+        raise ValueError("name %r: the player's name" % (name,))
+    values = entry.get("results", [])
+    if not isinstance(values, list) or len(values) > len(RESULT_WIDTHS):
+        raise ValueError("results %r: at most %d numbers in message order" % (values, len(RESULT_WIDTHS)))
+    values = values + [0] * (len(RESULT_WIDTHS) - len(values))
+    return (b">" + b"    " + name_field("name", name) + b" "
+            + b"".join(number("results %d" % (i + 1), v, w) for i, (v, w) in enumerate(zip(values, RESULT_WIDTHS))))
+
+
 MESSAGES = {"spawn": spawn, "base": base, "move": move, "attack": attack, "state": state, "remove": remove,
             "status": status, "alliance": alliance}
 
@@ -259,7 +283,9 @@ def payload(entry):
 class Battle:
     """The "battle" member, checked once: the start message "after" seconds from the clock,
     then the timeline, each entry "at" seconds after the start; whether move requests are
-    answered. Raises ValueError naming the member when something is wrong."""
+    answered; and, when "end" is given, the battle end "end.at" seconds after the start (not
+    before the timeline's last entry) followed by one result message per entry of
+    "end.results". Raises ValueError naming the member when something is wrong."""
 
     def __init__(self, spec):
         if not isinstance(spec, dict):
@@ -288,11 +314,37 @@ class Battle:
             except ValueError as error:
                 raise ValueError("battle.timeline %d: %s" % (index, error)) from None
         self.timeline.sort(key=lambda item: item[0])
+        self.end = None
+        if "end" in spec:
+            self.end = self._end(spec["end"])
+
+    def _end(self, end):
+        if not isinstance(end, dict):
+            raise ValueError("battle.end: write an object such as {\"at\": 20, \"results\": [...]}")
+        at = end.get("at", self.timeline[-1][0] if self.timeline else 0)
+        last = self.timeline[-1][0] if self.timeline else 0
+        if isinstance(at, bool) or not isinstance(at, (int, float)) or not last <= at < 3600:
+            raise ValueError("battle.end.at %r: seconds after the start, from the timeline's last entry (%g) up to 3600"
+                             % (at, last))
+        results = end.get("results", [])
+        if not isinstance(results, list):
+            raise ValueError("battle.end.results: write a list such as [{\"name\": \"Own\", \"results\": [...]}]")
+        out = [(float(at), battle_end(), "battle_end")]
+        for index, entry in enumerate(results, 1):
+            try:
+                if not isinstance(entry, dict):
+                    raise ValueError("write an object with \"name\" and \"results\"")
+                out.append((float(at), result(entry), "result"))
+            except ValueError as error:
+                raise ValueError("battle.end.results %d: %s" % (index, error)) from None
+        return out
 
     def plan(self):
-        """(seconds after the clock, payload, what) of the start and every timeline entry."""
+        """(seconds after the clock, payload, what) of the start, every timeline entry, and
+        the end with its results (in that order at one time)."""
         out = [(float(self.after), self.start, "battle_start")]
         out += [(self.after + at, data, what) for at, data, what in self.timeline]
+        out += [(self.after + at, data, what) for at, data, what in self.end or []]
         return out
 
 

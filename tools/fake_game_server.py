@@ -89,7 +89,11 @@ the other members its fields (tools/battle_messages.py): "spawn" ('%': robots, m
 towers with "kind" 5 and stationary objects, by the id's range; "focus" 999 selects the own
 new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
 "attack" ('(' with "mode" ' ', '"', '&', '!' or '#'), "state" (')' with "code" and "value";
-code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'). Each one
+code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'). With
+"end": {"at": 20.0, "results": [{"name": "Own", "results": [...]}, ...]}, "end.at" seconds
+after the start (not before the timeline's last entry) the battle end (' ' '.') and one
+result message ('>') per entry: the player's name and the 23 result numbers in message
+order (result 9 the grade 1..6; missing numbers are 0). Each one
 sent is logged as a "battle_sent" line (what, after, payload in hex). Every battle request
 the client sends (class '$': '(' move, ')' target and unit orders, ',' produce, '=' skill,
 ';' follow) is logged as a "battle_request" line with "type", the decoded fields ("unit",
@@ -975,7 +979,19 @@ BATTLE_REQUESTS = [
     (b")" + OWN_WIRE + b"  " b"#!" b"  (" b"  )" + ENEMY_WIRE, None, None),  # no such style
     (b"=#!?" b"\"" b" " + OWN_WIRE + b" !x" b"  '" b"!", None, None),
 ]
+# A result message written out by hand: "Own", results 1..23 with the grade 6.
+RESULT = {"name": "Own", "results": [1, 2, 3, 4, 5, 6, 7, 8, 6, 1, 9, 1200, 1, 0, 3, 0, 0, 5000, 95, 2, 1000, 99, 4]}
+RESULT_WIRE = (b">" b"    " b"#Own" b" "
+               b"  !" b'  "' b"  #" b"  $" b"%" b"  &" b"  '" b" (" b"&" b"!" b")"   # results 1 .. 11
+               b"  ,\\" b"!" b" " b"#" b" " b" "                                     # 1200 = 12 x 95 + 60, .. 17
+               b"  T\\" b"  ! " b'"' b"*R" b"!$" b"$")                              # 5000 = 52 x 95 + 60, .. 23
 BAD_BATTLES = [
+    ({"map": "demo", "end": []}, "end"),
+    ({"map": "demo", "timeline": [{"at": 5, "message": "remove", "id": OWN}], "end": {"at": 4}}, "end.at"),
+    ({"map": "demo", "end": {"results": [{"name": ""}]}}, "name"),
+    ({"map": "demo", "end": {"results": [{"name": "x" * 21}]}}, "20"),
+    ({"map": "demo", "end": {"results": [{"name": "x", "results": [0] * 24}]}}, "23"),
+    ({"map": "demo", "end": {"results": [{"name": "x", "results": [0] * 8 + [95]}]}}, "results 9"),
     ([], "object"),
     ({}, "map"),
     ({"map": "x" * 95}, "94"),
@@ -1009,6 +1025,8 @@ def check_battle(folder):
     tower = bm.payload(dict(ROBOT, kind=5, base_models=[0, 1, 2, 3, 4, 5], replaced=OWN))
     check(tower[k] == 5 + 32 and tower[k + 36:k + 48] == b' ! " # % $ &' and tower[k + 48:k + 51] == b"A@@"
           and tower[k + 51:] == OWN_WIRE, "the tower spawn %r" % tower)
+    check(bm.result(RESULT) == RESULT_WIRE, "the result gives %r" % bm.result(RESULT))
+    check(bm.battle_end() == b" .", "the battle end")
     check(bm.battle_start({"map": "demo", "player": 7, "mode": 3, "flags": [True, False]})
           == b" #" b"   '" b"$demo" b"#" b" " b"! ", "the battle start")
     check(bm.answer_move({"unit": OWN, "x": 7, "y": 28}) == b"&" + OWN_WIRE + b"  '" b"  <" b"    " b"!", "the move answer")
@@ -1038,19 +1056,23 @@ def check_battle(folder):
     path = os.path.join(folder, "battle.jsonl")
     battle = {"after": 0, "map": "demo", "player": 7,
               "timeline": [dict(BATTLE_WIRE[1][0], at=0.2),
-                           dict(ROBOT, at=0.4)]}
+                           dict(ROBOT, at=0.4)],
+              "end": {"at": 0.4, "results": [RESULT]}}
     scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "battle": battle}
     with joined_client(port, scenario, path) as (conn, next_payload):
         check(next_payload() == b" #" b"   '" b"$demo" b" " b" " b"  ", "battle start")
         check(next_payload() == BATTLE_WIRE[1][1], "the timeline's move")
         check(next_payload() == ROBOT_WIRE, "the timeline's spawn")
+        check(next_payload() == b" .", "the battle end")
+        check(next_payload() == RESULT_WIRE, "the result")
         for payload, _, _ in BATTLE_REQUESTS:
             conn.sendall(fp.frame(0x24, payload) + b"\0")
         check(next_payload() == bm.answer_move(BATTLE_REQUESTS[0][2]), "the move request's answer")
     lines = read_log(path)
     sent = [(line["what"], line["payload"]) for line in lines if line["event"] == "battle_sent"]
     check(sent == [("battle_start", bm.battle_start(battle).hex()), ("move", BATTLE_WIRE[1][1].hex()),
-                   ("spawn", ROBOT_WIRE.hex())], "battle_sent lines %r" % sent)
+                   ("spawn", ROBOT_WIRE.hex()), ("battle_end", b" .".hex()), ("result", RESULT_WIRE.hex())],
+          "battle_sent lines %r" % sent)
     requests = [line for line in lines if line["event"] == "battle_request"]
     expected = [(kind, fields) for _, kind, fields in BATTLE_REQUESTS if kind is not None]
     check([(line["type"], {k: v for k, v in line.items() if k not in ("event", "cls", "type", "payload")})

@@ -105,10 +105,9 @@ void OnRoster(const Payload& payload)
 	AddBattlePlayer(record, ReplayRecorder.IsRecording());
 }
 
+// --- result records: a thirteenth player is refused, a held player's record is replaced ---
 void OnBattleResult(const Payload& payload)
 {
-	if (TheDisplayResult != nullptr && TheDisplayResult->recordCount >= DisplayResult::MAX_RECORDS)
-		return;
 	const int n = payload.Digit(5);
 	if (n < 1 || n > MAX_NAME)
 		return;
@@ -123,9 +122,11 @@ void OnBattleResult(const Payload& payload)
 	}
 	// The scene is made (and shown outside the battle) only for a whole record.
 	DisplayResult* scene = ShowDisplayResult();
-	if (scene->recordCount < DisplayResult::MAX_RECORDS)
-		scene->AddRecord(record);
+	if (scene->recordCount >= DisplayResult::MAX_RECORDS && !scene->HoldsName(record.name))
+		return;
+	scene->AddRecord(record);
 }
+// --- end of result records ---
 
 void OnMapPing(const Payload& payload)
 {

@@ -256,8 +256,13 @@ void OnBattleEnd()
 	Notice(1451);
 	if (ScreenState != SCREEN_BATTLE)
 		return;
-	if (ScreenMode == SCREEN_MODE_RESULT && ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK)
-		ShowDisplayResult()->Register();
+	// --- result scene: made for every battle but a replay's; a quest battle shows it at once ---
+	if (ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK) {
+		DisplayResult* scene = ShowDisplayResult();
+		if (ScreenMode == SCREEN_MODE_RESULT)
+			scene->Register();
+	}
+	// --- end of result scene ---
 	StopRecorderAndObjects();
 }
 

@@ -119,3 +119,31 @@ void cAnimationBox::Draw()
 	renderer->textColor = TEXT_COLOUR;
 	renderer->DrawTextA(textX, textY, text, 0);
 }
+
+// --- the battle result scene's counting numbers ---
+
+void cAnimationBox::Reset()
+{
+	*this = cAnimationBox();
+}
+
+void cAnimationBox::Start(std::int32_t numberX, std::int32_t numberY, std::int32_t boxX, std::int32_t boxY,
+	std::int32_t width, std::int32_t target, std::int32_t stepInterval, std::uint32_t startTick)
+{
+	if (width < STEP_PIXELS)
+		width = STEP_PIXELS;
+	textX = numberX;
+	textY = numberY;
+	x = boxX;
+	y = boxY;
+	steps = width;
+	height = RESULT_BOX_HEIGHT;
+	interval = stepInterval;
+	direction = 0;
+	endValue = target;
+	value = 0;
+	valueStep = static_cast<float>(target) / static_cast<float>(width / STEP_PIXELS);
+	barWidth = 0;
+	lastStep = startTick;
+	text[0] = '\0';
+}

@@ -30,6 +30,16 @@ public:
 	// The step and text update of Draw without drawing.
 	void Advance();
 
+	// --- the battle result scene's counting numbers ---
+	static constexpr std::int32_t RESULT_BOX_HEIGHT = 22;
+	// Back to the state of construction, the first step one interval from now.
+	void Reset();
+	// A count from 0 up to target on a box at (boxX, boxY) that grows to width pixels (at
+	// least 3) in width / 3 steps of stepInterval ms, the first one a step interval after
+	// startTick; the number is drawn at (numberX, numberY). The colours are set afterwards.
+	void Start(std::int32_t numberX, std::int32_t numberY, std::int32_t boxX, std::int32_t boxY, std::int32_t width,
+		std::int32_t target, std::int32_t stepInterval, std::uint32_t startTick);
+
 	bool showZero = true;
 	std::int32_t x = 0, y = 0;
 	std::int32_t textX = 0, textY = 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Core/Data/CLString.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"

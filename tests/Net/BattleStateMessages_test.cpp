@@ -6,7 +6,7 @@
 
 #include "NetTestSupport.h"
 #include "Core/Data/CLString.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Fs/ZtFsMsHndlr.h"

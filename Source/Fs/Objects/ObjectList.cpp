@@ -5,7 +5,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/KrSync.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectEffect.h"

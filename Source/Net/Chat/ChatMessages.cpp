@@ -7,7 +7,7 @@
 #include "Core/Util/KrArray.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/TextConv.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenState.h"

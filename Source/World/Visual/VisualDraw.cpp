@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Core/Shell/GameWindow.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/Sound/SoundSystem.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"

@@ -1,4 +1,4 @@
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 
 #include <cstdio>
 #include <cstring>

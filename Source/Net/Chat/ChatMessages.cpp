@@ -126,9 +126,7 @@ void SpeechStep(kr::RangeA name, kr::RangeA text)
 	const std::int32_t id = FindBattlePlayerIdByName(kr::RangeA(nameCopy, nameLength));
 	if (id == -1)
 		return;
-	MarkBattlePlayerLeft(id);
-	if (PLAYERINFO* player = FindBattlePlayer(id))
-		std::memcpy(player->balloonText, textCopy, sizeof textCopy);
+	ShowChatBalloon(id, kr::RangeA(textCopy, textLength));
 }
 
 // Kind ' ': room chat; also the team chat of the lobby.

@@ -5,7 +5,7 @@
 // no one part.
 #include <cstdint>
 
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/Hud/BattleTimer.h"
 #include "Fs/Hud/UnitStateDisplay.h"
 #include "Fs/Input/BattleInput.h"

@@ -9,7 +9,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/KrSync.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectEffect.h"

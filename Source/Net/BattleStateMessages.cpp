@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Core/Data/CLString.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
@@ -73,7 +73,7 @@ void OnAlliance(const Payload& payload)
 			ids[i] = N(payload, 3 + 4 * static_cast<std::size_t>(i), 4);
 	}
 	StageEventCount = 0;
-	AllianceMemberCount = n;
+	StageGoalValue = n;
 	OutOfField = 0;
 	if (!fits)
 		return;
@@ -102,7 +102,7 @@ void OnRoster(const Payload& payload)
 	CopyText(record.title, payload, k + 10, m, "");
 	const std::size_t levelAt = k + static_cast<std::size_t>(m) + 11;
 	record.level = payload.Size() >= levelAt + 2 ? N(payload, levelAt, 2) : 0;
-	AddBattlePlayer(record, ReplayRecorder.IsRecording());
+	AddBattlePlayer(ReplayRecorder.IsRecording(), record);
 }
 
 // --- result records: a thirteenth player is refused, a held player's record is replaced ---
@@ -145,9 +145,9 @@ void OnTeamScore(const Payload& payload)
 	if (team < 0 || team >= ALLIANCE_TABLE_COUNT || value < 0)
 		return;
 	if (team == LocalAlliance)
-		OwnTeamScore = value;
+		AllianceScore.a = value;
 	else
-		OtherTeamScore = value;
+		AllianceScore.b = value;
 }
 
 void OnTeamKillScores(const Payload& payload)
@@ -180,12 +180,12 @@ void OnTeamKillScores(const Payload& payload)
 		}
 	}
 	if (ownFound) {
-		KillScoreOwn = own;
-		KillScoreShown = 1;
+		BattleTimer.killA = own;
+		BattleTimer.killMode = 1;
 	}
 	if (otherFound) {
-		KillScoreOther = other;
-		KillScoreShown = 1;
+		BattleTimer.killB = other;
+		BattleTimer.killMode = 1;
 	}
 }
 

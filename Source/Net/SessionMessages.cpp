@@ -239,9 +239,9 @@ void OnBattleStart(const Payload& p)
 	ResetBattleInput();
 	LocalPlayerId = ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK ? 0 : playerId;
 	if (battleMode == 3) {
-		KillScoreOwn = 0;
-		KillScoreOther = 0;
-		KillScoreShown = 1;
+		BattleTimer.killA = 0;
+		BattleTimer.killB = 0;
+		BattleTimer.killMode = 1;
 	}
 	BattleStartFlag1 = flag1;
 	BattleStartFlag2 = flag2;

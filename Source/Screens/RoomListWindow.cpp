@@ -7,7 +7,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
 #include "Render/Device/G3D.h"

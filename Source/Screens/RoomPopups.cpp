@@ -10,7 +10,7 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/Formatter.h"
 #include "Core/Util/KrExceptions.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Fs/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/Requests.h"

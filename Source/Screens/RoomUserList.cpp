@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Core/Shell/GameWindow.h"
-#include "Fs/LargeGuildMarks.h"
+#include "Fs/Roster/LargeGuildMarks.h"
 #include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"

@@ -609,8 +609,8 @@ void BuildBattleScreen()
 	// A new battle starts with nothing selected and the timer's two counters at 0.
 	for (std::int32_t& id : SelectedIds)
 		id = 0;
-	KillScoreOwn = 0;
-	KillScoreOther = 0;
+	BattleTimer.killA = 0;
+	BattleTimer.killB = 0;
 	CConsole::ScreenCode = CODE_BATTLE;
 	CConsole::Clear(true);
 	RestoreChatPlacement();

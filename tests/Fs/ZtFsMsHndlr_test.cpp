@@ -9,7 +9,7 @@
 
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectEffect.h"
 #include "Fs/Objects/ObjectList.h"
@@ -184,7 +184,7 @@ protected:
 		ScreenMode = 0;
 		LocalPlayerId = 0;
 		StageEventCount = 0;
-		BattleCounters = BattleCounterValues{};
+		BattleTimer.counters = BattleCounterValues{};
 		BattleRoster.count = 0;
 	}
 	void TearDown() override
@@ -596,8 +596,8 @@ TEST_F(FieldSceneTest, StateChangesByCodeAndClass)
 	Run(OnObjectState, state(500, '#', 4));      // no such object
 	Run(OnObjectState, state(110003, ',', 6));   // counted, then the robot
 	EXPECT_EQ(StageEventCount, 2);
-	EXPECT_EQ(BattleCounters.Of(','), 3);
-	EXPECT_EQ(BattleCounters.Of('0'), 4);
+	EXPECT_EQ(BattleTimer.counters.Of(','), 3);
+	EXPECT_EQ(BattleTimer.counters.Of('0'), 4);
 	Run(OnObjectState, state(160003, '#', 7));
 	Run(OnObjectState, state(260003, '$', 8));
 	Run(OnObjectState, state(310003, '3', 9));

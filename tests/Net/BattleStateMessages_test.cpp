@@ -6,7 +6,7 @@
 
 #include "NetTestSupport.h"
 #include "Core/Data/CLString.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/ReplayRecorder.h"
 #include "Fs/ZtFsMsHndlr.h"
@@ -70,12 +70,12 @@ struct Snapshot {
 		s.alliances.assign(tables, tables + 11 * 110);
 		s.localAlliance = LocalAlliance;
 		s.events = StageEventCount;
-		s.members = AllianceMemberCount;
-		s.own = OwnTeamScore;
-		s.other = OtherTeamScore;
-		s.killOwn = KillScoreOwn;
-		s.killOther = KillScoreOther;
-		s.killShown = KillScoreShown;
+		s.members = StageGoalValue;
+		s.own = AllianceScore.a;
+		s.other = AllianceScore.b;
+		s.killOwn = BattleTimer.killA;
+		s.killOther = BattleTimer.killB;
+		s.killShown = BattleTimer.killMode;
 		s.outOfField = OutOfField;
 		s.rosterCount = BattleRoster.count;
 		s.headerLength = ReplayHeaderBuffer.Length();
@@ -106,10 +106,10 @@ protected:
 		ClearBattleState();
 		LocalAlliance = 0;
 		StageEventCount = 0;
-		AllianceMemberCount = 0;
-		OwnTeamScore = OtherTeamScore = 0;
-		KillScoreOwn = KillScoreOther = 0;
-		KillScoreShown = 0;
+		StageGoalValue = 0;
+		AllianceScore.a = AllianceScore.b = 0;
+		BattleTimer.killA = BattleTimer.killB = 0;
+		BattleTimer.killMode = 0;
 		BattleRoster.count = 0;
 	}
 
@@ -129,7 +129,7 @@ TEST_F(BattleStateTest, AllianceTables)
 	EXPECT_EQ(AllianceTables[2][3], 0);
 	EXPECT_EQ(LocalAlliance, 2);
 	EXPECT_EQ(StageEventCount, 0);
-	EXPECT_EQ(AllianceMemberCount, 3);
+	EXPECT_EQ(StageGoalValue, 3);
 	EXPECT_EQ(OutOfField, 0);
 
 	// A table without the local player leaves the local alliance.
@@ -149,7 +149,7 @@ TEST_F(BattleStateTest, AllianceTables)
 	OutOfField = 1;
 	Dispatch("3" + D(6) + D(111));
 	EXPECT_EQ(StageEventCount, 0);
-	EXPECT_EQ(AllianceMemberCount, 111);
+	EXPECT_EQ(StageGoalValue, 111);
 	EXPECT_EQ(OutOfField, 0);
 	EXPECT_EQ(AllianceTables[6][0], 0);
 }
@@ -219,13 +219,13 @@ TEST_F(BattleStateTest, TeamAndKillScores)
 {
 	Dispatch("F " + N(120, 3));
 	Dispatch("F!" + N(130, 3));
-	EXPECT_EQ(OwnTeamScore, 120);
-	EXPECT_EQ(OtherTeamScore, 130);
+	EXPECT_EQ(AllianceScore.a, 120);
+	EXPECT_EQ(AllianceScore.b, 130);
 	LocalAlliance = 1;
 	Dispatch("F!" + N(140, 3));
 	Dispatch("F " + N(150, 3));
-	EXPECT_EQ(OwnTeamScore, 140);
-	EXPECT_EQ(OtherTeamScore, 150);
+	EXPECT_EQ(AllianceScore.a, 140);
+	EXPECT_EQ(AllianceScore.b, 150);
 
 	LocalPlayerId = 21;
 	BattleRoster.players[0] = PLAYERINFO{};
@@ -233,17 +233,17 @@ TEST_F(BattleStateTest, TeamAndKillScores)
 	BattleRoster.players[0].team = 2;
 	BattleRoster.count = 1;
 	Dispatch(";!" + D(3) + D(1) + N(3, 2) + D(2) + N(5, 2) + D(3) + N(7, 2));
-	EXPECT_EQ(KillScoreOwn, 5);
-	EXPECT_EQ(KillScoreOther, 7);
-	EXPECT_EQ(KillScoreShown, 1);
+	EXPECT_EQ(BattleTimer.killA, 5);
+	EXPECT_EQ(BattleTimer.killB, 7);
+	EXPECT_EQ(BattleTimer.killMode, 1);
 
 	// Without the local player every entry is the other side's.
 	BattleRoster.count = 0;
-	KillScoreShown = 0;
+	BattleTimer.killMode = 0;
 	Dispatch(";!" + D(2) + D(2) + N(9, 2) + D(1) + N(4, 2));
-	EXPECT_EQ(KillScoreOwn, 5);
-	EXPECT_EQ(KillScoreOther, 9);
-	EXPECT_EQ(KillScoreShown, 1);
+	EXPECT_EQ(BattleTimer.killA, 5);
+	EXPECT_EQ(BattleTimer.killB, 9);
+	EXPECT_EQ(BattleTimer.killMode, 1);
 }
 
 TEST_F(BattleStateTest, ReplayStream)

@@ -318,9 +318,9 @@ void ResetNetworkState()
 	CloseChatLog();  // the next logged line opens it in the next test's folder
 	NoticeObject.Clear();
 	UserProfile = UserProfileWords{};
-	KillScoreOwn = 0;
-	KillScoreOther = 0;
-	KillScoreShown = 0;
+	BattleTimer.killA = 0;
+	BattleTimer.killB = 0;
+	BattleTimer.killMode = 0;
 	BattleStartedFlag = 0;
 	ResetBattleInput();
 	CurrentFieldName.clear();

@@ -241,7 +241,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 {
 	OpenWidget(20092);  // the room settings window: the field's mode becomes 2
 	ChatMode = 1;
-	KillScoreOwn = KillScoreOther = 5;
+	BattleTimer.killA = BattleTimer.killB = 5;
 	PointSkillTarget = 9;
 	ReplayLineBuffer.Reset();
 	ReplayLineBuffer.Append("old line\n");
@@ -255,9 +255,9 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	EXPECT_EQ(ReplayRecorder.startTick, world.tick);
 	EXPECT_EQ(Header(), "MapName: map1\n");
 	EXPECT_EQ(ReplayLineBuffer.Length(), 0u);
-	EXPECT_EQ(KillScoreOwn, 0);
-	EXPECT_EQ(KillScoreOther, 0);
-	EXPECT_EQ(KillScoreShown, 1);
+	EXPECT_EQ(BattleTimer.killA, 0);
+	EXPECT_EQ(BattleTimer.killB, 0);
+	EXPECT_EQ(BattleTimer.killMode, 1);
 	EXPECT_EQ(ChatMode, 0);  // team chat off
 	EXPECT_EQ(PointSkillTarget, -1);
 	EXPECT_EQ(CurrentFieldName, L"map1");

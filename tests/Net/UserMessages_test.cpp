@@ -95,8 +95,8 @@ protected:
 		RequestPrompt = RequestPromptState{};
 		delete TheRemodelScreen;
 		TheRemodelScreen = nullptr;
-		BattleTimerRunning = 0;
-		KillScoreShown = 0;
+		BattleTimer.counting = 0;
+		BattleTimer.killMode = 0;
 	}
 	// The room user list with one user, as the room screens open it.
 	static void OpenRoomUsers(std::uint32_t id, const std::string& userName)
@@ -143,7 +143,7 @@ TEST_F(UserMessagesTest, OwnOutcomeAppliesTheRecordAndOpensItsPanel)
 		CConsole::Clear();
 		NoticeObject.Clear();
 		UserProfile = UserProfileWords{};
-		KillScoreShown = 1;
+		BattleTimer.killMode = 1;
 		ScreenMode = c.mode;
 		OwnNickname.Set("me", Random);
 		Dispatch(UserInfo("me", c.s));
@@ -152,7 +152,7 @@ TEST_F(UserMessagesTest, OwnOutcomeAppliesTheRecordAndOpensItsPanel)
 		EXPECT_EQ(UserProfile.words[9], c.applied ? 5000 : 0);
 		EXPECT_EQ(UserInfoPanelState, c.panel);
 		EXPECT_EQ(IsOpen(CONFIRM_ID), c.dialog);
-		EXPECT_EQ(KillScoreShown, c.timerStopped ? 0 : 1);
+		EXPECT_EQ(BattleTimer.killMode, c.timerStopped ? 0 : 1);
 		EXPECT_EQ(Narrow(NoticeText()), c.notice);
 	}
 }

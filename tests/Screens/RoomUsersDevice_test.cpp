@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/RoomUserList.h"
 #include "Screens/ScreenState.h"

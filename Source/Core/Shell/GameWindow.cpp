@@ -225,6 +225,8 @@ void EnterGame()
 	BuildScreenObjects(Config.curUnitDeck * 10);
 	InitCommandLabels();
 	ResetBattleSelection();
+	// ---- battle timer: hidden and at 0 until the first battle starts it ----
+	ResetBattleTimer();
 	CreateSceneConsole();
 	SceneChatView& chat = SceneChatView::Instance();
 	if (chat.width != ClientSize.width || chat.height != ClientSize.height)

@@ -7,7 +7,7 @@
 #include "Core/Sound/VoiceSet.h"
 #include "Fs/Ai/AiSupport.h"
 #include "Fs/Ai/BUAI.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectMOB.h"

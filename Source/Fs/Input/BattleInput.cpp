@@ -2,7 +2,7 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/Hud/BattleTimer.h"
 #include "Fs/MapCatalogue.h"
 #include "Fs/Objects/ObjectBU.h"

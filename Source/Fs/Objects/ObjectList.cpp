@@ -5,7 +5,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Util/KrSync.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectEffect.h"
@@ -333,12 +333,12 @@ void ApplyTeamTint(cObject* object)
 
 	const PLAYERINFO* player = FindBattlePlayer(static_cast<std::int32_t>(object->owner));
 	if (CountPresentTeams() == 2) {
-		std::uint8_t present[8];
+		std::uint8_t present[TEAM_FLAG_COUNT] = {};
 		CollectPresentTeams(present);
 		std::int32_t first = 0;
 		std::int32_t second = 0;
 		for (std::int32_t team = 1; team <= 8; ++team) {
-			if (present[team - 1] == 0)
+			if (present[team] == 0)
 				continue;
 			if (first == 0)
 				first = team;

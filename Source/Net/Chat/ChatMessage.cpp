@@ -6,7 +6,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Render/Device/G3D.h"
 #include "Ui/Text/FrameMeters.h"
 

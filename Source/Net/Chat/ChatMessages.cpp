@@ -7,7 +7,7 @@
 #include "Core/Util/KrArray.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/TextConv.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
@@ -126,9 +126,7 @@ void SpeechStep(kr::RangeA name, kr::RangeA text)
 	const std::int32_t id = FindBattlePlayerIdByName(kr::RangeA(nameCopy, nameLength));
 	if (id == -1)
 		return;
-	MarkBattlePlayerLeft(id);
-	if (PLAYERINFO* player = FindBattlePlayer(id))
-		std::memcpy(player->balloonText, textCopy, sizeof textCopy);
+	ShowChatBalloon(id, kr::RangeA(textCopy, textLength));
 }
 
 // Kind ' ': room chat; also the team chat of the lobby.

@@ -6,7 +6,7 @@
 
 #include "Core/Data/StringTable.h"
 #include "Core/Util/Formatter.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Render/Device/G3D.h"
 #include "Ui/Notice.h"
 

@@ -7,7 +7,7 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/InvitationMessages.h"
 #include "Net/Requests.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenState.h"
@@ -164,15 +164,15 @@ void cBUVisual::DrawOverlay(std::uint32_t objectId, bool detailed)
 				highlight = 0x96000000u | raise(16) | raise(8) | raise(0);
 			}
 		} else {
-			std::uint8_t present[8];
+			std::uint8_t present[TEAM_FLAG_COUNT] = {};
 			CollectPresentTeams(present);
 			std::int32_t first = 0;
 			std::int32_t second = 0;
-			for (std::int32_t t = 0; t < 8; ++t) {
+			for (std::int32_t t = 1; t <= 8; ++t) {
 				if (present[t] != 0 && first == 0)
-					first = t + 1;
+					first = t;
 				else if (present[t] != 0 && second == 0)
-					second = t + 1;
+					second = t;
 			}
 			// A player of neither team keeps the colours of its relation.
 			RelationColours(relation, fillColour, highlight);

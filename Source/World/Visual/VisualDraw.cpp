@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Core/Shell/GameWindow.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Render/Device/G3D.h"
 #include "Render/Scene/G3DFrame.h"
@@ -47,16 +47,16 @@ constexpr std::int32_t TEAMS = 8;
 // The first and second team present in the roster (1 to 8), 0 where there is none.
 void PresentTeamPair(std::int32_t& first, std::int32_t& second)
 {
-	std::uint8_t present[TEAMS];
+	std::uint8_t present[TEAM_FLAG_COUNT] = {};
 	CollectPresentTeams(present);
 	first = second = 0;
-	for (std::int32_t t = 0; t < TEAMS; ++t) {
+	for (std::int32_t t = 1; t <= TEAMS; ++t) {
 		if (present[t] == 0)
 			continue;
 		if (first == 0)
-			first = t + 1;
+			first = t;
 		else if (second == 0)
-			second = t + 1;
+			second = t;
 	}
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Fs/Ai/AiTestWorld.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/Objects/ObjectMOB.h"
 #include "Fs/TestObjects.h"
 #include "World/View/MinimapAlerts.h"

@@ -12,7 +12,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectList.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectList.h"

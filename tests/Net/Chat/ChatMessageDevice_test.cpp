@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Net/Chat/ChatMessage.h"
 #include "Render/Render2DTestSupport.h"
 #include "Render/Draw2D/G3DFont.h"

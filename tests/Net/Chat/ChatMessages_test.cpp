@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/Sound/SoundSystem.h"
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"
@@ -651,11 +651,11 @@ TEST_F(ChatMessagesTest, RosterLookupsTakeTheFirstMatchByExactName)
 	std::memset(full.name, 'f', sizeof full.name);
 	EXPECT_EQ(FindBattlePlayerIdByName(kr::RangeA(std::string(24, 'f').c_str())), 20);
 	world.tick = 777;
-	MarkBattlePlayerLeft(11);
+	StartChatBalloon(11);
 	EXPECT_EQ(BattleRoster.players[2].balloonShown, 1);
 	EXPECT_EQ(BattleRoster.players[2].balloonTick, 777u);
 	EXPECT_EQ(BattleRoster.players[1].balloonShown, 0);
-	MarkBattlePlayerLeft(12345);  // not in the roster: nothing
+	StartChatBalloon(12345);  // not in the roster: nothing
 	// A count beyond the slots is not trusted.
 	BattleRoster.count = 200;
 	EXPECT_EQ(FindBattlePlayer(-5), nullptr);

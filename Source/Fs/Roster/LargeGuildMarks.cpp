@@ -1,6 +1,6 @@
-#include "Fs/LargeGuildMarks.h"
+#include "Fs/Roster/LargeGuildMarks.h"
 
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 #include "Render/Device/G3D.h"
 #include "Ui/Sprites/UiSprites.h"
 

@@ -1,5 +1,6 @@
-#include "Fs/BattleRoster.h"
+#include "Fs/Roster/BattleRoster.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,13 +41,32 @@ PLAYERINFO* FindBattlePlayer(std::int32_t id)
 	return nullptr;
 }
 
-void MarkBattlePlayerLeft(std::int32_t id)
+std::int32_t FindBattlePlayerTeam(std::int32_t id)
+{
+	const PLAYERINFO* player = FindBattlePlayer(id);
+	return player != nullptr ? player->team : -1;
+}
+
+void StartChatBalloon(std::int32_t id)
 {
 	PLAYERINFO* player = FindBattlePlayer(id);
 	if (player == nullptr)
 		return;
 	player->balloonShown = 1;
 	player->balloonTick = kr::world().tickCount();
+}
+
+void ShowChatBalloon(std::int32_t id, kr::RangeA text)
+{
+	StartChatBalloon(id);
+	PLAYERINFO* player = FindBattlePlayer(id);
+	if (player == nullptr)
+		return;
+	// The last byte stays the text's end: a longer chat line is cut.
+	const std::size_t length = std::min<std::size_t>(text.Size(), PLAYERINFO::BALLOON_BYTES - 1);
+	std::memset(player->balloonText, 0, PLAYERINFO::BALLOON_BYTES);
+	if (length > 0)
+		std::memcpy(player->balloonText, text.from, length);
 }
 
 // --- the roster sums the unit AI weighs targets by -----------------------------------------
@@ -115,20 +135,30 @@ std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player)
 
 // --- the roster message's entries and the state-change counters (battle state messages) ---
 
-void AddBattlePlayer(const PLAYERINFO& record, bool log)
+namespace {
+
+// The record's texts are ended inside their fields, whatever the caller left there.
+void EndTexts(PLAYERINFO& entry)
+{
+	entry.name[PLAYERINFO::NAME_BYTES - 1] = '\0';
+	entry.title[PLAYERINFO::TITLE_BYTES - 1] = '\0';
+	entry.balloonText[PLAYERINFO::BALLOON_BYTES - 1] = '\0';
+}
+
+}  // namespace
+
+void AddBattlePlayer(bool log, const PLAYERINFO& record)
 {
 	if (PLAYERINFO* existing = FindBattlePlayer(record.id)) {
 		*existing = record;
+		EndTexts(*existing);
 		return;
 	}
 	if (PlayerCount() >= BattleRosterState::MAX_PLAYERS)
 		return;
 	PLAYERINFO& added = BattleRoster.players[PlayerCount()];
 	added = record;
-	// The record's texts are ended inside their fields, whatever the caller left there.
-	added.name[PLAYERINFO::NAME_BYTES - 1] = '\0';
-	added.title[PLAYERINFO::TITLE_BYTES - 1] = '\0';
-	added.balloonText[PLAYERINFO::BALLOON_BYTES - 1] = '\0';
+	EndTexts(added);
 	BattleRoster.count = PlayerCount() + 1;
 	if (!log)
 		return;
@@ -162,26 +192,21 @@ const char* FindBattlePlayerName(std::int32_t id)
 	return player != nullptr ? player->name : nullptr;
 }
 
-void CollectPresentTeams(std::uint8_t flags[8])
+void CollectPresentTeams(std::uint8_t (&flags)[TEAM_FLAG_COUNT])
 {
-	for (int t = 0; t < 8; ++t)
-		flags[t] = 0;
-	const std::uint32_t count = BattleRoster.count < BattleRosterState::MAX_PLAYERS ? BattleRoster.count : BattleRosterState::MAX_PLAYERS;
-	for (std::uint32_t i = 0; i < count; ++i) {
+	for (std::uint32_t i = 0; i < PlayerCount(); ++i) {
 		const std::int32_t team = BattleRoster.players[i].team;
-		if (team >= 1 && team <= 8)
-			flags[team - 1] = 1;
+		if (team >= 1 && team < static_cast<std::int32_t>(TEAM_FLAG_COUNT))
+			flags[team] = 1;
 	}
 }
 
 std::int32_t CountPresentTeams()
 {
-	std::uint8_t flags[8];
+	std::uint8_t flags[TEAM_FLAG_COUNT] = {};
 	CollectPresentTeams(flags);
 	std::int32_t n = 0;
-	for (std::uint8_t f : flags)
-		n += f;
+	for (std::uint32_t team = 1; team < TEAM_FLAG_COUNT; ++team)
+		n += flags[team];
 	return n;
 }
-
-void DrawNameTag(std::int32_t, std::int32_t, std::int32_t, bool) {}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 
 TEST(GuildMarks, MarkIdsNameTheirSheetAndIcon)
 {

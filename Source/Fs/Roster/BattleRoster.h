@@ -1,7 +1,7 @@
 #pragma once
-// The battle roster: one PLAYERINFO per player of the current battle (at most 13) with
-// the lookups the chat uses to show a player's chat balloon. The roster message and the
-// name tags that draw it come with the battle screens.
+// The battle roster: one PLAYERINFO per player of the current battle (at most 13), filled
+// by the roster messages and the counter state changes, with its lookups, the sums the
+// unit AI and the status panel weigh, and the name tag drawn over a unit. Main thread.
 #include <cstdint>
 
 #include "Core/Util/KrRange.h"
@@ -38,9 +38,13 @@ extern BattleRosterState BattleRoster;
 std::int32_t FindBattlePlayerIdByName(kr::RangeA name);
 // The first player with the id, or null.
 PLAYERINFO* FindBattlePlayer(std::int32_t id);
+// The team slot of the first player with the id; -1 when the id is not in the roster.
+std::int32_t FindBattlePlayerTeam(std::int32_t id);
 // The first player with the id shows its chat balloon from now (flag 1, tick now);
-// nothing when the id is not in the roster.
-void MarkBattlePlayerLeft(std::int32_t id);
+// nothing when the id is not in the roster. The caller copies the text in after it.
+void StartChatBalloon(std::int32_t id);
+// StartChatBalloon, then the text (CP949, cut to 127 bytes) as the balloon's text.
+void ShowChatBalloon(std::int32_t id, kr::RangeA text);
 
 // --- the roster sums the unit AI weighs targets by -----------------------------------------
 // Sums of the counters the state messages set ('9' is counter 0, 'I' counter 16) over the
@@ -58,12 +62,13 @@ std::int32_t RosterAttackBonus(std::int32_t player);
 std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player);
 
 // --- the roster message's entries and the state-change counters (battle state messages) ---
-// Least forms until the roster Part lands with the battle screens.
 
 // A record whose id is in the roster replaces that entry; otherwise it is appended (a
 // 14th distinct player is not stored) and, with log set, "Team %d %s\n" (team, name) goes
-// into the replay header.
-void AddBattlePlayer(const PLAYERINFO& record, bool log);
+// into the replay header. The texts are ended inside their fields whatever the record held.
+void AddBattlePlayer(bool log, const PLAYERINFO& record);
+// The same with the arguments the other way round, for the callers written against it.
+inline void AddBattlePlayer(const PLAYERINFO& record, bool log) { AddBattlePlayer(log, record); }
 // Counter (subCode - '9') of the player := value for the sub-codes '9' to 'I'; the value,
 // or the roster's count when no entry has the id (or the sub-code is another one).
 std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value);
@@ -76,8 +81,13 @@ extern std::uint32_t RosterColourTable[ROSTER_COLOUR_COUNT];
 std::int32_t FindBattlePlayerColour(std::int32_t id);
 // The roster name (CP949) of a player, or null when absent.
 const char* FindBattlePlayerName(std::int32_t id);
-// flags[t - 1] := 1 for every team t (1 to 8) that has a player in the roster, else 0.
-void CollectPresentTeams(std::uint8_t flags[8]);
+// flags[team] := 1 for the team of every player whose team is not 0; the other flags keep
+// their values (the caller clears them). Teams outside 0..8 are left out.
+constexpr std::uint32_t TEAM_FLAG_COUNT = 9;  // index 0 unused: teams are 1..8
+void CollectPresentTeams(std::uint8_t (&flags)[TEAM_FLAG_COUNT]);
+// How many of the teams 1..8 have a player in the roster.
 std::int32_t CountPresentTeams();
-// A unit's name tag (name, guild mark, grade, title) at a screen point.
-void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t objectId, bool full);
+// The name tag of a player over its unit, x and y the unit's screen point: the plate, the
+// name, with `full` the guild mark and grade icon, the title and, in the plaza modes, the
+// chat balloon. Nothing for an id not in the roster (NameTags.cpp).
+void DrawNameTag(std::int32_t x, std::int32_t y, std::int32_t id, bool full);

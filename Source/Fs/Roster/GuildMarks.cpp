@@ -1,4 +1,4 @@
-#include "Fs/GuildMarks.h"
+#include "Fs/Roster/GuildMarks.h"
 
 #include <iterator>
 

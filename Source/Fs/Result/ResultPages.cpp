@@ -86,10 +86,10 @@ void DrawCp949(std::int32_t x, std::int32_t y, const char* text)
 // tick and the seconds that had passed at that tick.
 void DisplayResult::CopyBattleTime()
 {
-	const std::uint32_t total = BattleTimerBaseSeconds + (kr::world().tickCount() - BattleTimerStartTick) / 1000;
-	seconds = static_cast<std::int32_t>(total % 60);
-	minutes = static_cast<std::int32_t>(total / 60 % 60);
-	hours = static_cast<std::int32_t>(total / 3600);
+	// The time the battle timer showed last: it stops at the battle's end.
+	hours = BattleTimer.hours;
+	minutes = BattleTimer.minutes;
+	seconds = BattleTimer.seconds;
 }
 
 void DisplayResult::LoadPage()

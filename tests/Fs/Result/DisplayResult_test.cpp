@@ -122,8 +122,7 @@ protected:
 		UiSpriteSet.Reset();
 		SetUiSpriteErrorSink(nullptr);
 		renderer.reset();
-		BattleTimerBaseSeconds = 0;
-		BattleTimerStartTick = 0;
+		ResetBattleTimer();
 		NetTest::TearDown();
 	}
 	// The test's text table: slot n reads "t<n>" but for the given slots.
@@ -471,8 +470,9 @@ TEST_F(ResultScene, RowFramesByMarksAndTheButtonsLightUnderThePointer)
 
 TEST_F(ResultScene, TheBattleTimeIsTheTimersAtTheSetUp)
 {
-	BattleTimerBaseSeconds = 3725;
-	BattleTimerStartTick = world.tick - 999;
+	// The time the timer showed when the battle ended: '/' set it, then it stopped.
+	SetBattleCounter('/', 3725);
+	StopBattleTimer();
 	Dispatch(ResultMessage("ann"));
 	Frame();
 	EXPECT_STREQ(TheDisplayResult->hourText, "01");

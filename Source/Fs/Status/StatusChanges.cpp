@@ -98,9 +98,8 @@ std::int32_t ApplyPlayerStatus(const STATUSINFO& record)
 
 	// The three tallies are told together, by the first two.
 	if (record.tallyA != -1 || record.tallyB != -1 || record.tallyC != -1) {
-		const bool changed = (record.tallyA != -1 && record.tallyA != profile.tallyA)
-			|| (record.tallyB != -1 && record.tallyB != profile.tallyB)
-			|| (record.tallyC != -1 && record.tallyC != profile.tallyC);
+		const bool changed =
+			record.tallyA != profile.tallyA || record.tallyB != profile.tallyB || record.tallyC != profile.tallyC;
 		if (announce && changed)
 			AddLine(FillIntegers(GameTextTable.Text(TALLY_TEXT), {record.tallyA, record.tallyB}));
 		if (record.tallyA != -1) profile.tallyA = record.tallyA;

@@ -13,7 +13,7 @@
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/MessageHandlers.h"
 #include "Net/NetworkPump.h"
@@ -151,32 +151,32 @@ ParsedProfile ReadProfile(const Payload& p)
 {
 	ParsedProfile parsed;
 	ResetStatusInfo(parsed.status);
-	std::int32_t* s = parsed.status.words;
+	STATUSINFO& s = parsed.status;
 	auto n = [&p](std::size_t offset, int digits) { return static_cast<std::int32_t>(p.Number(offset, digits)); };
-	s[0] = n(2, 2);
-	s[1] = n(4, 5);
-	s[2] = n(9, 5);
-	s[3] = n(14, 3);
-	s[4] = n(17, 3);
-	s[5] = n(20, 3);
-	s[6] = n(23, 2);
-	s[7] = n(25, 4);
-	s[12] = p.Digit(29);
-	s[13] = n(30, 4);
-	s[14] = n(34, 4);
-	s[10] = n(38, 4);
+	s.level = n(2, 2);
+	s.experience = n(4, 5);
+	s.money = n(9, 5);
+	s.tallyA = n(14, 3);
+	s.tallyB = n(17, 3);
+	s.noticeValue = n(20, 3);
+	s.grade = n(23, 2);
+	s.secondRating = n(25, 4);
+	s.spareA = p.Digit(29);
+	s.guildId = n(30, 4);
+	s.guildMark = n(34, 4);
+	s.luck = n(38, 4);
 	parsed.guildState = p.Digit(42);
-	s[15] = n(43, 3);
-	s[16] = p.Digit(46);
-	s[17] = p.Digit(47);
-	s[18] = p.Digit(48);
-	s[19] = p.Digit(50);
-	s[20] = n(51, 2);
-	s[21] = n(53, 2);
-	s[8] = n(55, 3);
-	s[9] = n(70, 5);
-	s[29] = p.Digit(75);
-	s[30] = 0;
+	s.tallyC = n(43, 3);
+	s.premiumKind = p.Digit(46);
+	s.premiumFlag = p.Digit(47);
+	s.spareB = p.Digit(48);
+	s.spareC = p.Digit(50);
+	s.specialRating = n(51, 2);
+	s.roomNumber = n(53, 2);
+	s.sharedPoints = n(55, 3);
+	s.fieldState = n(70, 5);
+	s.spareD = p.Digit(75);
+	s.extraAmount = 0;
 	const int nameLength = p.Digit(76);
 	if (nameLength < 0 || static_cast<std::size_t>(nameLength) > OwnNicknameStore::MAX_LENGTH)
 		return parsed;
@@ -416,8 +416,8 @@ void OnProfile(const Payload& p)
 	GuildState = parsed.guildState;
 	OwnNickname.Set(parsed.nickname, kr::world().random);
 	UserProfile.Apply(parsed.status);
-	for (int word = 0; word < 7; ++word)
-		UserProfile.words[word] = parsed.decks[word];
+	for (int i = 0; i < PROFILE_LEADING_VALUES; ++i)
+		UserProfile.leading[i] = parsed.decks[i];
 	if (Config.curUnitDeck >= parsed.decks[0])
 		Config.curUnitDeck = 0;
 	if (Config.curSkillDeck >= parsed.decks[2])

@@ -15,8 +15,8 @@
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
-#include "Fs/StatusChanges.h"
+#include "Fs/Status/PlayerStatus.h"
+#include "Fs/Status/StatusChanges.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/MessageHandlers.h"
 #include "Net/OwnMarkedObject.h"
@@ -49,7 +49,7 @@ constexpr std::int32_t CONFIRM_HEIGHT = 142;
 // The user-information message's name is 1 to 20 bytes, like a nickname.
 constexpr int USER_NAME_MIN = 1;
 constexpr int USER_NAME_MAX = 20;
-constexpr int WORD_OUTCOME = 11;  // 0 no announcement, 1 win, 2 loss
+static_assert(USER_NAME_MAX < static_cast<int>(STATUSINFO::NAME_BYTES), "the record keeps the name with its zero");
 
 constexpr int DECLINE_ANSWER = 2;
 
@@ -59,7 +59,6 @@ constexpr std::int32_t REMODEL_REFUSAL_FIRST = 6700;
 constexpr std::int32_t REMODEL_REFUSAL_LAST = 6711;
 constexpr std::int32_t REMODEL_REFUSAL_OTHER = 6712;
 
-constexpr int NICKNAME_WORD = 25;
 constexpr std::int32_t RENAME_DIALOG_IDS[] = {20124, 20125};
 constexpr std::int32_t RENAME_INPUT_ID = 46;  // closes with either rename dialog
 
@@ -95,7 +94,7 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 {
 	switch (s) {
 	case ' ':
-		record.words[WORD_OUTCOME] = 1;
+		record.notifyMode = 1;
 		ApplyPlayerStatus(record);
 		UserInfoPanelState = 2;
 		ConfirmUnlessResultShown();
@@ -103,7 +102,7 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 		StopBattleTimer();
 		return;
 	case '!':
-		record.words[WORD_OUTCOME] = 2;
+		record.notifyMode = 2;
 		ApplyPlayerStatus(record);
 		UserInfoPanelState = 1;
 		PlaySoundById(21, nullptr);
@@ -111,29 +110,29 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 		StopBattleTimer();
 		return;
 	case '%':
-		record.words[WORD_OUTCOME] = 2;
+		record.notifyMode = 2;
 		ApplyPlayerStatus(record);
 		UserInfoPanelState = 3;
 		ConfirmUnlessResultShown();
 		StopBattleTimer();
 		return;
 	case '&':
-		record.words[WORD_OUTCOME] = 1;
+		record.notifyMode = 1;
 		ApplyPlayerStatus(record);
 		Notice(NOTICE_MS, 1297);
 		RestartBattleTimer();
 		return;
 	case '(':
-		record.words[WORD_OUTCOME] = 0;
+		record.notifyMode = 0;
 		ApplyPlayerStatus(record);
 		return;
 	case '#':
 		// Leaving in a battle counts as a loss; elsewhere it only ends the connection.
 		if (InBattleMode()) {
-			record.words[WORD_OUTCOME] = 2;
+			record.notifyMode = 2;
 			ApplyPlayerStatus(record);
 		} else {
-			record.words[WORD_OUTCOME] = 0;
+			record.notifyMode = 0;
 		}
 		GameServerConnection.Close();
 		StopBattleTimer();
@@ -174,25 +173,25 @@ void OnUserInfo(const Payload& payload)
 	ResetStatusInfo(record);
 
 	if (s == '+' && own) {
-		record.words[10] = static_cast<std::int32_t>(payload.Number(at + 8, 4));
+		record.luck = static_cast<std::int32_t>(payload.Number(at + 8, 4));
 		ApplyLuckBonus(record);
 		return;
 	}
 	// The whole record is read first, so that a short message changes nothing.
-	std::int32_t* w = record.words;
-	w[3] = static_cast<std::int32_t>(payload.Number(at + 7, 4));
-	w[4] = static_cast<std::int32_t>(payload.Number(at + 11, 4));
-	w[0] = static_cast<std::int32_t>(payload.Number(at + 21, 3));
-	w[1] = static_cast<std::int32_t>(payload.Number(at + 24, 5));
-	w[2] = static_cast<std::int32_t>(payload.Number(at + 29, 5));
-	w[9] = static_cast<std::int32_t>(payload.Number(at + 34, 5));
-	w[6] = static_cast<std::int32_t>(payload.Number(at + 39, 2));
-	w[7] = static_cast<std::int32_t>(payload.Number(at + 41, 3));
-	w[10] = static_cast<std::int32_t>(payload.Number(at + 44, 4));
-	w[8] = static_cast<std::int32_t>(payload.Number(at + 50, 3));
-	w[15] = static_cast<std::int32_t>(payload.Number(at + 53, 3));
-	// The reason code closes the record; nothing on this side uses it.
-	payload.Number(at + 56, 2);
+	record.tallyA = static_cast<std::int32_t>(payload.Number(at + 7, 4));
+	record.tallyB = static_cast<std::int32_t>(payload.Number(at + 11, 4));
+	record.level = static_cast<std::int32_t>(payload.Number(at + 21, 3));
+	record.experience = static_cast<std::int32_t>(payload.Number(at + 24, 5));
+	record.money = static_cast<std::int32_t>(payload.Number(at + 29, 5));
+	record.fieldState = static_cast<std::int32_t>(payload.Number(at + 34, 5));
+	record.grade = static_cast<std::int32_t>(payload.Number(at + 39, 2));
+	record.secondRating = static_cast<std::int32_t>(payload.Number(at + 41, 3));
+	record.luck = static_cast<std::int32_t>(payload.Number(at + 44, 4));
+	record.sharedPoints = static_cast<std::int32_t>(payload.Number(at + 50, 3));
+	record.tallyC = static_cast<std::int32_t>(payload.Number(at + 53, 3));
+	// The last number is the special lobby's rating, which counts only in that lobby.
+	record.specialRating = static_cast<std::int32_t>(payload.Number(at + 56, 2));
+	std::memcpy(record.name, name.data(), name.size());  // at most 20 bytes, the zero kept
 
 	if (own) {
 		OwnOutcome(s, record);
@@ -274,7 +273,7 @@ void OnLoginIdUpdate(const Payload& payload)
 
 void OnProfileValues(const Payload& payload)
 {
-	std::int32_t* words = UserProfile.words;
+	std::int32_t* words = UserProfile.leading;
 	const auto number2 = [&](std::size_t at) { return static_cast<std::int32_t>(payload.Number(at, 2)); };
 	switch (payload.Byte(1)) {
 	case ' ': words[1] = payload.Digit(2); ValueLine(2256, words[1]); return;
@@ -300,7 +299,7 @@ void OnProfileValues(const Payload& payload)
 	case 'R': words[5] = number2(2); ValueLine(3275, words[5]); return;
 	case 'S': words[4] = number2(2); ValueLine(3276, words[4]); return;
 	case 'T': words[3] = number2(2); ValueLine(3277, words[3]); return;
-	case 'U': words[25] = number2(2); ValueLine(3278, words[25]); return;
+	case 'U': UserProfile.spareD = number2(2); ValueLine(3278, UserProfile.spareD); return;
 	default: return;
 	}
 }
@@ -319,7 +318,7 @@ void OnLabelMessage(const Payload& payload)
 		if (n < 0 || static_cast<std::size_t>(n) >= OwnNicknameStore::MAX_LENGTH)
 			return;
 		const std::string_view name = payload.Text(4, static_cast<std::size_t>(n));
-		UserProfile.words[NICKNAME_WORD] = value;
+		UserProfile.spareD = value;
 		OwnNickname.Set(name, kr::world().random);
 		for (const std::int32_t dialog : RENAME_DIALOG_IDS)
 			if (CConsole::Destroy(dialog))

@@ -117,3 +117,8 @@ std::int32_t PartTypeLabelIndex(std::int32_t partType);
 // The kind character (' ', '!', '"' or '#') of a catalogue text slot (TextSlotOfMessage of a
 // catalogue number): slots outside 201 to 344 give '#'.
 std::int32_t ItemCategoryOfType(std::uint32_t slot);
+
+// --- player status: the name and price that the base shop's and base lab's rows show ---
+// Least forms until the item records keep them: no name, price 0.
+inline kr::RangeW ItemRecordName(const ItemRecord&) { return {}; }
+inline std::int32_t ItemRecordPrice(const ItemRecord&) { return 0; }

@@ -1,6 +1,6 @@
 #include "Screens/LimitBoxes.h"
 
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/WidgetList.h"
 

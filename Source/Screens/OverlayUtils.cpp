@@ -7,7 +7,8 @@
 #include "Core/Util/Formatter.h"
 #include "Fs/Input/BattleInput.h"
 #include "Fs/BattleHud.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerLevel.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Layout/HudLayout.h"
@@ -35,10 +36,6 @@ constexpr std::uint32_t MESSAGE_LINE2_TEXT = 4;
 constexpr std::uint32_t EXP_PERCENT_TEXT = 5;
 constexpr std::uint32_t FIELD_STATE_TEXT = 6;
 
-// The profile words the experience hover reads.
-constexpr int PROFILE_LEVEL = 7;
-constexpr int PROFILE_EXPERIENCE = 8;
-constexpr int PROFILE_FIELD_STATE = 24;
 
 constexpr std::int32_t ROOM_BLOCK = 20;
 constexpr std::int32_t FIRST_UNBLOCKED = 201, LAST_UNBLOCKED = 219;
@@ -125,16 +122,7 @@ void DrawDragSelectRect()
 
 double ExperiencePercent(std::int32_t level, std::int32_t experience)
 {
-	if (level == 0)
-		return 0;
-	const long double l = level;
-	const long double e = experience;
-	if (level < 100) {
-		const long double need = 183824.0L * l + 11029409.0L;
-		return static_cast<double>(e / need * 100.0L);
-	}
-	const long double over = l - 99.0L;
-	return static_cast<double>(e / (10000.0L * over * over) * 100.0L);
+	return ExpPercentOf(level, experience);
 }
 
 void DrawLevelIndicator()
@@ -168,16 +156,16 @@ void DrawLevelIndicator()
 
 	// Over the experience button: the percentage and the field-state value.
 	if (Inside(px, py, 667, 8, 707, 27)) {
-		if (UserProfile.words[UserProfileWords::EXP_BUTTON_FLAG] == 0)
+		if (UserProfile.expButtonFlag == 0)
 			DrawUiSprite(UiSheet::ExpBt, 0, 666, 7);
 		renderer->DrawRectI(654, 35, 774, 80, BACKDROP_COLOUR, true, false, BLEND_BY_ALPHA);
 		renderer->textColor = HOVER_TEXT_COLOUR;
 		const std::int32_t percent = static_cast<std::int32_t>(
-			ExperiencePercent(UserProfile.words[PROFILE_LEVEL], UserProfile.words[PROFILE_EXPERIENCE]));
+			ExpPercent(UserProfile.level));
 		kr::TempWString expLine = kr::format(GameTextTable.Text(EXP_PERCENT_TEXT), percent);
 		DrawCentred(*renderer, kr::RangeW(expLine.CStr()), 715, 53);
 		kr::TempWString fieldLine =
-			kr::format(GameTextTable.Text(FIELD_STATE_TEXT), UserProfile.words[PROFILE_FIELD_STATE]);
+			kr::format(GameTextTable.Text(FIELD_STATE_TEXT), UserProfile.fieldState);
 		DrawCentred(*renderer, kr::RangeW(fieldLine.CStr()), 715, 73);
 	}
 }

@@ -32,7 +32,6 @@ extern HudHoverArea HudStatusArea;
 // meter the idle time; over the experience button the experience percentage and the
 // field-state value.
 void DrawLevelIndicator();
-// The experience percentage of a level for an experience amount: 0 at level 0; below 100
-// the amount over the step of the cumulative curve 91912 L^2 + 11121321 L; from 100 on
-// the amount over 10000 (L - 99)^2.
+// The experience percentage of a level for an experience amount (ExpPercentOf of the
+// player status).
 double ExperiencePercent(std::int32_t level, std::int32_t experience);

@@ -11,7 +11,7 @@
 #include "Core/Util/Formatter.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/Roster/GuildMarks.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/Requests.h"
 #include "Net/RoomRequests.h"

@@ -4,7 +4,7 @@
 #include "Core/Sound/SoundSystemCalls.h"
 #include "Core/Util/Formatter.h"
 #include "Core/Util/KrExceptions.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Net/PacketReader.h"
 #include "Net/PacketWriter.h"
 #include "Net/Requests.h"
@@ -19,9 +19,6 @@ constexpr std::uint8_t CHANNEL_LIST_TYPE = '8';
 constexpr std::uint32_t JOIN_SOUND = 22;
 constexpr std::uint8_t JOIN_TYPE = '!';
 constexpr std::uint8_t JOIN_MODE = '%';
-// The profile words of the level and of the second rating.
-constexpr int PROFILE_LEVEL_WORD = 7;
-constexpr int PROFILE_SECOND_RATING_WORD = 15;
 
 constexpr std::uint32_t INFO_BOX_COLOUR = 0x7506132F;
 
@@ -97,8 +94,8 @@ std::int32_t ChannelSlotOfKind(std::int32_t kind)
 	}
 }
 
-std::int32_t ChannelCheckLevel() { return UserProfile.words[PROFILE_LEVEL_WORD]; }
-std::int32_t ChannelCheckSecondRating() { return UserProfile.words[PROFILE_SECOND_RATING_WORD]; }
+std::int32_t ChannelCheckLevel() { return UserProfile.level; }
+std::int32_t ChannelCheckSecondRating() { return UserProfile.secondRating; }
 
 SceneMainMenu::~SceneMainMenu()
 {

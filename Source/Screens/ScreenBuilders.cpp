@@ -15,7 +15,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
 #include "Fs/MapCatalogue.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/QuestCatalogue.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
@@ -73,11 +73,7 @@ constexpr std::uint32_t SKILL_LAB_NOTE = 237;
 constexpr std::uint32_t BASE_LAB_NOTES[] = {2123, 2124};
 // The lab and the skill lab help players below this level.
 constexpr std::int32_t HELP_LEVEL_LIMIT = 50;
-constexpr int PROFILE_LEVEL = 7;
-// The lab shop's count box reads the profile words of the seventh and eleventh status
-// fields.
-constexpr int PROFILE_SHOP_LIMIT = 14;
-constexpr int PROFILE_SHOP_COUNT = 20;
+// The lab shop's count box is bounded by the profile's grade and filled from its luck.
 constexpr std::uint32_t SHOP_LIMIT_TOP = 12;
 constexpr std::int32_t SHOP_COUNT_MAXIMUM = 2;
 
@@ -106,7 +102,7 @@ constexpr ChatPlace TRADE_LOBBY_CHAT = {105, 320, 273, 353};
 constexpr std::uint32_t LAB_NAME_COLUMNS = 16;
 constexpr std::uint32_t AMOUNT_COLUMNS = 10;
 
-std::int32_t PlayerLevel() { return UserProfile.words[PROFILE_LEVEL]; }
+std::int32_t PlayerLevel() { return UserProfile.level; }
 
 void CloseScene(std::uint32_t slot) { SceneRegistry.Close(slot); }
 
@@ -527,10 +523,10 @@ void BuildLabShopScreen()
 	CNumBox* count = dynamic_cast<CNumBox*>(Open(CNumBox::PRESETS, NUMBER_BOX, 613, 248, 147, 32));
 	if (count == nullptr)
 		return;
-	// A negative limit word counts as above the top.
-	const bool limited = static_cast<std::uint32_t>(UserProfile.words[PROFILE_SHOP_LIMIT]) <= SHOP_LIMIT_TOP;
+	// A negative grade counts as above the top.
+	const bool limited = static_cast<std::uint32_t>(UserProfile.grade) <= SHOP_LIMIT_TOP;
 	const std::int32_t maximum = limited ? SHOP_COUNT_MAXIMUM : 0;
-	const std::int32_t wanted = UserProfile.words[PROFILE_SHOP_COUNT];
+	const std::int32_t wanted = UserProfile.luck;
 	count->bound = maximum;
 	count->value = wanted < maximum ? wanted : maximum;
 	if (CurrentChannelKind != SPECIAL_CHANNEL_KIND && OpenCorner(20008) == nullptr)

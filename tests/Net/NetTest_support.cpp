@@ -14,7 +14,7 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
@@ -317,7 +317,7 @@ void ResetNetworkState()
 	SceneChatView::ResetWindowState();  // ChatMode 0 too
 	CloseChatLog();  // the next logged line opens it in the next test's folder
 	NoticeObject.Clear();
-	UserProfile = UserProfileWords{};
+	UserProfile = UserProfileRecord{};
 	BattleTimer.killA = 0;
 	BattleTimer.killB = 0;
 	BattleTimer.killMode = 0;

@@ -10,7 +10,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
@@ -146,15 +146,15 @@ TEST_F(SessionTest, AcceptanceEntersTheGameAndAppliesTheProfile)
 	EXPECT_NE(SceneRegistry.slots[0], nullptr);
 	EXPECT_EQ(SceneRegistry.slots[3], &SceneChatView::Instance());
 	EXPECT_TRUE(TheSoundSystem().HasDevice());
-	// The profile: status words by their profile places, the deck words as they came.
-	EXPECT_EQ(UserProfile.words[UserProfileWords::LOADED], 1);
-	EXPECT_EQ(UserProfile.words[7], 7);        // level
-	EXPECT_EQ(UserProfile.words[9], 5000);     // status word 2
-	EXPECT_EQ(UserProfile.words[24], 123456);  // status word 9
-	EXPECT_EQ(UserProfile.words[26], 0);       // word 30, set to 0 for the login
-	EXPECT_EQ(UserProfile.words[0], 2);
-	EXPECT_EQ(UserProfile.words[2], 2);
-	EXPECT_EQ(UserProfile.words[6], 9000);
+	// The profile: the status fields by name, the leading values as they came.
+	EXPECT_EQ(UserProfile.statusLoaded, 1);
+	EXPECT_EQ(UserProfile.level, 7);
+	EXPECT_EQ(UserProfile.money, 5000);
+	EXPECT_EQ(UserProfile.fieldState, 123456);
+	EXPECT_EQ(UserProfile.extraAmount, 0);  // always 0 for the login
+	EXPECT_EQ(UserProfile.leading[0], 2);
+	EXPECT_EQ(UserProfile.leading[2], 2);
+	EXPECT_EQ(UserProfile.leading[6], 9000);
 	EXPECT_EQ(GuildState, 3);
 	EXPECT_EQ(OwnNickname.Plain(), "Nick");
 	EXPECT_EQ(OwnNickname.FromShifted(), "Nick");
@@ -172,7 +172,7 @@ TEST_F(SessionTest, ProfilesThatCannotBeKept)
 	// A nickname above 20 bytes: logged in, nothing of the profile applied.
 	Dispatch(Acceptance(std::string(21, 'n'), 2, 2));
 	EXPECT_EQ(LoginState, LoggedIn);
-	EXPECT_EQ(UserProfile.words[UserProfileWords::LOADED], 0);
+	EXPECT_EQ(UserProfile.statusLoaded, 0);
 	EXPECT_EQ(OwnNickname.Length(), 0u);
 	// A truncated acceptance does nothing at all.
 	ResetNetworkState();

@@ -6,7 +6,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/DispatchPacket.h"
@@ -142,14 +142,15 @@ TEST_F(UserMessagesTest, OwnOutcomeAppliesTheRecordAndOpensItsPanel)
 		Reset();
 		CConsole::Clear();
 		NoticeObject.Clear();
-		UserProfile = UserProfileWords{};
+		UserProfile = UserProfileRecord{};
 		BattleTimer.killMode = 1;
 		ScreenMode = c.mode;
 		OwnNickname.Set("me", Random);
 		Dispatch(UserInfo("me", c.s));
-		EXPECT_EQ(UserProfile.words[7], c.applied ? 12 : 0);
-		EXPECT_EQ(UserProfile.words[8], c.applied ? 345 : 0);
-		EXPECT_EQ(UserProfile.words[9], c.applied ? 5000 : 0);
+		EXPECT_EQ(UserProfile.level, c.applied ? 12 : 0);
+		// The quiet row ('(') takes a new level without its experience.
+		EXPECT_EQ(UserProfile.experience, c.applied && c.s != '(' ? 345 : 0);
+		EXPECT_EQ(UserProfile.money, c.applied ? 5000 : 0);
 		EXPECT_EQ(UserInfoPanelState, c.panel);
 		EXPECT_EQ(IsOpen(CONFIRM_ID), c.dialog);
 		EXPECT_EQ(BattleTimer.killMode, c.timerStopped ? 0 : 1);
@@ -180,25 +181,25 @@ TEST_F(UserMessagesTest, UserInfoNameLengthAndOtherPlayers)
 		ScreenMode = c.mode;
 		Dispatch(c.payload);
 		EXPECT_EQ(Narrow(NoticeText()), c.notice);
-		EXPECT_EQ(UserProfile.words[7], 0);
+		EXPECT_EQ(UserProfile.level, 0);
 		EXPECT_EQ(UserInfoPanelState, 0);
 		EXPECT_FALSE(IsOpen(CONFIRM_ID));
 	}
 	// An empty name is refused even when the own nickname is empty too.
 	OwnNickname.Set("", Random);
 	Dispatch(UserInfo("", ' '));
-	EXPECT_EQ(UserProfile.words[7], 0);
+	EXPECT_EQ(UserProfile.level, 0);
 	EXPECT_FALSE(IsOpen(CONFIRM_ID));
 }
 
 TEST_F(UserMessagesTest, OwnLuckRowAppliesOnlyTheLuck)
 {
 	OwnNickname.Set("me", Random);
-	UserProfile.words[20] = 30;
+	UserProfile.luck = 30;
 	Dispatch(UserInfo("me", '+'));
-	EXPECT_EQ(UserProfile.words[20], 33);
-	EXPECT_EQ(UserProfile.words[UserProfileWords::LOADED], 1);
-	EXPECT_EQ(UserProfile.words[7], 0);
+	EXPECT_EQ(UserProfile.luck, 33);
+	EXPECT_EQ(UserProfile.statusLoaded, 1);
+	EXPECT_EQ(UserProfile.level, 0);
 	EXPECT_EQ(UserInfoPanelState, 0);
 	EXPECT_FALSE(IsOpen(CONFIRM_ID));
 	EXPECT_EQ(ChatLines(), (std::vector<std::string>{"& [INFO] Luck Bonus 3"}));
@@ -303,42 +304,50 @@ TEST_F(UserMessagesTest, LoginIdIsTakenOnlyAsAShortFileNameSafeId)
 
 TEST_F(UserMessagesTest, ProfileValuesSetTheirWordsAndLines)
 {
+	using Field = std::int32_t& (*)(UserProfileRecord&);
+	const Field leading[7] = {
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[0]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[1]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[2]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[3]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[4]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[5]; },
+		[](UserProfileRecord& p) -> std::int32_t& { return p.leading[6]; },
+	};
+	const Field spareD = [](UserProfileRecord& p) -> std::int32_t& { return p.spareD; };
 	struct Case {
 		std::string payload;
-		int word;
+		Field field;  // the one value written, or null
 		int value;
 		const char* line;    // the chat line, or null
 		const char* notice;
 	};
 	const Case cases[] = {
-		{"Y " + D(4), 1, 4, "& t2256", ""},
-		{"Y!" + D(5), 0, 5, "& t2246", ""},
-		{"Y\"" + D(6), 2, 6, "& t2236", ""},
-		{"YQ" + N(600, 2), 6, 600, "& t3274", ""},
-		{"YR" + N(500, 2), 5, 500, "& t3275", ""},
-		{"YS" + N(400, 2), 4, 400, "& t3276", ""},
-		{"YT" + N(300, 2), 3, 300, "& t3277", ""},
-		{"YU" + N(200, 2), 25, 200, "& t3278", ""},
-		{"YF", -1, 0, nullptr, "t1324"},
-		{"YG", -1, 0, nullptr, "t1363"},
-		{"YH", -1, 0, nullptr, "t1311"},
-		{"YZ", -1, 0, nullptr, ""},
-		{"YQ!", -1, 0, nullptr, ""},  // cut short: nothing
+		{"Y " + D(4), leading[1], 4, "& t2256", ""},
+		{"Y!" + D(5), leading[0], 5, "& t2246", ""},
+		{"Y\"" + D(6), leading[2], 6, "& t2236", ""},
+		{"YQ" + N(600, 2), leading[6], 600, "& t3274", ""},
+		{"YR" + N(500, 2), leading[5], 500, "& t3275", ""},
+		{"YS" + N(400, 2), leading[4], 400, "& t3276", ""},
+		{"YT" + N(300, 2), leading[3], 300, "& t3277", ""},
+		{"YU" + N(200, 2), spareD, 200, "& t3278", ""},
+		{"YF", nullptr, 0, nullptr, "t1324"},
+		{"YG", nullptr, 0, nullptr, "t1363"},
+		{"YH", nullptr, 0, nullptr, "t1311"},
+		{"YZ", nullptr, 0, nullptr, ""},
+		{"YQ!", nullptr, 0, nullptr, ""},  // cut short: nothing
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.payload);
-		UserProfile = UserProfileWords{};
+		UserProfile = UserProfileRecord{};
 		SceneChatView::ClearMessages();
 		NoticeObject.Clear();
 		Dispatch(c.payload);
-		if (c.word >= 0) {
-			EXPECT_EQ(UserProfile.words[c.word], c.value);
-		}
-		for (int w = 0; w < UserProfileWords::WORDS; ++w) {
-			if (w != c.word) {
-				EXPECT_EQ(UserProfile.words[w], 0) << w;
-			}
-		}
+		// The one value and nothing else.
+		UserProfileRecord expected{};
+		if (c.field != nullptr)
+			c.field(expected) = c.value;
+		EXPECT_TRUE(UserProfile == expected);
 		EXPECT_EQ(ChatLines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
 		EXPECT_EQ(Narrow(NoticeText()), c.notice);
 	}
@@ -348,13 +357,13 @@ TEST_F(UserMessagesTest, ProfileCountersAllAtOnce)
 {
 	Dispatch("Y#" + D(1) + D(2) + D(3) + N(40, 2) + N(50, 2) + N(60, 2) + N(70, 2));
 	const std::vector<std::int32_t> expected = {2, 1, 3, 40, 50, 60, 70};
-	EXPECT_EQ(std::vector<std::int32_t>(UserProfile.words, UserProfile.words + 7), expected);
+	EXPECT_EQ(std::vector<std::int32_t>(UserProfile.leading, UserProfile.leading + 7), expected);
 	EXPECT_TRUE(ChatLines().empty());
 	// Cut short: nothing is written.
-	UserProfile = UserProfileWords{};
+	UserProfile = UserProfileRecord{};
 	Dispatch("Y#" + D(1) + D(2) + D(3) + N(40, 2) + N(50, 2) + N(60, 2) + " ");
-	EXPECT_EQ(UserProfile.words[1], 0);
-	EXPECT_EQ(UserProfile.words[3], 0);
+	EXPECT_EQ(UserProfile.leading[1], 0);
+	EXPECT_EQ(UserProfile.leading[3], 0);
 }
 
 TEST_F(UserMessagesTest, LabelNotices)
@@ -378,7 +387,7 @@ TEST_F(UserMessagesTest, NicknameChangeReplacesTheNicknameAndClosesTheRenameDial
 	Dispatch("\\T" + D(9) + D(7) + "newname");
 	EXPECT_EQ(OwnNickname.Plain(), "newname");
 	EXPECT_EQ(OwnNickname.FromShifted(), "newname");
-	EXPECT_EQ(UserProfile.words[25], 9);
+	EXPECT_EQ(UserProfile.spareD, 9);
 	EXPECT_FALSE(IsOpen(20124));
 	EXPECT_FALSE(IsOpen(20125));
 	EXPECT_FALSE(IsOpen(46));
@@ -405,12 +414,12 @@ TEST_F(UserMessagesTest, NicknameChangeRefusesWhatTheNicknameCannotHold)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		OwnNickname.Set("old", Random);
-		UserProfile.words[25] = 0;
+		UserProfile.spareD = 0;
 		NoticeObject.Clear();
 		OpenWindow(20124);
 		Dispatch(c.payload);
 		EXPECT_EQ(OwnNickname.Plain(), "old");
-		EXPECT_EQ(UserProfile.words[25], 0);
+		EXPECT_EQ(UserProfile.spareD, 0);
 		EXPECT_TRUE(IsOpen(20124));
 		EXPECT_EQ(Narrow(NoticeText()), "");
 		CConsole::Destroy(20124);
@@ -428,6 +437,6 @@ TEST_F(UserMessagesTest, OwnOutcomeOpensNoDialogOverTheResultScene)
 		SCOPED_TRACE(std::string(1, s));
 		Dispatch(UserInfo("me", s));
 		EXPECT_FALSE(IsOpen(CONFIRM_ID));
-		EXPECT_EQ(UserProfile.words[7], 12);
+		EXPECT_EQ(UserProfile.level, 12);
 	}
 }

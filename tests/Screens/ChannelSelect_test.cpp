@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Core/Util/KrExceptions.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Net/PacketReader.h"
 #include "Render/Scene/G3DAnimation.h"
 #include "Render/Scene/G3DFrame.h"
@@ -76,13 +76,13 @@ protected:
 			frame->flags &= ~G3DFrame::FLAG_PICKED;
 		ChannelRing = ChannelRingState{};
 		CurrentChannelKind = 0;
-		UserProfile = UserProfileWords{};
+		UserProfile = UserProfileRecord{};
 		ScreenState = 0;
 	}
 	static void Player(std::int32_t level, std::int32_t secondRating)
 	{
-		UserProfile.words[7] = level;
-		UserProfile.words[15] = secondRating;
+		UserProfile.level = level;
+		UserProfile.secondRating = secondRating;
 	}
 	static void Add(SceneMainMenu& scene, const Wire& wire)
 	{
@@ -251,9 +251,9 @@ TEST_F(ChannelSelectTest, AdmissionFollowsLevelAndSecondRatingLimits)
 	EXPECT_FALSE(scene.CanEnterChannel(0));   // no kind in the slot
 	EXPECT_FALSE(scene.CanEnterChannel(8));
 	EXPECT_FALSE(scene.CanEnterChannel(-1));
-	// The grade word is not the second rating.
+	// The grade is not the second rating.
 	Reset();
-	UserProfile.words[14] = 100;
+	UserProfile.grade = 100;
 	Wire w = OfKind(3);
 	w.secondMin = 5;
 	Add(scene, w);

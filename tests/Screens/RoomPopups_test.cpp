@@ -14,7 +14,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/StringTable.h"
 #include "Core/TempFolder.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"

@@ -15,7 +15,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/MusicPlayer.h"
 #include "Fs/BattleServices.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/RoomState.h"
@@ -101,8 +101,6 @@ inline const std::vector<std::string>& BackgroundNames()
 	return names;
 }
 
-constexpr int PROFILE_LEVEL = 7;
-
 class ScreenSwitchTest : public RendererTest {
 protected:
 	void SetUp() override
@@ -151,7 +149,7 @@ protected:
 		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
 		TheMusicPlayer().SetCurrentTrack(0);
 		UserProfile = {};
-		UserProfile.words[PROFILE_LEVEL] = 10;
+		UserProfile.level = 10;
 		Config.curUnitDeck = 0;
 		for (std::int32_t& n : LabShopBuyCounts)
 			n = 0;

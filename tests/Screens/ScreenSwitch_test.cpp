@@ -306,7 +306,7 @@ TEST_F(ScreenSwitchTest, TheBeginnerNoticeShowsOnceAndOnlyAtLevelOne)
 	// Level 2 keeps the notice for later; level 1 shows it once.
 	for (const Case& c : {Case{2, false}, Case{1, true}, Case{1, false}}) {
 		SCOPED_TRACE(c.level);
-		UserProfile.words[PROFILE_LEVEL] = c.level;
+		UserProfile.level = c.level;
 		Change(' ');
 		EXPECT_EQ(Has(20078), c.shown);
 		if (c.shown) {
@@ -426,7 +426,7 @@ TEST_F(ScreenSwitchTest, TheNotesOfTheScreens)
 			 Case{',', 60, 1}, Case{'4', 60, 2}, Case{'&', 1, 0}}) {
 		SCOPED_TRACE(std::string(1, c.screen) + " level " + std::to_string(c.level));
 		SceneChatView::ClearMessages();
-		UserProfile.words[PROFILE_LEVEL] = c.level;
+		UserProfile.level = c.level;
 		BeginnerNoticeOnce = 0;
 		Change(c.screen);
 		const auto messages = SceneChatView::Messages();
@@ -443,8 +443,8 @@ TEST_F(ScreenSwitchTest, TheLabShopCountFollowsThePlayersStatus)
 	};
 	for (const Case& c : {Case{12, 5, 2, 2}, Case{3, 1, 2, 1}, Case{13, 5, 0, 0}, Case{-1, 5, 0, 0}}) {
 		SCOPED_TRACE(c.limitWord);
-		UserProfile.words[14] = c.limitWord;
-		UserProfile.words[20] = c.countWord;
+		UserProfile.grade = c.limitWord;
+		UserProfile.luck = c.countWord;
 		Change('&');
 		auto* box = dynamic_cast<CNumBox*>(CConsole::Find(20090));
 		ASSERT_NE(box, nullptr);

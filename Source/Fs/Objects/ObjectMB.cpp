@@ -16,7 +16,7 @@
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/Objects/ObjectModels.h"
 #include "Fs/Path/PassabilityField.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Net/BattleRequests.h"
 #include "Net/OwnMarkedObject.h"
 #include "Net/SessionMessages.h"

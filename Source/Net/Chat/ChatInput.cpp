@@ -5,7 +5,7 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Net/AddDialog.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
@@ -59,8 +59,7 @@ constexpr std::int32_t USER_PAGE = 10;
 constexpr std::int32_t LAST_USER = 1000;
 
 constexpr std::uint32_t TRANSFER_MAX = 10000000;
-constexpr std::int32_t ALL_CHANNEL_RATING = 25;  // the second rating that may chat to all channels
-constexpr int SECOND_RATING_WORD = 14;
+constexpr std::int32_t ALL_CHANNEL_GRADE = 25;  // the profile grade that may chat to all channels
 constexpr std::int32_t SPECIAL_LOBBY = 19;
 
 constexpr std::uint32_t SLOT_WHISPER_REFUSED = 1552;
@@ -223,7 +222,7 @@ void GuildWhere(const Argument&) { SendGuildWhere(); }
 
 void StartAllChannel(const Argument& argument)
 {
-	if (UserProfile.words[SECOND_RATING_WORD] == ALL_CHANNEL_RATING) {
+	if (UserProfile.grade == ALL_CHANNEL_GRADE) {
 		AllChannelMode = true;
 		Note(INFO, 1569);
 		return;

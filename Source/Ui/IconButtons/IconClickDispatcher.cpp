@@ -7,7 +7,7 @@
 #include "Core/Sound/SoundSystemCalls.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Input/BattleInput.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"

@@ -5,7 +5,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/Sound/SoundSystemCalls.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/RoomState.h"
 #include "Render/Device/G3D.h"

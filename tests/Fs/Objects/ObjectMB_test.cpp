@@ -15,7 +15,7 @@
 #include "Fs/LocalForces.h"
 #include "Fs/Objects/ObjectMB.h"
 #include "Fs/Objects/ObjectModels.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Net/OwnMarkedObject.h"
 #include "Net/SessionMessages.h"
 #include "Screens/RobotAssemblies.h"

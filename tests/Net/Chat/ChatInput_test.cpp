@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Net/NetTestSupport.h"
-#include "Fs/PlayerStatus.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
@@ -379,7 +379,7 @@ TEST_F(ChatInputTest, EveryCommandRowSendsItsFrameOnItsConnection)
 		{L"/t1567", none, Expect('#', "9\""), {}},
 		{L"/t1560", none, Expect('\0', "9" + D(0) + N(1, 4) + N(10, 4)), {}},
 		{L"/t1560 bob", none, Expect('\0', "9" + D(1) + S("bob")), {}},
-		{L"/t1560", [] { UserProfile.words[14] = 25; }, "", {"& t1569"}},
+		{L"/t1560", [] { UserProfile.grade = 25; }, "", {"& t1569"}},
 		{L"/t1560", [] { AllChannelMode = true; }, "", {"& t1561"}},
 		{L"/guild", none, Expect('#', "A%" + D(0) + S("")), {}},
 		{L"/t639", inBattleRoom, Expect('#', "A%" + D(0) + S("")), {}},
@@ -416,7 +416,7 @@ TEST_F(ChatInputTest, EveryCommandRowSendsItsFrameOnItsConnection)
 		ScreenState = SCREEN_LOBBY;
 		ScreenMode = 3;
 		GuildState = 0;
-		UserProfile.words[14] = 0;
+		UserProfile.grade = 0;
 		SceneChatView::ClearMessages();
 		c.setup();
 		SubmitChatLine(c.line);
@@ -425,7 +425,7 @@ TEST_F(ChatInputTest, EveryCommandRowSendsItsFrameOnItsConnection)
 	}
 	// The rows that change the all-channel mode.
 	ResetState();
-	UserProfile.words[14] = 25;
+	UserProfile.grade = 25;
 	RunChatCommand(L"t1560");
 	EXPECT_TRUE(AllChannelMode);
 	RunChatCommand(L"t1560");

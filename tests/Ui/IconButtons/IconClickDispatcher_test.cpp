@@ -13,7 +13,7 @@
 
 #include "Core/Sound/SoundSystem.h"
 #include "Fs/Input/BattleInput.h"
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/ReplayRecorder.h"
 #include "Fs/TestOwnBase.h"
 #include "Net/Chat/ChatInput.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Fs/PlayerLevel.h"
+#include "Fs/Status/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
 #include "Fs/ReplayRecorder.h"
 #include "Net/LocalGuildRank.h"

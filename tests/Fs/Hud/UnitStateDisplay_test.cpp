@@ -560,6 +560,7 @@ TEST_F(UnitPanelDevice, RankMarksFollowTheDesignPartsOnlyWithARankValue)
 		RobotAssemblySummaryParts[0][k] = &part;
 	cObjectBU* own = AddRobot(110001, ME, 1, cVisual::RELATION_OWN);
 	cObjectBU* enemy = AddRobot(130001, ENEMY, 1, cVisual::RELATION_OTHER);
+	cObjectBU* bare = AddRobot(110002, ME, 2, cVisual::RELATION_OWN);  // its design has no parts
 	// The marks' row is portrait y - 14; count the marks by their lit columns.
 	const auto marks = [this] {
 		std::int32_t lit = 0;
@@ -579,6 +580,7 @@ TEST_F(UnitPanelDevice, RankMarksFollowTheDesignPartsOnlyWithARankValue)
 		{"enemy robot of rank 0", enemy, 0, false, 0},
 		{"own robot with a rank: the design's level sum", own, 20, true, PORTRAIT_X + 46 - 5},
 		{"enemy robot of rank 13: three marks", enemy, 13, true, PORTRAIT_X + 46 - 15},
+		{"own robot of a design without parts: its rank of 7, two marks", bare, 7, true, PORTRAIT_X + 46 - 10},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);

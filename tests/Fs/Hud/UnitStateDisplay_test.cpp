@@ -338,6 +338,29 @@ TEST_F(UnitPanelDevice, CellsUnderAPointByMode)
 	EXPECT_EQ(UnitStateDisplay.CellAt(790, 626), -1);
 }
 
+TEST_F(UnitPanelDevice, ThePointerMarksTheHoveredCellOrThePortrait)
+{
+	Select({1, 2, 3, 4, 5});
+	ResetPanel(4);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, 790 + 2 * 49 + 5, 630);
+	EXPECT_EQ(UnitStateDisplay.hoverCode, 402);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, 790 + 3 * 49 - 2, 630);  // between two cells
+	EXPECT_EQ(UnitStateDisplay.hoverCode, 0);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, 792, 680);
+	EXPECT_EQ(UnitStateDisplay.hoverCode, 404);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, 300, 300);
+	EXPECT_EQ(UnitStateDisplay.hoverCode, 0);
+	EXPECT_EQ(UnitStateDisplay.mode, 4);
+	ResetPanel(1);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, PORTRAIT_X + 90, PORTRAIT_Y + 100);
+	EXPECT_EQ(UnitStateDisplay.portraitHover, 1);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, PORTRAIT_X + 91, PORTRAIT_Y + 50);
+	EXPECT_EQ(UnitStateDisplay.portraitHover, 0);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, PORTRAIT_X + 10, PORTRAIT_Y + 10);
+	UnitStateDisplay.HandleInput(WM_MOUSEMOVE, 1040, 700);  // outside the hover area
+	EXPECT_EQ(UnitStateDisplay.portraitHover, 0);
+}
+
 TEST_F(UnitPanelDevice, HitPointColoursAndTintsFollowTheHealthRatio)
 {
 	cObjectBU* robot = AddRobot(110001, ME, 1, cVisual::RELATION_OWN);

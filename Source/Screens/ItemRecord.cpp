@@ -1,6 +1,8 @@
 // Field access of an item record and the part-type index.
 #include "Screens/ItemRecord.h"
 
+#include "Core/Data/TextTable.h"
+
 namespace {
 
 constexpr std::int32_t RANGE_LABEL = 1;
@@ -65,4 +67,55 @@ std::int32_t ItemCategoryOfType(std::uint32_t slot)
 	if (slot < FIRST || slot - FIRST >= sizeof KINDS - 1)
 		return '#';
 	return static_cast<unsigned char>(KINDS[slot - FIRST]);
+}
+
+// --- what the battle's status panel reads of items and type names ------------------------
+
+std::int32_t ItemLevelBand(const ItemRecord& record)
+{
+	// The lowest level of each band from 10 down to 0.
+	static constexpr std::int32_t ABOVE[] = {280, 260, 240, 200, 160, 130, 100, 70, 50, 30, 0};
+	const std::int32_t level = record.Get(ItemField::Level);
+	std::int32_t band = 10;
+	for (const std::int32_t limit : ABOVE) {
+		if (level > limit)
+			return band;
+		--band;
+	}
+	return -1;
+}
+
+const wchar_t* RuneTagText(std::int32_t code)
+{
+	static constexpr const wchar_t* TAGS[] = {L"(Ar)", L"(Ta)", L"(Ge)", L"(Cn)", L"(Le)", L"(Vi)", L"(Li)",
+		L"(Sc)", L"(Sg)", L"(Ca)", L"(Aq)", L"(Ps)"};
+	constexpr std::int32_t TAGGED = static_cast<std::int32_t>(sizeof TAGS / sizeof TAGS[0]);
+	if (code >= HIGH_TYPE_FIRST && code < HIGH_TYPE_FIRST + TAGGED)
+		return TAGS[code - HIGH_TYPE_FIRST];
+	return L"(XX)";
+}
+
+std::wstring FormatTypedName(std::int32_t typeId, std::int32_t runeCode)
+{
+	const kr::RangeW name = LookupTypeText(typeId);
+	std::wstring text(name.begin(), name.end());
+	if (PartTypeLabelIndex(runeCode) >= 0)
+		text += RuneTagText(runeCode);
+	return text;
+}
+
+kr::RangeW LookupTypeText(std::int32_t typeId)
+{
+	if (typeId < 0)
+		return {};
+	return TypeText(static_cast<std::uint32_t>(typeId));
+}
+
+std::int32_t ItemTypeIconIndex(std::int32_t code)
+{
+	if (code >= LOW_TYPE_FIRST && code <= LOW_TYPE_LAST)
+		return code - LOW_TYPE_FIRST;
+	if (code >= HIGH_TYPE_FIRST)
+		return code - HIGH_TYPE_FIRST;
+	return code;
 }

@@ -5,6 +5,7 @@
 // Portable: no Windows header.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "Core/Util/KrRange.h"
 
@@ -55,6 +56,8 @@ enum class ItemField : std::int32_t {
 	Stat15,
 	PDamage,
 	Stat17,
+	// --- the status panel's level bands: the record's level ---
+	Level,
 	Count
 };
 
@@ -122,3 +125,22 @@ std::int32_t ItemCategoryOfType(std::uint32_t slot);
 // Least forms until the item records keep them: no name, price 0.
 inline kr::RangeW ItemRecordName(const ItemRecord&) { return {}; }
 inline std::int32_t ItemRecordPrice(const ItemRecord&) { return 0; }
+
+// --- what the battle's status panel reads of items and type names ------------------------
+// Least forms until the item records, the rune table and the type-name map grow their own
+// homes.
+
+// The level band of a record by its level: above 280 10, above 260 9, above 240 8, above 200
+// 7, above 160 6, above 130 5, above 100 4, above 70 3, above 50 2, above 30 1, above 0 0,
+// otherwise -1.
+std::int32_t ItemLevelBand(const ItemRecord& record);
+// The tag of a rune code: "(Ar)" to "(Ps)" for 74 to 85, "(XX)" for any other code.
+const wchar_t* RuneTagText(std::int32_t code);
+// The name of a type id (empty for an id without one) followed, for a code of 1 to 12 or
+// 74 to 86, by that code's rune tag; other codes add nothing.
+std::wstring FormatTypedName(std::int32_t typeId, std::int32_t runeCode);
+// The text of a type id's text slot; empty for an id without one.
+kr::RangeW LookupTypeText(std::int32_t typeId);
+// The rune icon frame of a code: code - 1 for 1 to 12, code - 74 for 74 and above, the code
+// itself otherwise.
+std::int32_t ItemTypeIconIndex(std::int32_t code);

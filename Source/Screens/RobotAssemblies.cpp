@@ -59,3 +59,14 @@ bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT] = {};
 // --- what the unit AI's tower request sends -------------------------------------------------
 
 std::int32_t AssemblyBodyValue(std::int32_t) { return 0; }
+
+// --- what the battle's status panel reads of a design ---------------------------------------
+
+const ItemRecord* RobotAssemblySummaryParts[ROBOT_ASSEMBLY_COUNT][3] = {};
+
+const ItemRecord* RobotAssemblySummaryPart(std::int32_t n, std::int32_t category)
+{
+	if (n < 1 || n > ROBOT_ASSEMBLY_COUNT || category < 0 || category > 2)
+		return nullptr;
+	return RobotAssemblySummaryParts[n - 1][category];
+}

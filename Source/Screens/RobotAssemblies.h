@@ -66,3 +66,11 @@ extern bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT];
 // The body value of design k (1 to 30) that a tower request carries. The designs do not
 // record their parts yet, so there is no body part to read it from: 0 until they do.
 std::int32_t AssemblyBodyValue(std::int32_t k);
+
+// --- what the battle's status panel reads of a design ---------------------------------------
+// Least form until the designs compute their summaries: the design's mounted ' ', '!' and
+// '"' part records (index category 0 to 2), held as the callers set them; all absent at start.
+struct ItemRecord;
+extern const ItemRecord* RobotAssemblySummaryParts[ROBOT_ASSEMBLY_COUNT][3];
+// Part record of category 0 to 2 of design number n (1 to 30); null when absent or outside.
+const ItemRecord* RobotAssemblySummaryPart(std::int32_t n, std::int32_t category);

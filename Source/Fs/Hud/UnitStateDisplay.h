@@ -28,6 +28,18 @@ public:
 	std::uint32_t shownFocusTick = 0;
 	std::uint32_t modeTick = 0;
 	std::uint8_t portraitHover = 0;
+
+private:
+	void DrawSummary();
+	void DrawTable();
+	void DrawGrid();
+	void RunSweep(std::int32_t portraitX, std::int32_t portraitY, std::int32_t portraitW);
+	void ClickCell(std::int32_t x, std::int32_t y);
 };
 // The one panel, for the whole program.
 extern cUnitStateDisplay UnitStateDisplay;
+
+// Whether a key is held down (GetKeyState) when the panel reads Shift and Ctrl for a click.
+// A test may install its own query; null puts the system's back.
+using UnitStateKeyQuery = bool (*)(int virtualKey);
+void SetUnitStateKeyQuery(UnitStateKeyQuery query);

@@ -68,21 +68,21 @@ std::int32_t CompactOffset(std::int32_t i)
 
 void cancelOrder()
 {
-	// 1-2. A new selection ends the skill grid of the K key.
+	// A new selection ends the skill grid of the K key.
 	if (SkillGridShown != 0) {
 		RemoveButtons(SKILL_GRID_FIRST, SKILL_BUTTONS);
 		SkillGridShown = 0;
 	}
-	// 3. The old buttons go.
+	// The old buttons go.
 	for (std::int32_t i = 0; i < COMMAND_LIST_PLACES && CommandButtonIds[i] != 0; ++i)
 		CConsole::Destroy(CommandButtonIds[i]);
 	CommandButtonIds[0] = 0;
 
-	// 4. Only an own controllable object has buttons.
+	// Only an own controllable object has buttons.
 	cObject* first = FindObject(SelectedIds[0]);
 	if (first == nullptr || (first->classFlags & OBJECT_CONTROLLABLE) == 0 || first->owner != LocalPlayerId)
 		return;
-	// 5. Only robots and bases are controllable; anything else is a mistake of ours.
+	// Only robots and bases are controllable; anything else is a mistake of ours.
 	auto* controlled = dynamic_cast<cObjectCanBeControled*>(first);
 	if ((first->classFlags & (OBJECT_BASE | OBJECT_ROBOT)) == 0 || controlled == nullptr) {
 		char text[160];
@@ -91,7 +91,7 @@ void cancelOrder()
 		TraceObjectError(text);
 		return;
 	}
-	// 6. One button per command of the object's list, in one row.
+	// One button per command of the object's list, in one row.
 	std::int32_t i = 0;
 	for (; i < COMMAND_LIST_PLACES && controlled->commands[i] != 0; ++i) {
 		CommandButtonIds[i] = controlled->commands[i];
@@ -117,11 +117,10 @@ void BuildCommandGrids()
 
 void RebuildSkillButtons()
 {
-	// 1.
 	RemoveButtons(SKILL_ROW_FIRST, SKILL_BUTTONS);
 	RemoveButtons(SKILL_UPRIGHT_FIRST, SKILL_BUTTONS);
 	RemoveButtons(SKILL_FLAT_FIRST, SKILL_BUTTONS);
-	// 2-5. Mode 0 is the folded box, which only its restore button shows.
+	// Mode 0 is the folded box, which only its restore button shows.
 	if (Config.skillBoxMode == 1) {
 		for (std::int32_t i = 0; i < SKILL_BUTTONS; ++i)
 			CreateButton(SKILL_ROW_FIRST + i, Config.skillBoxX + SKILL_ROW_PITCH + SKILL_ROW_PITCH * i, Config.skillBoxY + 4,

@@ -80,15 +80,14 @@ void RecallControlGroup(std::int32_t n)
 	if (n < 0 || n >= CONTROL_GROUP_ROWS)
 		return;
 	std::int32_t* row = ControlGroups[n];
-	// 1. An empty group falls back to the robots of the design slot.
+	// An empty group falls back to the robots of the design slot.
 	if (row[0] == 0) {
 		if (n >= 1 && n <= DESIGN_SLOTS)
 			SelectDeckRobots(n);
 		return;
 	}
-	// 2.
 	ClearSelectionAndFocus();
-	// 3. Living members are selected; the dead leave the group.
+	// Living members are selected; the dead leave the group.
 	std::int32_t count = 0;
 	{
 		const ObjectListLock lock;
@@ -109,13 +108,12 @@ void RecallControlGroup(std::int32_t n)
 			++i;
 		}
 	}
-	// 4. Nobody left: the buttons of the old selection would command units that are no
+	// Nobody left: the buttons of the old selection would command units that are no
 	// longer selected, so they go; the group timing stays as it was.
 	if (count == 0) {
 		cancelOrder();
 		return;
 	}
-	// 5.
 	cancelOrder();
 	ApplyGroupTiming(n);
 }
@@ -124,9 +122,9 @@ void SelectDeckRobots(std::int32_t n)
 {
 	if (n < 1 || n > DESIGN_SLOTS || Config.curUnitDeck < 0 || Config.curUnitDeck >= DESIGN_SETS)
 		return;
-	// 1. The robot assembly number of design slot n of the current set.
+	// The robot assembly number of design slot n of the current set.
 	const std::int32_t number = n + Config.curUnitDeck * 10;
-	// 2. Nothing changes while no own robot of the design is on the field.
+	// Nothing changes while no own robot of the design is on the field.
 	bool present = false;
 	{
 		const ObjectListLock lock;
@@ -137,9 +135,7 @@ void SelectDeckRobots(std::int32_t n)
 	}
 	if (!present)
 		return;
-	// 3.
 	ClearSelectionAndFocus();
-	// 4.
 	bool found = false;
 	{
 		const ObjectListLock lock;
@@ -154,7 +150,7 @@ void SelectDeckRobots(std::int32_t n)
 			}
 		}
 	}
-	// 5. The buttons follow the selection also when only robots of other kinds were there
+	// The buttons follow the selection also when only robots of other kinds were there
 	// (the selection is empty then).
 	cancelOrder();
 	if (found)

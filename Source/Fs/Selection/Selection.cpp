@@ -251,18 +251,18 @@ void SetAllianceTable(std::int32_t index, const std::int32_t (&ids)[110])
 std::int32_t SelectPicked(const PickResult& pick)
 {
 	using namespace selection;
-	// 1. Only a pick holding something selectable changes anything.
+	// Only a pick holding something selectable changes anything.
 	bool selectable = false;
 	for (cObject* object : pick.hits)
 		selectable = selectable || (object != nullptr && IsSelectableClass(object));
 	if (!selectable)
 		return 0;
 
-	// 2. The old selection goes.
+	// The old selection goes.
 	ClearSelectionMarks();
 	std::memset(SelectedIds, 0, sizeof SelectedIds);
 
-	// 3. Own robots win over the own base, which wins over anything else; anything else is
+	// Own robots win over the own base, which wins over anything else; anything else is
 	// a candidate only when it is the first thing picked.
 	enum class Category { None, Bases, Robots };
 	Category category = Category::None;
@@ -289,7 +289,7 @@ std::int32_t SelectPicked(const PickResult& pick)
 		}
 	}
 
-	// 4. A foreign object, or an own one that is neither robot nor base, is only shown.
+	// A foreign object, or an own one that is neither robot nor base, is only shown.
 	if (category == Category::None) {
 		UnmarkId(FocusObjectId);
 		FocusObjectId = candidates.empty() ? 0 : candidates.front()->id;
@@ -301,12 +301,12 @@ std::int32_t SelectPicked(const PickResult& pick)
 		return candidates.empty() ? 0 : 1;
 	}
 
-	// 5. No focus object and no mark on anything before the new selection is marked.
+	// No focus object and no mark on anything before the new selection is marked.
 	UnmarkId(FocusObjectId);
 	FocusObjectId = 0;
 	UnmarkAllObjects();
 
-	// 6. The candidates join in the order of their robot assembly numbers.
+	// The candidates join in the order of their robot assembly numbers.
 	const bool single = candidates.size() == 1;
 	for (cObject* object : candidates) {
 		if (AddToSelectionSorted(object->id)) {
@@ -321,7 +321,6 @@ std::int32_t SelectPicked(const PickResult& pick)
 		cancelOrder();
 	}
 
-	// 7.
 	if (!candidates.empty())
 		CurrentGroup = 0;
 	return static_cast<std::int32_t>(candidates.size());
@@ -330,7 +329,7 @@ std::int32_t SelectPicked(const PickResult& pick)
 std::int32_t AddPickedToSelection(const PickResult& pick)
 {
 	using namespace selection;
-	// 1. A selection whose first object is gone is left alone.
+	// A selection whose first object is gone is left alone.
 	if (pick.hits.IsEmpty())
 		return 0;
 	const bool wasEmpty = SelectedIds[0] == 0;
@@ -342,7 +341,7 @@ std::int32_t AddPickedToSelection(const PickResult& pick)
 		firstFlags = first->classFlags;
 	}
 
-	// 2. Own objects of the first selected object's class join.
+	// Own objects of the first selected object's class join.
 	std::int32_t added = 0;
 	std::vector<cObject*> remembered;
 	for (cObject* object : pick.hits) {
@@ -359,13 +358,12 @@ std::int32_t AddPickedToSelection(const PickResult& pick)
 		}
 	}
 
-	// 3.
 	if (added > 0) {
 		CurrentGroup = 0;
 		return added;
 	}
 
-	// 4. Nothing new: a Shift pick of objects already selected unselects them.
+	// Nothing new: a Shift pick of objects already selected unselects them.
 	std::int32_t removed = 0;
 	for (cObject* object : remembered) {
 		bool held = false;
@@ -385,22 +383,19 @@ std::int32_t AddPickedToSelection(const PickResult& pick)
 cObjectMB* SelectOwnBase()
 {
 	using namespace selection;
-	// 1.
 	UnmarkAllObjects();
-	// 2.
 	cObject* base = FindOwnBase();
 	if (base == nullptr)
 		return nullptr;
-	// 3. The base alone.
+	// The base alone.
 	ClearSelectionMarks();
 	std::memset(SelectedIds, 0, sizeof SelectedIds);
 	AddToSelectionSorted(base->id);
 	Mark(base);
 	cancelOrder();
-	// 4. The second press, however late, brings the camera to the base.
+	// The second press, however late, brings the camera to the base.
 	if (CurrentGroup == BASE_GROUP)
 		CameraJumpTo(base->x, base->z);
-	// 5.
 	CurrentGroup = BASE_GROUP;
 	FocusObjectId = base->id;
 	return dynamic_cast<cObjectMB*>(base);

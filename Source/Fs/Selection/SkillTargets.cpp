@@ -157,20 +157,18 @@ void QueueAreaRing(const TargetCell& target, std::int32_t radius)
 void BuildSkillTargetTables()
 {
 	for (std::int32_t i = 0; i < SKILL_INDEX_COUNT; ++i) {
-		// 1-2. Only a skill whose usage names an area has a reach.
+		// Only a skill whose usage names an area has a reach.
 		SkillTargetFlags[i] = 0;
 		SkillTargetRadius[i] = 0;
 		const wchar_t* text = GameTextTable.CText(USAGE_TEXT_SLOTS[i]);
 		if (!Contains(text, AREA_WORD) && !Contains(text, AREA_WORD_OTHER))
 			continue;
-		// 3.
 		for (wchar_t digit : RADIUS_DIGITS) {
 			if (std::wcschr(text, digit) != nullptr) {
 				SkillTargetRadius[i] = digit - L'0';
 				break;
 			}
 		}
-		// 4.
 		std::int32_t flags = 0x18;
 		if (Contains(text, GROUND_WORD))
 			flags = 0x10;
@@ -191,20 +189,19 @@ void UpdateBattleCommandState()
 	TraceShellStep("UpdateBattleCommandState");
 	if (ScreenState != SCREEN_BATTLE)
 		return;
-	// 1. Last frame's highlight goes.
+	// Last frame's highlight goes.
 	for (std::int32_t& id : HighlightedIds) {
 		if (cObject* object = FindObject(id))
 			ApplyTeamTint(object);
 		id = 0;
 	}
-	// 2.
 	const TargetCell target = PickedTarget();
-	// 3. Only a waiting point skill or a shown special range has a reach.
+	// Only a waiting point skill or a shown special range has a reach.
 	const bool skillWaiting = PointSkillTarget >= SKILL_ROW_FIRST && PointSkillTarget <= SKILL_ROW_LAST;
 	const bool special = SpecialRangeShown != 0;
 	if (!skillWaiting && !special)
 		return;
-	// 4. The skill's reach; a slot index from the settings is checked before the tables.
+	// The skill's reach; a slot index from the settings is checked before the tables.
 	const std::int32_t deck = Config.curSkillDeck >= 0 && Config.curSkillDeck < SKILL_DECK_COUNT ? Config.curSkillDeck : 0;
 	std::int32_t skill = SkillDecks[deck].SlotSkillIndex(PointSkillTarget - SKILL_ROW_FIRST);
 	if (skill < 0 || skill >= SKILL_INDEX_COUNT)
@@ -214,7 +211,7 @@ void UpdateBattleCommandState()
 	if (special)
 		radius = SpecialRadius(CurrentSpecialKind, radius);
 
-	// 5. What lies in range and is reached is highlighted, at most 50 objects a frame.
+	// What lies in range and is reached is highlighted, at most 50 objects a frame.
 	{
 		const selection::ObjectListLock lock;
 		std::int32_t count = 0;
@@ -233,6 +230,5 @@ void UpdateBattleCommandState()
 			HighlightedIds[count++] = object->id;
 		}
 	}
-	// 6.
 	QueueAreaRing(target, radius);
 }

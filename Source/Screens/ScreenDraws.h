@@ -31,6 +31,19 @@ public:
 	void UseSkill(std::int32_t slot);
 	// Loads the skill tree pictures of this deck (the skill lab and the battle show them).
 	void LoadTreeTextures();
+	// --- the battle's per-skill tables: the global skill index of a slot ---
+	// The global index (0 to 53) of the skill equipped in a slot; 0 for an empty slot, a slot
+	// outside the deck or an index outside the trees. Until the deck records its slots as
+	// tree and skill, the skill of a slot is held as its global index, as the skill names
+	// are read.
+	std::int32_t SlotSkillIndex(std::int32_t slot) const
+	{
+		constexpr std::int32_t GLOBAL_SKILLS = 54;
+		if (slot < 0 || slot >= SLOTS || slotTrees[slot] == 0)
+			return 0;
+		const std::int32_t index = slotSkills[slot];
+		return index >= 0 && index < GLOBAL_SKILLS ? index : 0;
+	}
 
 	std::int32_t slotPoints[SLOTS] = {};
 	std::int32_t slotWatts[SLOTS] = {};

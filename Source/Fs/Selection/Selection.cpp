@@ -1,12 +1,19 @@
 #include "Fs/Selection/Selection.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Core/Shell/ShellTrace.h"
+#include "Core/Sound/VoiceSet.h"
+#include "Core/Util/WorldCalls.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectEnergized.h"
 #include "Fs/Objects/ObjectList.h"
+#include "Fs/Objects/ObjectMB.h"
+#include "Fs/Selection/SelectionMarks.h"
+#include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
+#include "World/View/Camera.h"
 #include "World/Visual/Visual.h"
 
 std::int32_t SelectedIds[SELECTION_PLACES] = {};
@@ -14,37 +21,103 @@ std::int32_t FocusObjectId = 0;
 std::int32_t CurrentGroup = 0;
 std::uint32_t LastGroupTick = 0;
 std::int32_t ControlGroups[CONTROL_GROUP_ROWS][SELECTION_PLACES] = {};
-std::int32_t CommandButtonIds[COMMAND_LIST_PLACES + 1] = {};
-std::int32_t SkillGridShown = 0;
-const wchar_t* const CommandLabels[COMMAND_LABEL_COUNT] = {L"(M)ove", L"(A)ttck", L"(F)move", L"(P)atrl", L"(S)top",
-	L"(H)old", L"spe(C)l", L"Groun(D)", L"Attack", L"(T)ower", L"(R)ally", L"(L)ift", L"(L)and"};
-std::int32_t SkillTargetFlags[SKILL_INDEX_COUNT] = {};
-std::int32_t SkillTargetRadius[SKILL_INDEX_COUNT] = {};
-std::int32_t HighlightedIds[HIGHLIGHT_PLACES] = {};
 
 namespace {
 
-// The selection mark's effect type on a visual.
-constexpr std::int32_t SELECTION_MARK = 17;
-
-void Unmark(std::int32_t id)
-{
-	cObject* object = FindObject(id);
-	if (object != nullptr && object->visual != nullptr)
-		object->visual->StopEffect(SELECTION_MARK, false);
-}
+using selection::Unmark;
+using selection::UnmarkId;
 
 bool IsOwnRobot(const cObject* object)
 {
 	return object != nullptr && (object->classFlags & OBJECT_ROBOT) != 0 && object->owner == LocalPlayerId;
 }
 
+// The own robots and bases by their id ranges, as the pick sorts them.
+bool IsOwnRobotId(const cObject* object)
+{
+	return object->id >= 110001 && object->id <= 160000 && object->owner == LocalPlayerId;
+}
+bool IsOwnBaseId(const cObject* object)
+{
+	return object->id >= 260001 && object->id <= 310000 && object->owner == LocalPlayerId;
+}
+
 }  // namespace
+
+namespace selection {
+
+void Unmark(cObject* object)
+{
+	if (object != nullptr && object->visual != nullptr)
+		object->visual->StopEffect(SELECTION_MARK, false);
+}
+
+void UnmarkId(std::int32_t id)
+{
+	Unmark(FindObject(id));
+}
+
+void Mark(cObject* object)
+{
+	if (auto* energized = dynamic_cast<cObjectEnergized*>(object))
+		energized->SetSelected(true);
+}
+
+void UnmarkAllObjects()
+{
+	const ObjectListLock lock;
+	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
+		if ((object->classFlags & OBJECT_HAS_HIT_POINTS) != 0)
+			Unmark(object);
+	}
+}
+
+std::int32_t SelectedCount()
+{
+	std::int32_t count = 0;
+	while (count < MAX_SELECTED && SelectedIds[count] != 0)
+		++count;
+	return count;
+}
+
+void ClearSelectionAndFocus()
+{
+	for (std::int32_t i = 0; i < SELECTION_PLACES && SelectedIds[i] != 0; ++i)
+		UnmarkId(SelectedIds[i]);
+	std::memset(SelectedIds, 0, sizeof SelectedIds);
+	UnmarkId(FocusObjectId);
+	FocusObjectId = 0;
+}
+
+bool IsSelectableClass(const cObject* object)
+{
+	switch (ObjectClassOf(object->id)) {
+	case ' ':   // robot
+	case '!':   // monster
+	case '#':   // base
+	case '&':   // wreck
+	case '\'': // stationary object
+		return true;
+	default: return false;
+	}
+}
+
+std::int32_t FineCellOf(float world)
+{
+	return static_cast<std::int32_t>(world * 1.2f + 0.5f);
+}
+
+std::int32_t Random()
+{
+	return kr::world().random();
+}
+
+}  // namespace selection
 
 void ClearSelectionMarks()
 {
 	for (std::int32_t i = 0; i < SELECTION_PLACES - 1 && SelectedIds[i] != 0; ++i)
-		Unmark(SelectedIds[i]);
+		UnmarkId(SelectedIds[i]);
 }
 
 bool ClearSelectionMarkOf(std::int32_t id)
@@ -53,7 +126,7 @@ bool ClearSelectionMarkOf(std::int32_t id)
 		if (SelectedIds[i] == 0)
 			return true;
 		if (SelectedIds[i] == id) {
-			Unmark(id);
+			UnmarkId(id);
 			return true;
 		}
 	}
@@ -152,6 +225,10 @@ void ResetBattleSelection()
 	LocalPlayerId = 0;
 	LocalAlliance = 0;
 	CurrentGroup = 0;
+	IsRoomMaster = 0;
+	ProfileSlotValue = 0;
+	// The number of present teams that the team tint reads is counted afresh on every call
+	// (CountPresentTeams), so there is no kept count to clear here.
 	ClearBattleState();
 }
 
@@ -168,28 +245,161 @@ void SetAllianceTable(std::int32_t index, const std::int32_t (&ids)[110])
 	}
 }
 
-// --- until the selection's commands, buttons and tables are built ------------------------
 
-std::int32_t SelectPicked(const PickResult&) { return 0; }
-std::int32_t AddPickedToSelection(const PickResult&) { return 0; }
-cObjectMB* SelectOwnBase() { return nullptr; }
-std::int32_t StoreControlGroup(std::int32_t) { return 0; }
-void RecallControlGroup(std::int32_t) {}
-void SelectDeckRobots(std::int32_t) {}
-void cancelOrder() {}
-void BuildCommandGrids() {}
-void RebuildSkillButtons() {}
-void IssueMove(cObjectBU*) {}
-void IssueAttack(cObjectBU*) {}
-void IssueGroundAttack(cObjectBU*) {}
-SelectionPoint SelectionCentre() { return {}; }
-void IssueFormationMove(cObjectBU*, float, float) {}
-void IssueSpecial(cObjectBU*) {}
-void IssueTower(cObjectBU*) {}
-void UseSkillAtPick(std::int32_t) {}
-void PlaceRallyPoint(cObjectMB*) {}
-void BuildSkillTargetTables() {}
-void UpdateBattleCommandState() { TraceShellStep("UpdateBattleCommandState"); }
+// --- selection from a pick ------------------------------------------------------------------
+
+std::int32_t SelectPicked(const PickResult& pick)
+{
+	using namespace selection;
+	// Only a pick holding something selectable changes anything.
+	bool selectable = false;
+	for (cObject* object : pick.hits)
+		selectable = selectable || (object != nullptr && IsSelectableClass(object));
+	if (!selectable)
+		return 0;
+
+	// The old selection goes.
+	ClearSelectionMarks();
+	std::memset(SelectedIds, 0, sizeof SelectedIds);
+
+	// Own robots win over the own base, which wins over anything else; anything else is
+	// a candidate only when it is the first thing picked.
+	enum class Category { None, Bases, Robots };
+	Category category = Category::None;
+	std::vector<cObject*> candidates;
+	for (cObject* object : pick.hits) {
+		if (object == nullptr)
+			continue;
+		if (IsOwnRobotId(object)) {
+			if (category != Category::Robots) {
+				candidates.clear();
+				category = Category::Robots;
+			}
+			candidates.push_back(object);
+		} else if (IsOwnBaseId(object)) {
+			if (category == Category::Robots)
+				continue;
+			if (category != Category::Bases) {
+				candidates.clear();
+				category = Category::Bases;
+			}
+			candidates.push_back(object);
+		} else if (category == Category::None && candidates.empty()) {
+			candidates.push_back(object);
+		}
+	}
+
+	// A foreign object, or an own one that is neither robot nor base, is only shown.
+	if (category == Category::None) {
+		UnmarkId(FocusObjectId);
+		FocusObjectId = candidates.empty() ? 0 : candidates.front()->id;
+		if (FindObject(FocusObjectId) != nullptr) {
+			Mark(FindObject(FocusObjectId));
+			cancelOrder();
+		}
+		CurrentGroup = 0;
+		return candidates.empty() ? 0 : 1;
+	}
+
+	// No focus object and no mark on anything before the new selection is marked.
+	UnmarkId(FocusObjectId);
+	FocusObjectId = 0;
+	UnmarkAllObjects();
+
+	// The candidates join in the order of their robot assembly numbers.
+	const bool single = candidates.size() == 1;
+	for (cObject* object : candidates) {
+		if (AddToSelectionSorted(object->id)) {
+			if (IsOwnRobot(object)) {
+				if (auto* robot = dynamic_cast<cObjectBU*>(object); robot != nullptr && (single || Random() % 10 > 4))
+					robot->PlayVoice(0);
+			}
+			if (IsOwnBaseId(object))
+				TheVoice().Play(0);
+			Mark(object);
+		}
+		cancelOrder();
+	}
+
+	if (!candidates.empty())
+		CurrentGroup = 0;
+	return static_cast<std::int32_t>(candidates.size());
+}
+
+std::int32_t AddPickedToSelection(const PickResult& pick)
+{
+	using namespace selection;
+	// A selection whose first object is gone is left alone.
+	if (pick.hits.IsEmpty())
+		return 0;
+	const bool wasEmpty = SelectedIds[0] == 0;
+	std::uint32_t firstFlags = 0;
+	if (!wasEmpty) {
+		const cObject* first = FindObject(SelectedIds[0]);
+		if (first == nullptr)
+			return 0;
+		firstFlags = first->classFlags;
+	}
+
+	// Own objects of the first selected object's class join.
+	std::int32_t added = 0;
+	std::vector<cObject*> remembered;
+	for (cObject* object : pick.hits) {
+		if (object == nullptr || object->owner != LocalPlayerId || !IsSelectableClass(object))
+			continue;
+		if (!wasEmpty && object->classFlags != firstFlags)
+			continue;
+		if (AddUniqueToSelection(object->id) == 1) {
+			Mark(object);
+			cancelOrder();
+			++added;
+		} else if (added == 0) {
+			remembered.push_back(object);
+		}
+	}
+
+	if (added > 0) {
+		CurrentGroup = 0;
+		return added;
+	}
+
+	// Nothing new: a Shift pick of objects already selected unselects them.
+	std::int32_t removed = 0;
+	for (cObject* object : remembered) {
+		bool held = false;
+		for (std::int32_t i = 0; i < MAX_SELECTED && SelectedIds[i] != 0; ++i)
+			held = held || SelectedIds[i] == object->id;
+		if (held && RemoveFromSelection(object->id)) {
+			Unmark(object);
+			cancelOrder();
+			++removed;
+		}
+	}
+	if (removed > 0)
+		CurrentGroup = 0;
+	return -removed;
+}
+
+cObjectMB* SelectOwnBase()
+{
+	using namespace selection;
+	UnmarkAllObjects();
+	cObject* base = FindOwnBase();
+	if (base == nullptr)
+		return nullptr;
+	// The base alone.
+	ClearSelectionMarks();
+	std::memset(SelectedIds, 0, sizeof SelectedIds);
+	AddToSelectionSorted(base->id);
+	Mark(base);
+	cancelOrder();
+	// The second press, however late, brings the camera to the base.
+	if (CurrentGroup == BASE_GROUP)
+		CameraJumpTo(base->x, base->z);
+	CurrentGroup = BASE_GROUP;
+	FocusObjectId = base->id;
+	return dynamic_cast<cObjectMB*>(base);
+}
 
 void InitCommandLabels()
 {

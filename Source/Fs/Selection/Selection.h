@@ -3,8 +3,14 @@
 // control groups and the design and base shortcuts, the command and skill buttons of the
 // first selected object, the orders a click on the field gives, the per-skill target tables
 // and the per-frame highlight of what a waiting skill would reach. Main thread only; walks
-// of the object list take its lock.
+// of the object list take its lock. The groups, buttons, orders and tables have their own
+// headers, included here, so that this one header still names the whole interface.
 #include <cstdint>
+
+#include "Fs/Selection/CommandButtons.h"
+#include "Fs/Selection/ControlGroups.h"
+#include "Fs/Selection/FieldOrders.h"
+#include "Fs/Selection/SkillTargets.h"
 
 class cObject;
 class cObjectBU;
@@ -20,6 +26,7 @@ extern std::int32_t SelectedIds[SELECTION_PLACES];
 extern std::int32_t FocusObjectId;
 // The last selected group: 1..9 control groups, 1..30 design shortcuts, 1000 the own base.
 extern std::int32_t CurrentGroup;
+constexpr std::int32_t BASE_GROUP = 1000;  // CurrentGroup after key B
 extern std::uint32_t LastGroupTick;  // system tick of the last group selection
 constexpr std::int32_t CONTROL_GROUP_ROWS = 13;
 extern std::int32_t ControlGroups[CONTROL_GROUP_ROWS][SELECTION_PLACES];
@@ -47,57 +54,6 @@ std::int32_t SelectPicked(const PickResult& pick);
 std::int32_t AddPickedToSelection(const PickResult& pick);
 // Key B: the own base alone (null when there is none).
 cObjectMB* SelectOwnBase();
-// Ctrl with a group key: the number of ids stored in row n.
-std::int32_t StoreControlGroup(std::int32_t n);
-// A group key alone.
-void RecallControlGroup(std::int32_t n);
-// The own kind-2 robots of design slot n (1..9) of the current set.
-void SelectDeckRobots(std::int32_t n);
-
-// --- command and skill buttons -----------------------------------------------------------
-// The ids of the command buttons cancelOrder made last, 0-terminated.
-constexpr std::int32_t COMMAND_LIST_PLACES = 24;
-extern std::int32_t CommandButtonIds[COMMAND_LIST_PLACES + 1];
-// The skill buttons stand in the command panel (K key); 0 or 1.
-extern std::int32_t SkillGridShown;
-// The button labels: "(M)ove", "(A)ttck", ..., "(L)and".
-constexpr std::int32_t COMMAND_LABEL_COUNT = 13;
-extern const wchar_t* const CommandLabels[COMMAND_LABEL_COUNT];
-// Rebuilds the command buttons for the first selected object.
-void cancelOrder();
-// Shows or removes the skill buttons 12012-12023 by SkillGridShown.
-void BuildCommandGrids();
-// Recreates the skill box buttons by skillBoxMode and skillMinBox.
-void RebuildSkillButtons();
-
-// --- orders from a field click (the frame's pick under the cursor) ------------------------
-void IssueMove(cObjectBU* unit);
-void IssueAttack(cObjectBU* unit);
-void IssueGroundAttack(cObjectBU* unit);
-struct SelectionPoint {
-	float x = 0;
-	float z = 0;
-};
-// The mean world position of the selected robots that exist; (0, 0) when none.
-SelectionPoint SelectionCentre();
-void IssueFormationMove(cObjectBU* unit, float centreX, float centreZ);
-void IssueSpecial(cObjectBU* unit);
-void IssueTower(cObjectBU* unit);
-// A skill button (12000-12011) used at the pick.
-void UseSkillAtPick(std::int32_t buttonId);
-// The base's rally cell from the pick, while its rally placement flag is set.
-void PlaceRallyPoint(cObjectMB* base);
-
-// --- per-battle tables ------------------------------------------------------------------
-constexpr std::int32_t SKILL_INDEX_COUNT = 54;
-extern std::int32_t SkillTargetFlags[SKILL_INDEX_COUNT];   // 0x10 ground, 0x08 air, 0x04 own, 0x02 enemy
-extern std::int32_t SkillTargetRadius[SKILL_INDEX_COUNT];  // fine cells; 0 none
-constexpr std::int32_t HIGHLIGHT_PLACES = 50;
-extern std::int32_t HighlightedIds[HIGHLIGHT_PLACES];
-// At game start, after the text table is loaded.
-void BuildSkillTargetTables();
-// Once per drawn battle frame: the highlight of what a waiting skill or special reaches.
-void UpdateBattleCommandState();
 // At game start: the local player, the alliance index, the group, the room master flag, the
 // slot value and the team count to 0; the selection, the groups and the alliance tables cleared.
 void ResetBattleSelection();

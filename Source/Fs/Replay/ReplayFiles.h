@@ -40,7 +40,8 @@ public:
 	// Checks the file and sends its description as the replay request.
 	virtual void Open(const std::wstring& path) = 0;
 };
-// The store the operations below use; null (the start) makes them fail.
+// The store the operations below use; null (the start) is the files on disk
+// (Fs/Replay/ReplayFileStore.h).
 void SetReplayStore(ReplayStore* store);
 
 // True when the replay of that name exists; false for a refused name.

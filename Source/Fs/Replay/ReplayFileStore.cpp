@@ -169,6 +169,19 @@ void ReplayFileStore::Open(const std::wstring& path)
 	SendReplayLine(description, length, true);
 }
 
+void ReplayFileStore::RefuseSave()
+{
+	Refuse(NOT_WRITTEN_TEXT);
+}
+
+// A refused name leaves no replay chosen, as a missing file does.
+void ReplayFileStore::RefuseOpen()
+{
+	ReplayRecorder::playbackPath.clear();
+	ChosenReplayName[0] = '\0';
+	Refuse(MISSING_FILE_TEXT);
+}
+
 ReplayFileStore& TheReplayFileStore()
 {
 	static ReplayFileStore store;

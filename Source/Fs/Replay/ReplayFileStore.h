@@ -15,6 +15,8 @@ public:
 	bool Exists(const std::wstring& path) override;
 	bool Save(const std::wstring& path) override;
 	void Open(const std::wstring& path) override;
+	void RefuseSave() override;
+	void RefuseOpen() override;
 };
 // The store the replay operations use unless another is installed.
 ReplayFileStore& TheReplayFileStore();

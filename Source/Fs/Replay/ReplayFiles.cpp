@@ -118,7 +118,11 @@ bool ReplayExists(std::wstring_view name)
 bool SaveReplay(std::wstring_view name)
 {
 	const std::wstring path = ReplayFilePath(name);
-	return !path.empty() && TheStore().Save(path);
+	if (path.empty()) {
+		TheStore().RefuseSave();
+		return false;
+	}
+	return TheStore().Save(path);
 }
 
 void OpenReplay(const char* name)
@@ -127,6 +131,8 @@ void OpenReplay(const char* name)
 	std::wstring wide(kr::textconv::MeasureWideFromCP949(bytes), L'\0');
 	wide.resize(kr::textconv::ConvertWideFromCP949(bytes, wide.data(), static_cast<std::uint32_t>(wide.size())));
 	const std::wstring path = ReplayFilePath(wide);
-	if (!path.empty())
+	if (path.empty())
+		TheStore().RefuseOpen();
+	else
 		TheStore().Open(path);
 }

@@ -15,6 +15,7 @@
 #include "Net/RoomState.h"
 #include "Net/XSocket.h"
 #include "Screens/ReplayChoice.h"
+#include "Ui/Notice.h"
 
 // The recorder against real files in the test's game folder (text table slot n reads "t<n>",
 // string table text i "s<i>", so the identification line is "s17") and, for what it sends,
@@ -313,11 +314,15 @@ TEST_F(ReplayRecorderTest, NamesThatLeaveTheFolderOrNameADeviceAreRefused)
 	};
 	for (const std::wstring& name : refused) {
 		SCOPED_TRACE(Narrow(name));
+		NoticeObject.Clear();
 		EXPECT_FALSE(SaveReplay(name));
+		EXPECT_EQ(NoticeText(), T(2064));
 		EXPECT_FALSE(ReplayExists(name));
 		const std::string narrow = Narrow(name);
+		ReplayRecorder::playbackPath = "replays/old.ztr";
 		OpenReplay(narrow.c_str());
 		EXPECT_TRUE(ReplayRecorder::playbackPath.empty());
+		EXPECT_EQ(NoticeText(), T(2061));
 	}
 	EXPECT_TRUE(ReplayFolder().empty());
 	EXPECT_FALSE(std::filesystem::exists("up.ztr"));

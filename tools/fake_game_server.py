@@ -100,7 +100,10 @@ the client sends (class '$': '(' move, ')' target and unit orders, ',' produce, 
 "x", "y", "target", ...) and the payload in hex; while "answer_moves" holds (the default),
 each move request of a client in the battle is granted with the server's move message for
 that unit to the requested cell ('&' mode '!'), logged as a "battle_answer" line.
-A malformed scenario
+Replays: whatever the scenario, each replay upload the client sends ('$' 'D' followed by
+a text: a recorded line, "I" at the end, or 'H' and a description) is logged as a
+"replay_line" line (the text in hex) and sent back to it at once as the echo 'G' followed by
+the same text, logged as a "replay_echo" line (payload in hex). A malformed scenario
 stops the fake before it listens, with a "bad_scenario" log line naming the member.
 """
 import contextlib
@@ -371,6 +374,10 @@ def join_password(payload):
     return payload[12:12 + payload[11] - 32]
 
 
+# The class of the client's replay uploads ('$' 'D').
+REPLAY_CLASS = 0x24
+
+
 def serve(args, scenario, log):
     deadline = fp.Deadline(scenario.get("lifetime", 20))
     challenge = scenario.get("challenge", 1234)
@@ -501,6 +508,13 @@ def serve(args, scenario, log):
                     if lobby is not None and sock not in sessions:
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
+                elif cls == REPLAY_CLASS and payload[:1] == b"D":
+                    # A replay upload: a line, the end "I" or the description 'H' comes
+                    # back to the sender as the echo the room's clients play.
+                    echo = b"G" + payload[1:]
+                    log.write("replay_line", text=payload[1:].hex())
+                    sock.sendall(fp.frame(ord("$"), echo))
+                    log.write("replay_echo", payload=echo.hex())
                 else:
                     ordered = bm.decode_request(cls, payload)
                     if ordered is not None:
@@ -1083,6 +1097,31 @@ def check_battle(folder):
     check(len(frames) == len(BATTLE_REQUESTS) - len(expected), "%d undecoded requests logged" % len(frames))
 
 
+# Replay uploads and their echoes: a recorded line, a line of 300 bytes, the description
+# and the end.
+REPLAY_UPLOADS = [b"&" + b"!" * 15, b"%" + b"r" * 299, b"HMapName: demo\n`Team 1 Nick\n`", b"I"]
+
+
+def check_replay(folder):
+    """Each replay upload comes back as its 'G' echo, in order, and is logged with it."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "replay.jsonl")
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True}
+    with joined_client(port, scenario, path) as (conn, next_payload):
+        for text in REPLAY_UPLOADS:
+            conn.sendall(fp.frame(0x24, b"D" + text) + b"\0")
+            got = next_payload()
+            check(got == b"G" + text, "the echo of %r is %r" % (text[:20], got[:20]))
+    lines = read_log(path)
+    logged = [bytes.fromhex(line["text"]) for line in lines if line["event"] == "replay_line"]
+    check(logged == REPLAY_UPLOADS, "replay_line lines %r" % logged)
+    echoes = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "replay_echo"]
+    check(echoes == [b"G" + text for text in REPLAY_UPLOADS], "replay_echo lines %r" % echoes)
+
+
 def self_test(log_path=None):
     """Checks the chat lines and the invitation against hand-written bytes, the request decoder on
     hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
@@ -1094,6 +1133,7 @@ def self_test(log_path=None):
             check_round_trip(folder)
             check_lobby(folder)
             check_battle(folder)
+            check_replay(folder)
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))
@@ -1101,11 +1141,11 @@ def self_test(log_path=None):
     if log:
         log.write("self_test", ok=True, kinds=len(CHAT_WIRE), invitations=1, requests=len(REQUESTS),
                   lobby_steps=len(CONVERSATION), battle_messages=len(BATTLE_WIRE),
-                  battle_requests=len(BATTLE_REQUESTS))
+                  battle_requests=len(BATTLE_REQUESTS), replay_uploads=len(REPLAY_UPLOADS))
     else:
-        print("self-test: %d chat kinds, the invitation, %d requests, %d lobby steps, %d battle messages and %d battle"
-              " requests pass" % (len(CHAT_WIRE), len(REQUESTS), len(CONVERSATION), len(BATTLE_WIRE),
-                                  len(BATTLE_REQUESTS)))
+        print("self-test: %d chat kinds, the invitation, %d requests, %d lobby steps, %d battle messages, %d battle"
+              " requests and %d replay uploads pass" % (len(CHAT_WIRE), len(REQUESTS), len(CONVERSATION),
+                                                       len(BATTLE_WIRE), len(BATTLE_REQUESTS), len(REPLAY_UPLOADS)))
 
 
 def main():

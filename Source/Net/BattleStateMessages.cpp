@@ -8,13 +8,13 @@
 #include "Core/Data/CLString.h"
 #include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/DispatchPacket.h"
 #include "Net/MessageHandlers.h"
-#include "Net/ReplayRecording.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
+#include "Net/XSocket.h"
 #include "Screens/ReplayDescription.h"
 #include "Ui/Widgets/WidgetList.h"
 #include "World/View/MinimapAlerts.h"
@@ -30,13 +30,16 @@ constexpr int MAX_KILL_ENTRIES = 9;
 constexpr std::int32_t REPLAY_DESCRIPTION_PANEL = 20094;
 constexpr std::int32_t REPLAY_END_DIALOG = 20068;
 constexpr std::int32_t REPLAY_END_DIALOG_CODE = 45;
-constexpr std::size_t REPLAY_FRAME_BYTES = 266;
+// A frame around the longest line: its 5 header bytes, the line, the end byte and a NUL.
+constexpr std::size_t REPLAY_FRAME_BYTES = MAX_REPLAY_LINE + 7;
+// The echo of the longest line ('G' in front) still fits a receive buffer.
+static_assert(MAX_REPLAY_LINE + 1 + 5 <= XSocket::BUFFER_SIZE);
 
 std::int32_t N(const Payload& p, std::size_t at, int n) { return static_cast<std::int32_t>(p.Number(at, n)); }
 
 bool IsPlayingBack()
 {
-	return ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK && ReplayRecorder.state != ReplayRecorderState::IDLE;
+	return ReplayRecorder::IsPlaying();
 }
 
 // A text of n bytes at `at` into a NUL-terminated field when n is 1..20, else `otherwise`.
@@ -51,12 +54,6 @@ void CopyText(char (&field)[SIZE], const Payload& p, std::size_t at, int n, cons
 		std::strncpy(field, otherwise, SIZE - 1);
 }
 
-// The in-battle types that the replay stream carries back.
-bool IsEchoedType(std::uint8_t type)
-{
-	static constexpr char TYPES[] = "#%&'()379?O";
-	return type != 0 && std::strchr(TYPES, type) != nullptr;
-}
 
 }  // namespace
 
@@ -102,7 +99,7 @@ void OnRoster(const Payload& payload)
 	CopyText(record.title, payload, k + 10, m, "");
 	const std::size_t levelAt = k + static_cast<std::size_t>(m) + 11;
 	record.level = payload.Size() >= levelAt + 2 ? N(payload, levelAt, 2) : 0;
-	AddBattlePlayer(ReplayRecorder.IsRecording(), record);
+	AddBattlePlayer(ReplayRecorder::IsRecording(), record);
 }
 
 // --- result records: a thirteenth player is refused, a held player's record is replaced ---
@@ -189,10 +186,10 @@ void OnTeamKillScores(const Payload& payload)
 	}
 }
 
-void OnReplayStream(const Payload& payload)
+void OnReplayEcho(const Payload& payload)
 {
 	const std::uint8_t kind = payload.Byte(1);
-	if (IsEchoedType(kind)) {
+	if (ReplayRecorder::IsRecordedType(kind)) {
 		// Handled like a live message, and never recorded again.
 		DispatchPacket(payload.Begin() + 1, payload.Size() - 1, PacketSource::Replay);
 		return;
@@ -203,7 +200,7 @@ void OnReplayStream(const Payload& payload)
 			ParseReplayDescription(payload.Begin() + 2, payload.Size() - 2);
 		return;
 	case 'I':
-		ReplayRecorder.state = ReplayRecorderState::IDLE;
+		ReplayRecorder::Stop();
 		CConsole::CreateAppended(REPLAY_END_DIALOG, REPLAY_END_DIALOG_CODE, 412, 314, 200, 140);
 		return;
 	default: SceneChatView::AddMessage('&', nullptr, kr::RangeW(L"replay data error")); return;

@@ -4,9 +4,10 @@
 // Net/MessageHandlers.h) and the sender that uploads one replay line. Main thread only.
 #include <cstddef>
 
-// The longest replay line a frame carries: the line, its header, end byte and NUL fit the
-// 266-byte frame buffer.
-constexpr std::size_t MAX_REPLAY_LINE = 259;
+// The longest replay line sent: every message a replay keeps, whatever its length (the
+// receive buffer's 4096 bytes less the echo's frame and its 'G'); the length digits of a
+// frame reach 9024.
+constexpr std::size_t MAX_REPLAY_LINE = 4090;
 
 // Sends one replay line (class '$', type 'D', then the line's bytes) on the game server,
 // or on the name server when forceNameServer is set or the game server is down. A line

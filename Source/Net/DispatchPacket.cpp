@@ -1,8 +1,8 @@
 #include "Net/DispatchPacket.h"
 
 #include "Core/Util/KrExceptions.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/MessageHandlers.h"
-#include "Net/ReplayRecording.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 
@@ -82,7 +82,7 @@ void RunHandler(const Payload& payload, kr::PacketReader& reader)
 	case 'D': OnMapPing(payload); break;
 	case 'E': OnRemodelResult(payload); break;
 	case 'F': OnTeamScore(payload); break;
-	case 'G': OnReplayStream(payload); break;
+	case 'G': OnReplayEcho(payload); break;
 	case 'J': OnFriendList(payload); break;
 	case 'K': OnListPage(payload); break;
 	case 'L': OnBaseDeck(payload); break;
@@ -114,7 +114,7 @@ void DispatchPacket(const std::uint8_t* payload, std::size_t length, PacketSourc
 	// An empty payload has no type: nothing to record, offer or handle.
 	if (length == 0)
 		return;
-	if (source != PacketSource::Replay && !RecordInBattleMessage(payload, length))
+	if (source != PacketSource::Replay && !ReplayRecorder::RecordMessage(payload, length))
 		return;
 	const Payload view(payload, length);
 	try {

@@ -14,7 +14,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Status/PlayerStatus.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/MessageHandlers.h"
 #include "Net/NetworkPump.h"
 #include "Net/ProtocolConstants.h"
@@ -70,8 +70,7 @@ void FocusMainWindow()
 // The end of a battle, by the battle-end message or the game server's close.
 void StopRecorderAndObjects()
 {
-	AppendReplayPlayTime();
-	ReplayRecorder.state = ReplayRecorderState::IDLE;
+	ReplayRecorder::EndBattle();
 	DestroyAllObjects();
 }
 
@@ -221,23 +220,11 @@ void OnBattleStart(const Payload& p)
 	OutOfField = 0;
 	LoginState = LoggedIn;
 	BattleStartedFlag = 1;
-	ReplayRecorder.state = ReplayRecorderState::STARTING;
-	ReplayRecorder.startTick = kr::world().tickCount();
-	ReplayRecorder.lastDecisecond = 0;
-	if (ReplayRecorder.mode == ReplayRecorderState::MODE_RECORDING) {
-		// The header holds the map name as it came (UTF-8, at most 95 bytes). The buffer
-		// takes C texts, so a name with a NUL byte is kept up to it; its line still ends.
-		const std::string name(mapName);
-		ReplayHeaderBuffer.Reset();
-		ReplayHeaderBuffer.Append("MapName: ");
-		ReplayHeaderBuffer.Append(name.c_str());
-		ReplayHeaderBuffer.Append("\n");
-		ReplayLineBuffer.Reset();
-		ReplayRecorder.state = ReplayRecorderState::RUNNING;
-	}
+	// The header holds the map name as it came (at most 95 bytes).
+	ReplayRecorder::BeginBattle(mapName);
 	SetTeamChat(false);
 	ResetBattleInput();
-	LocalPlayerId = ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK ? 0 : playerId;
+	LocalPlayerId = ReplayRecorder::mode == ReplayMode::Play ? 0 : playerId;
 	if (battleMode == 3) {
 		BattleTimer.killA = 0;
 		BattleTimer.killB = 0;
@@ -257,7 +244,7 @@ void OnBattleEnd()
 	if (ScreenState != SCREEN_BATTLE)
 		return;
 	// --- result scene: made for every battle but a replay's; a quest battle shows it at once ---
-	if (ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK) {
+	if (ReplayRecorder::mode != ReplayMode::Play) {
 		DisplayResult* scene = ShowDisplayResult();
 		if (ScreenMode == SCREEN_MODE_RESULT)
 			scene->Register();

@@ -6,7 +6,7 @@
 #include "Core/Sound/MusicPlayer.h"
 #include "Core/Util/TextConv.h"
 #include "Fs/MapCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/Requests.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ReplayChoice.h"
@@ -99,7 +99,7 @@ CReplayDesc::CReplayDesc()
 	y = Y;
 	width = WIDTH;
 	height = HEIGHT;
-	ReplayRecorder.playbackPath.clear();
+	ReplayRecorder::playbackPath.clear();
 	ChosenReplayName[0] = '\0';
 	SelectMusicTrack(MUSIC_TRACK);
 }

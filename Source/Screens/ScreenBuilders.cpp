@@ -17,7 +17,7 @@
 #include "Fs/MapCatalogue.h"
 #include "Fs/Status/PlayerStatus.h"
 #include "Fs/QuestCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/RoomState.h"
 #include "Render/Images/G3DTiledPicture.h"
@@ -449,7 +449,7 @@ void BuildBattleRoomScreen()
 	ScreenMode = MODE_BATTLE_LOBBY;
 	CConsole::ScreenCode = CODE_ROOM;
 	CConsole::Clear(true);
-	const bool replayRoom = ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK;
+	const bool replayRoom = ReplayRecorder::mode == ReplayMode::Play;
 	LoadBackground(replayRoom ? "Replay.BMP" : "bWAITINGROOM.bmp");
 	RestoreChatPlacement();
 	LoadMapCatalogue();

@@ -2,7 +2,7 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/MusicPlayer.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/Input/BattleInput.h"
 #include "Screens/MenuScreenServices.h"
 #include "Screens/ScreenDraws.h"
@@ -43,7 +43,7 @@ void OnScreenChange(const std::uint8_t* payload, std::uint32_t length)
 	// A message cut before its sub-character has none: no reset, and no exchange side.
 	const std::uint8_t sub = length > SUB_CHAR_AT ? payload[SUB_CHAR_AT] : 0;
 	const bool reset = sub == RESET_MARK;
-	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+	ReplayRecorder::mode = ReplayMode::Record;
 	LastScreenChar = static_cast<std::int8_t>(screen);
 
 	switch (screen) {
@@ -66,7 +66,7 @@ void OnScreenChange(const std::uint8_t* payload, std::uint32_t length)
 		break;
 	case '0':
 		SelectMusicTrack(ROOM_TRACK);
-		ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+		ReplayRecorder::mode = ReplayMode::Play;
 		BuildBattleRoomScreen();
 		break;
 	case '#':

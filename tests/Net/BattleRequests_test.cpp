@@ -77,6 +77,8 @@ TEST_F(BattleRequestsTest, EveryRequestByteExact)
 		{"replay line", [] { SendReplayLine("!\"#", 3, false); }, Expect("D!\"#")},
 		{"replay line 259", [] { SendReplayLine(std::string(259, 'r').c_str(), 259, false); },
 			Expect("D" + std::string(259, 'r'))},
+		{"replay line 4090", [] { SendReplayLine(std::string(4090, 'r').c_str(), 4090, false); },
+			Expect("D" + std::string(4090, 'r'))},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -110,8 +112,8 @@ TEST_F(BattleRequestsTest, RefusedRequestsSendNothing)
 		[] { SendSkillUse(-1, 0, 1, 1); },
 		[] { Config.curSkillDeck = 95; SendSkillUse(0, 0, 1, 1); Config.curSkillDeck = 0; },
 		[] { SendFollowObject(1000000); },                        // would wrap to another number
-		[] { SendReplayLine(std::string(260, 'r').c_str(), 260, false); },
-		[] { SendReplayLine(std::string(300, 'r').c_str(), 3, false); },  // its text too long
+		[] { SendReplayLine(std::string(4091, 'r').c_str(), 4091, false); },
+		[] { SendReplayLine(std::string(4100, 'r').c_str(), 3, false); },  // its text too long
 	};
 	for (std::size_t i = 0; i < std::size(refused); ++i) {
 		SCOPED_TRACE(i);

@@ -8,7 +8,7 @@
 #include "Core/Data/CLString.h"
 #include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/ZtFsMsHndlr.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenState.h"
@@ -138,8 +138,8 @@ TEST_F(BattleStateTest, AllianceTables)
 	EXPECT_EQ(LocalAlliance, 2);
 
 	// During playback the local alliance goes back to 0.
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder::mode = ReplayMode::Play;
+	ReplayRecorder::state = ReplayState::Running;
 	Dispatch("3" + D(1) + D(1) + N(5, 4));
 	EXPECT_EQ(AllianceTables[1][0], 5);
 	EXPECT_EQ(LocalAlliance, 0);
@@ -156,8 +156,8 @@ TEST_F(BattleStateTest, AllianceTables)
 
 TEST_F(BattleStateTest, RosterEntries)
 {
-	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder::mode = ReplayMode::Record;
+	ReplayRecorder::state = ReplayState::Running;
 	ReplayHeaderBuffer.Reset();
 	Dispatch(Roster(11, 2, "ann", "@1Ace", 42));
 	ASSERT_EQ(BattleRoster.count, 1u);
@@ -185,7 +185,7 @@ TEST_F(BattleStateTest, RosterEntries)
 	EXPECT_EQ(std::string(ReplayHeaderBuffer.Data(), ReplayHeaderBuffer.Length()), "Team 2 ann\nTeam 1 error\n");
 
 	// Not recording: no header line.
-	ReplayRecorder.state = ReplayRecorderState::IDLE;
+	ReplayRecorder::state = ReplayState::Idle;
 	Dispatch(Roster(13, 1, "cy", "", -1));
 	EXPECT_EQ(BattleRoster.count, 3u);
 	EXPECT_EQ(ReplayHeaderBuffer.Length(), std::strlen("Team 2 ann\nTeam 1 error\n"));
@@ -249,8 +249,8 @@ TEST_F(BattleStateTest, TeamAndKillScores)
 TEST_F(BattleStateTest, ReplayStream)
 {
 	ScreenState = SCREEN_BATTLE;
-	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder::mode = ReplayMode::Record;
+	ReplayRecorder::state = ReplayState::Running;
 	ReplayLineBuffer.Reset();
 	const std::string spawn = "%" + N(110001, 4) + N(7, 4) + N(3, 4) + D(2) + "ab" + std::string(70, ' ');
 
@@ -264,7 +264,7 @@ TEST_F(BattleStateTest, ReplayStream)
 
 	// The end of the replay: the recorder stops and the end dialog opens.
 	Dispatch("GI");
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Idle);
 	CIS* dialog = CConsole::Find(20068);
 	ASSERT_NE(dialog, nullptr);
 

@@ -4,7 +4,7 @@
 
 #include "Core/Data/CLString.h"
 #include "Core/Util/KrExceptions.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/DispatchPacket.h"
 #include "Net/NetworkPump.h"
@@ -160,9 +160,9 @@ TEST_F(DispatcherTest, LoginResultsRedirectsAndPingRepliesOnlyFromTheNameServer)
 TEST_F(DispatcherTest, RecordsInBattleMessagesIntoTheReplayLineBuffer)
 {
 	ReplayLineBuffer.Reset();
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
-	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
-	ReplayRecorder.startTick = world.tick;
+	ReplayRecorder::state = ReplayState::Running;
+	ReplayRecorder::mode = ReplayMode::Record;
+	ReplayRecorder::startTick = world.tick;
 	world.tick += 1234;  // 12 deciseconds later
 	const std::string move = "&" + std::string(14, '!') + "!";
 	Dispatch(move);
@@ -173,20 +173,23 @@ TEST_F(DispatcherTest, RecordsInBattleMessagesIntoTheReplayLineBuffer)
 	Dispatch("(1234$");                             // '(' with byte 5 '$': left out
 	Dispatch(")1234'");                             // ')' with byte 5 '\'': left out
 	Dispatch("U !!!!!");                            // not an in-battle type
-	Dispatch("%" + std::string(300, '!'));          // too long to record
+	const std::string spawn = "%" + std::string(299, '!');
+	Dispatch(spawn);                                // 300 bytes: recorded whole
+	Dispatch("%" + std::string(4090, '!'));         // longer than any echo can carry
 	Dispatch("'", PacketSource::Replay);            // replayed: never recorded again
 	const std::vector<std::string> lines = RecordedLines();
-	ASSERT_EQ(lines.size(), 2u);
+	ASSERT_EQ(lines.size(), 3u);
 
 	auto restore = [](const std::string& line, std::uint32_t decisecond) {
 		const std::size_t blank = line.find(' ');
 		std::string text = line.substr(blank + 1, line.size() - blank - 2);
-		ReplayRecorder.lastDecisecond = decisecond;
+		ReplayRecorder::timeStamp = decisecond;
 		ScrambleReplayLine(text.data(), 0);
 		return line.substr(0, blank) + "|" + text;
 	};
 	EXPECT_EQ(restore(lines[0], 12), "12|" + move);
 	EXPECT_EQ(restore(lines[1], 17), "5|#1hello");
+	EXPECT_EQ(restore(lines[2], 17), "0|" + spawn);
 	EXPECT_NE(lines[1], "5 #1hello\n");  // the text is scrambled
 }
 
@@ -194,8 +197,8 @@ TEST_F(DispatcherTest, PlaybackDropsLiveInBattleMessagesButChatAndAlliance)
 {
 	(new ProbeScene<4>(false))->Register();
 	ReplayLineBuffer.Reset();
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayRecorder::state = ReplayState::Running;
+	ReplayRecorder::mode = ReplayMode::Play;
 	Dispatch("%abc");
 	Dispatch("'abc");
 	EXPECT_EQ(offeredTo, "");

@@ -15,7 +15,7 @@
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Status/PlayerStatus.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/DispatchPacket.h"
@@ -281,8 +281,7 @@ void ResetNetworkState()
 	GameServerConnection.TakeDrop();
 	LoginState = NotGreeted;
 	LoginKey = 0;
-	ReplayRecorder.ClosePlaybackFile();
-	ReplayRecorder = ReplayRecorderState{};
+	ReplayRecorder::Reset();
 	ReplayHeaderBuffer.Reset();
 	ReplayLineBuffer.Reset();
 	LocalPlayerId = 0;

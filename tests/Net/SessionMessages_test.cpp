@@ -11,7 +11,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Status/PlayerStatus.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "NetTestSupport.h"
 #include "Net/Base95.h"
 #include "Net/DispatchPacket.h"
@@ -251,8 +251,8 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	EXPECT_EQ(BattleStartFlag1, 1);
 	EXPECT_EQ(BattleStartFlag2, 0);
 	EXPECT_EQ(BattleStartedFlag, 1);
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::RUNNING);
-	EXPECT_EQ(ReplayRecorder.startTick, world.tick);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Running);
+	EXPECT_EQ(ReplayRecorder::startTick, world.tick);
 	EXPECT_EQ(Header(), "MapName: map1\n");
 	EXPECT_EQ(ReplayLineBuffer.Length(), 0u);
 	EXPECT_EQ(BattleTimer.killA, 0);
@@ -272,7 +272,7 @@ TEST_F(SessionTest, BattleStartAndEndWriteOneHeaderAndDriveTheField)
 	EXPECT_EQ(SceneRegistry.slots[2], TheDisplayResult);
 	EXPECT_EQ(ObjectCount(), 0u);
 	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 4321\n");
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Idle);
 	// Leaving the field afterwards adds no second play time.
 	LeaveCurrentPlace();
 	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 4321\n");
@@ -308,12 +308,12 @@ TEST_F(SessionTest, APlazaIsABattleScreenWithoutAHeaderToEnd)
 
 TEST_F(SessionTest, BattleStartDuringPlaybackLeavesTheReplayAlone)
 {
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayRecorder::mode = ReplayMode::Play;
 	ReplayHeaderBuffer.Append("kept");
 	ReplayLineBuffer.Append("kept too");
 	Dispatch(" #" + N(77, 4) + N(2, 1) + "ab" + N(1, 1) + "x" + "!!");
 	EXPECT_EQ(LocalPlayerId, 0u);
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::STARTING);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Starting);
 	EXPECT_EQ(Header(), "kept");
 	EXPECT_EQ(std::string(ReplayLineBuffer.Data(), ReplayLineBuffer.Length()), "kept too");
 	EXPECT_EQ(BattleStartFlag2, 1);
@@ -427,7 +427,7 @@ TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle
 	EXPECT_EQ(Hex(game.Receive(7, 500)), Hex(std::string("\x9E $!6\x9F", 6) + std::string(1, '\0')));
 	EXPECT_EQ(OutOfField, 1);
 	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 700\n");
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Idle);
 	EXPECT_EQ(ObjectCount(), 0u);
 	EXPECT_EQ(SelectedIds[0], 0);
 	EXPECT_EQ(CursorKind, 0);

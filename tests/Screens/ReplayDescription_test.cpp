@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Fs/MapCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/NetTestSupport.h"
 #include "Net/XSocket.h"
 #include "Render/Render2DTestSupport.h"
@@ -255,7 +255,7 @@ TEST_F(ReplayDescriptionTest, WithoutThePanelAnEchoAndAResendDoNothing)
 
 TEST_F(ReplayDescriptionTest, ThePanelStartsEmptyAndForgetsTheOpenedReplay)
 {
-	ReplayRecorder.playbackPath = "replays/old.ztr";
+	ReplayRecorder::playbackPath = "replays/old.ztr";
 	std::strcpy(ChosenReplayName, "old");
 	CReplayDesc* panel = AddPanel();
 	EXPECT_EQ(panel->id, 20094);
@@ -265,7 +265,7 @@ TEST_F(ReplayDescriptionTest, ThePanelStartsEmptyAndForgetsTheOpenedReplay)
 	EXPECT_EQ(panel->width, 200);
 	EXPECT_EQ(panel->height, 100);
 	EXPECT_EQ(panel->description[0], '\0');
-	EXPECT_TRUE(ReplayRecorder.playbackPath.empty());
+	EXPECT_TRUE(ReplayRecorder::playbackPath.empty());
 	EXPECT_EQ(ChosenReplayName[0], '\0');
 	for (const UINT message : {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_KEYDOWN}, UINT{WM_MOUSEMOVE}})
 		EXPECT_EQ(panel->OnMessage(nullptr, message, 0, 0), 0);

@@ -16,7 +16,7 @@
 #include "Core/Sound/MusicPlayer.h"
 #include "Fs/BattleServices.h"
 #include "Fs/Status/PlayerStatus.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/RoomState.h"
 #include "Render/Images/G3DTiledPicture.h"
@@ -146,7 +146,7 @@ protected:
 		RemodelFromResourceShop = 0;
 		LockedRoomOptions = 0;
 		ChannelRing = {};
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		TheMusicPlayer().SetCurrentTrack(0);
 		UserProfile = {};
 		UserProfile.level = 10;

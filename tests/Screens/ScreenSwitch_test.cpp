@@ -180,9 +180,9 @@ TEST_F(ScreenSwitchTest, EveryScreenCharacterBuildsItsScreen)
 		ScreenBackground.name.clear();
 		// A scene left in slot 1 by the screen before shows which screens close it.
 		CreateMainMenuScene();
-		ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+		ReplayRecorder::mode = ReplayMode::Play;
 		if (c.screen == '0')
-			ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+			ReplayRecorder::mode = ReplayMode::Record;
 		Change(c.screen, c.sub);
 		EXPECT_EQ(ScreenState, c.state);
 		EXPECT_EQ(ScreenMode, c.mode);
@@ -200,8 +200,8 @@ TEST_F(ScreenSwitchTest, EveryScreenCharacterBuildsItsScreen)
 		EXPECT_EQ(LastScreenChar, static_cast<std::int32_t>(static_cast<std::int8_t>(c.screen)));
 		EXPECT_EQ(CurrentFlags(), c.flags);
 		// Every message records, except the replay room's, which plays.
-		EXPECT_EQ(ReplayRecorder.mode,
-			c.screen == '0' ? ReplayRecorderState::MODE_PLAYBACK : ReplayRecorderState::MODE_RECORDING);
+		EXPECT_EQ(ReplayRecorder::mode,
+			c.screen == '0' ? ReplayMode::Play : ReplayMode::Record);
 		// The battle screen moves no focus; every other screen gives it to its head.
 		if (!c.widgets.empty() && c.screen != '#') {
 			EXPECT_EQ(CConsole::Focused(), CConsole::Head());
@@ -215,11 +215,11 @@ TEST_F(ScreenSwitchTest, EveryScreenCharacterBuildsItsScreen)
 TEST_F(ScreenSwitchTest, AShortMessageDoesNothing)
 {
 	const std::uint8_t payload[] = {'.', ' ', ' '};
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayRecorder::mode = ReplayMode::Play;
 	OnScreenChange(payload, sizeof payload);
 	OnScreenChange(nullptr, 5);
 	EXPECT_EQ(LastScreenChar, 0);
-	EXPECT_EQ(ReplayRecorder.mode, ReplayRecorderState::MODE_PLAYBACK);
+	EXPECT_EQ(ReplayRecorder::mode, ReplayMode::Play);
 	// Without a sub-character the exchange shop has no side and stays shut.
 	const std::uint8_t noSide[] = {'.', ' ', ' ', '2'};
 	OnScreenChange(noSide, sizeof noSide);

@@ -11,7 +11,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "FuzzHarness.h"
 #include "Net/DispatchPacket.h"
 #include "Net/FrameCutter.h"
@@ -128,14 +128,13 @@ void FuzzOne(const std::uint8_t* data, std::size_t size)
 	const std::uint8_t control = data[0];
 	const PacketSource source = SourceOf(control);
 	// Each input starts from an idle recorder with empty replay buffers.
-	ReplayRecorder.ClosePlaybackFile();
-	ReplayRecorder = ReplayRecorderState{};
+	ReplayRecorder::Reset();
 	ReplayHeaderBuffer.Reset();
 	ReplayLineBuffer.Reset();
 	switch ((control >> 2) & 3) {
-	case 1: ReplayRecorder.state = 1; break;
-	case 2: ReplayRecorder.state = 2; ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING; break;
-	case 3: ReplayRecorder.state = 2; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; break;
+	case 1: ReplayRecorder::state = ReplayState::Starting; break;
+	case 2: ReplayRecorder::state = ReplayState::Running; ReplayRecorder::mode = ReplayMode::Record; break;
+	case 3: ReplayRecorder::state = ReplayState::Running; ReplayRecorder::mode = ReplayMode::Play; break;
 	default: break;
 	}
 	std::uint32_t pattern = 0x9E3779B9u * ((control >> 4) + 1);

@@ -12,7 +12,7 @@
 #include "Core/Util/MessageLoop.h"
 #include "Core/Util/ThreadTimer.h"
 #include "Fs/BattleServices.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
@@ -264,8 +264,7 @@ void LeaveCurrentPlace()
 		OutOfField = 1;
 		// Only a battle whose start began the recording has a header to end: a plaza or
 		// arena entry is a battle screen too, but never wrote its map name.
-		AppendReplayPlayTime();
-		ReplayRecorder.state = ReplayRecorderState::IDLE;
+		ReplayRecorder::EndBattle();
 		ClearBattleState();
 		DestroyAllObjects();
 		CursorKind = 0;

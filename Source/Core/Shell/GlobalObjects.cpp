@@ -23,7 +23,7 @@
 #include "Core/Util/ThreadTimer.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/NetworkPump.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenObjects.h"
@@ -112,7 +112,7 @@ void GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::
 template <typename MainT, typename GameMainT, typename HitTesterT, typename MessageT, typename ScreenShotT>
 void GlobalObjectListImpl<MainT, GameMainT, HitTesterT, MessageT, ScreenShotT>::UpdateGame()
 {
-	ReplayRecorder.Tick();
+	ReplayRecorder::Tick();
 	UpdateObjects();
 	RunPendingScreenRequest();
 }

@@ -9,7 +9,7 @@
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/QuestCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
@@ -315,7 +315,7 @@ void DrawBattleTimer()
 	} else {
 		DrawCounterTexts(*renderer);
 		DrawBars(*renderer);
-		if (ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK)
+		if (ReplayRecorder::mode == ReplayMode::Play)
 			DrawUiSprite(UiSheet::ReplayBt, 0, 957, 34, REPLAY_MARK_COLOUR);
 	}
 	renderer->textColor = WHITE;

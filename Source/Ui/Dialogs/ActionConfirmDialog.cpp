@@ -4,7 +4,7 @@
 #include "Core/Data/StringTable.h"
 #include "Core/Data/TextTable.h"
 #include "Core/Shell/GameWindow.h"
-#include "Fs/ReplayFiles.h"
+#include "Fs/Replay/ReplayFiles.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Requests.h"
 #include "Net/ShopRequests.h"

@@ -10,7 +10,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Util/KrTime.h"
 #include "Core/Util/TextConv.h"
-#include "Fs/ReplayFiles.h"
+#include "Fs/Replay/ReplayFiles.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
 #include "Screens/RoomScreenState.h"

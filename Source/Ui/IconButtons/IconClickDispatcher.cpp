@@ -8,7 +8,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Input/BattleInput.h"
 #include "Fs/Status/PlayerLevel.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
 #include "Net/LocalGuildRank.h"
@@ -239,7 +239,7 @@ void OpenReplayChoice()
 // A replay room's master starts only with a replay whose description is loaded.
 void StartRoom()
 {
-	if (IsRoomMaster != 0 && ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK) {
+	if (IsRoomMaster != 0 && ReplayRecorder::mode == ReplayMode::Play) {
 		if (ChosenReplayName[0] == '\0') {
 			Notice(REPLAY_REFUSAL_MS, NO_REPLAY_SLOT);
 			return;

@@ -1,5 +1,5 @@
 #include "Screens/ScreenState.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Ui/Widgets/BattleSelectors.h"
 
 #include <string>
@@ -105,7 +105,7 @@ int CBattleSel::OnMessage(HWND, UINT message, WPARAM, LPARAM lParam)
 {
 	const std::int32_t px = MouseX(lParam);
 	const std::int32_t py = MouseY(lParam);
-	const bool mayChange = ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK && IsRoomMaster != 0;
+	const bool mayChange = ReplayRecorder::mode != ReplayMode::Play && IsRoomMaster != 0;
 	switch (message) {
 	case WM_MOUSEMOVE:
 		if (!OnSpecialLobby())
@@ -165,7 +165,7 @@ void CBattleSel::Draw()
 		DrawUiSprite(UiSheet::WaitingRoomBt, FRAME_PRESSED_DOWN, arrowX, y + 19, WHITE);
 
 	// 2. The colour says whether the player may change the map.
-	renderer->textColor = ReplayRecorder.mode != ReplayRecorderState::MODE_PLAYBACK && IsRoomMaster != 0 ? ACTIVE_COLOUR : INACTIVE_COLOUR;
+	renderer->textColor = ReplayRecorder::mode != ReplayMode::Play && IsRoomMaster != 0 ? ACTIVE_COLOUR : INACTIVE_COLOUR;
 	if (OnSpecialLobby()) {
 		// 3. The random map's label over a black box.
 		renderer->textColor = GREY;

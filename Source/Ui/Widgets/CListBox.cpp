@@ -1,5 +1,5 @@
 #include "Screens/ScreenState.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Ui/Widgets/CListBox.h"
 
 #include "Core/Data/StringTable.h"
@@ -152,7 +152,7 @@ void CListBox::Init(std::int32_t widgetId, std::int32_t code)
 		return;
 	scroll = 0;
 	FillReplayRows();
-	if (ReplayRecorder.mode == ReplayRecorderState::MODE_PLAYBACK && !rows[0].IsEmpty()) {
+	if (ReplayRecorder::mode == ReplayMode::Play && !rows[0].IsEmpty()) {
 		if (CIS* box = CConsole::Find(REPLAY_NAME_BOX))
 			SetEditBoxTextCp949(box, rows[0].Range());
 	}

@@ -247,7 +247,7 @@ TEST_F(ShellWindow, MessagesPassTheStagesInOrderAndAltIsSwallowed)
 }  // namespace
 
 #include "Core/Data/CLString.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenState.h"
 
@@ -258,17 +258,17 @@ TEST(ShellLeave, LeavingARecordedBattleAppendsOnePlayTimeLine)
 	ReplayHeaderBuffer.Reset();
 	ReplayHeaderBuffer.Append("MapName: m\n");
 	ScreenState = 1;
-	ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
-	ReplayRecorder.startTick = GetTickCount() - 1500;
+	ReplayRecorder::mode = ReplayMode::Record;
+	ReplayRecorder::state = ReplayState::Running;
+	ReplayRecorder::startTick = GetTickCount() - 1500;
 	LeaveCurrentPlace();
 	LeaveCurrentPlace();
 	const std::string header(ReplayHeaderBuffer.Data(), ReplayHeaderBuffer.Length());
 	EXPECT_EQ(header.rfind("MapName: m\nPlayTime: ", 0), 0u) << header;
 	EXPECT_EQ(header.find('\n', 12), header.size() - 1);
-	EXPECT_EQ(ReplayRecorder.state, ReplayRecorderState::IDLE);
+	EXPECT_EQ(ReplayRecorder::state, ReplayState::Idle);
 	ScreenState = 0;
-	ReplayRecorder = ReplayRecorderState{};
+	ReplayRecorder::Reset();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Hud/BattleTimer.h"
 #include "Fs/QuestCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
@@ -64,7 +64,7 @@ protected:
 		CurrentQuestStage = saved.stage;
 		SelectedQuest = saved.quest;
 		ClientSize = saved.client;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		SetLocalClockSource(nullptr);
 		kr::setWorldCalls(nullptr);
 		UiSpriteSet.Reset();

@@ -17,7 +17,7 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/Hud/BattleTimer.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/Result/DisplayResult.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/NetTestSupport.h"
@@ -525,21 +525,21 @@ TEST_F(ResultScene, TheBattleEndMakesTheSceneButForAReplayAndShowsItAtOnceInAQue
 {
 	struct Case {
 		int mode;
-		std::int32_t recorder;
+		ReplayMode recorder;
 		bool made, shown;
 	};
 	const Case cases[] = {
-		{0, ReplayRecorderState::MODE_RECORDING, true, false},
-		{2, ReplayRecorderState::MODE_RECORDING, true, true},
-		{0, ReplayRecorderState::MODE_PLAYBACK, false, false},
-		{2, ReplayRecorderState::MODE_PLAYBACK, false, false},
+		{0, ReplayMode::Record, true, false},
+		{2, ReplayMode::Record, true, true},
+		{0, ReplayMode::Play, false, false},
+		{2, ReplayMode::Play, false, false},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.recorder));
+		SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(static_cast<int>(c.recorder)));
 		DeleteDisplayResult();
 		ScreenState = SCREEN_BATTLE;
 		ScreenMode = c.mode;
-		ReplayRecorder.mode = c.recorder;
+		ReplayRecorder::mode = c.recorder;
 		Dispatch(" .");
 		EXPECT_EQ(TheDisplayResult != nullptr, c.made);
 		EXPECT_EQ(GetDisplayResultScene() != nullptr, c.shown);

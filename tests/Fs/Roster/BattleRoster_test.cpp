@@ -9,7 +9,7 @@
 #include "Core/Data/CLString.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Objects/ObjectList.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/Roster/BattleRoster.h"
 #include "Net/MessageHandlers.h"
 #include "Net/PacketReader.h"
@@ -69,8 +69,8 @@ protected:
 		kr::setWorldCalls(nullptr);
 		BattleRoster = BattleRosterState{};
 		ReplayHeaderBuffer.Reset();
-		ReplayRecorder.state = ReplayRecorderState::IDLE;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::state = ReplayState::Idle;
+		ReplayRecorder::mode = ReplayMode::Record;
 	}
 	static std::string Header() { return std::string(ReplayHeaderBuffer.Data(), ReplayHeaderBuffer.Length()); }
 
@@ -82,12 +82,12 @@ protected:
 
 TEST_F(BattleRosterTest, ARepeatedIdKeepsOneEntryWithTheSecondMessagesDataAndOneTeamLine)
 {
-	for (const std::int32_t state : {ReplayRecorderState::STARTING, ReplayRecorderState::RUNNING}) {
-		SCOPED_TRACE(state);
+	for (const ReplayState state : {ReplayState::Starting, ReplayState::Running}) {
+		SCOPED_TRACE(static_cast<int>(state));
 		BattleRoster = BattleRosterState{};
 		ReplayHeaderBuffer.Reset();
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
-		ReplayRecorder.state = state;
+		ReplayRecorder::mode = ReplayMode::Record;
+		ReplayRecorder::state = state;
 		Receive(RosterMessage(11, 2, "ann", 3, 300, 12, "@1Ace", 42));
 		Receive(RosterMessage(11, 5, "anna", 4, 256, 7, "", -1));
 		ASSERT_EQ(BattleRoster.count, 1u);
@@ -103,7 +103,7 @@ TEST_F(BattleRosterTest, ARepeatedIdKeepsOneEntryWithTheSecondMessagesDataAndOne
 		EXPECT_EQ(Header(), "Team 2 ann\n");
 	}
 	// Playing back writes no lines.
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayRecorder::mode = ReplayMode::Play;
 	Receive(RosterMessage(12, 1, "bo", 0, 0, 0, "", -1));
 	EXPECT_EQ(BattleRoster.count, 2u);
 	EXPECT_EQ(Header(), "Team 2 ann\n");
@@ -136,7 +136,7 @@ TEST_F(BattleRosterTest, UnusableNameAndTitleLengthsGiveErrorAndAnEmptyTitle)
 
 TEST_F(BattleRosterTest, AFourteenthDistinctPlayerIsNotStored)
 {
-	ReplayRecorder.state = ReplayRecorderState::RUNNING;
+	ReplayRecorder::state = ReplayState::Running;
 	for (std::int32_t id = 1; id <= 14; ++id)
 		AddBattlePlayer(true, Player(id, 1, ("p" + std::to_string(id)).c_str()));
 	EXPECT_EQ(BattleRoster.count, BattleRosterState::MAX_PLAYERS);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Fs/ReplayFiles.h"
+#include "Fs/Replay/ReplayFiles.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"
 #include "Screens/RemodelSelection.h"

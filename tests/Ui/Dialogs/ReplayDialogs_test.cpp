@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Fs/ReplayFiles.h"
+#include "Fs/Replay/ReplayFiles.h"
 #include "Net/XSocket.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Dialogs/ReplayDialogs.h"

@@ -14,7 +14,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Fs/Input/BattleInput.h"
 #include "Fs/Status/PlayerLevel.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/TestOwnBase.h"
 #include "Net/Chat/ChatInput.h"
 #include "Net/Chat/ChatUser.h"
@@ -101,7 +101,7 @@ protected:
 		PlayerSecondRating = 0;
 		LocalGuildRank = 0;
 		IsRoomMaster = 0;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		ChosenReplayName[0] = '\0';
 		ReplayDescriptionLoaded = 0;
 		PendingScreenRequest = 0;
@@ -244,14 +244,14 @@ TEST_F(IconClickTest, AReleaseActsByScreenAndId)
 			[](IconClickTest&) { EXPECT_EQ(FindEditBox(45)->line.limit, 30u); }},
 		{"no replay choice for a guest", SCREEN_WAITING_ROOM, 20015, nullptr, 0, "", "", {}, L"", 0, nullptr},
 		{"quick start", SCREEN_WAITING_ROOM, 20000, nullptr, 0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; }, 0,
+		{"replay room without a replay", SCREEN_WAITING_ROOM, 20000, [] { IsRoomMaster = 1; ReplayRecorder::mode = ReplayMode::Play; }, 0,
 			"", "", {}, L"t575", 1200, nullptr},
 		{"replay room before the description", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
+			[] { IsRoomMaster = 1; ReplayRecorder::mode = ReplayMode::Play; std::strcpy(ChosenReplayName, "a\\b"); }, 0, "", "", {}, L"", 0, nullptr},
 		{"replay room ready", SCREEN_WAITING_ROOM, 20000,
-			[] { IsRoomMaster = 1; ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
+			[] { IsRoomMaster = 1; ReplayRecorder::mode = ReplayMode::Play; std::strcpy(ChosenReplayName, "a\\b"); ReplayDescriptionLoaded = 1; },
 			0, "", Sent('$', "5 !"), {}, L"", 0, nullptr},
-		{"a guest in a replay room starts", SCREEN_WAITING_ROOM, 20000, [] { ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK; }, 0, "",
+		{"a guest in a replay room starts", SCREEN_WAITING_ROOM, 20000, [] { ReplayRecorder::mode = ReplayMode::Play; }, 0, "",
 			Sent('$', "5 !"), {}, L"", 0, nullptr},
 		{"leave the room", SCREEN_WAITING_ROOM, 20001, [] { ChatMode = 1; JoinPasswordPending = 1; }, 0, "",
 			Sent('$', "5 \""), {}, L"", 0,

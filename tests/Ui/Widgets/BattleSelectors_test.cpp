@@ -8,7 +8,7 @@
 
 #include "Core/Util/WorldCalls.h"
 #include "Fs/MapCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/RoomState.h"
 #include "Screens/RoomOptions.h"
 #include "Screens/RoomScreenState.h"
@@ -57,7 +57,7 @@ protected:
 		}
 		IsRoomMaster = 1;
 		LockedRoomOptions = 0;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		CurrentChannelKind = 0;
 	}
 	void TearDown() override
@@ -65,7 +65,7 @@ protected:
 		ClearMapCatalogue();
 		IsRoomMaster = 0;
 		LockedRoomOptions = 0;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		CurrentChannelKind = 0;
 		WidgetListTest::TearDown();
 	}
@@ -132,7 +132,7 @@ TEST_F(Selectors, MapSelectorClicksStepThroughTheMaps)
 		SCOPED_TRACE(c.what);
 		auto widget = MapSelector();
 		IsRoomMaster = c.who == GUEST ? 0 : 1;
-		ReplayRecorder.mode = c.who == REPLAY ? ReplayRecorderState::MODE_PLAYBACK : ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = c.who == REPLAY ? ReplayMode::Play : ReplayMode::Record;
 		CurrentChannelKind = c.who == SPECIAL ? 19 : 11;
 		SelectMap(MapAt(0));
 		CConsole::roomSettingsPending = 0;

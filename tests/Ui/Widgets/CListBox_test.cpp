@@ -7,7 +7,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/TempFolder.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Widgets/CListBox.h"
 #include "Core/Util/TextConv.h"
@@ -176,7 +176,7 @@ TEST_F(ListBox, TheReplayRoomPutsTheFirstFileInTheNameBox)
 	AddNameBox();
 	OpenReplayList();
 	EXPECT_EQ(NameBoxText(), "");
-	ReplayRecorder.mode = ReplayRecorderState::MODE_PLAYBACK;
+	ReplayRecorder::mode = ReplayMode::Play;
 	CListBox* list = OpenReplayList();
 	EXPECT_EQ(NameBoxText(), RowText(list, 0));
 }

@@ -9,7 +9,7 @@
 
 #include "Fs/Status/PlayerLevel.h"
 #include "Fs/QuestCatalogue.h"
-#include "Fs/ReplayRecorder.h"
+#include "Fs/Replay/ReplayRecorder.h"
 #include "Net/LocalGuildRank.h"
 #include "Net/RoomState.h"
 #include "Net/Chat/ChatUser.h"
@@ -42,7 +42,7 @@ protected:
 		PlayerSecondRating = 0;
 		PlayerLuckValue = 0;
 		LocalGuildRank = 0;
-		ReplayRecorder.mode = ReplayRecorderState::MODE_RECORDING;
+		ReplayRecorder::mode = ReplayMode::Record;
 		SpecialRoomFlag = 0;
 		LabSwallowNextRelease = 0;
 		SelectedUserInfoEntry = 0;

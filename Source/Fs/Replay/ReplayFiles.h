@@ -39,8 +39,13 @@ public:
 	virtual bool Save(const std::wstring& path) = 0;
 	// Checks the file and sends its description as the replay request.
 	virtual void Open(const std::wstring& path) = 0;
+	// A name refused for saving or opening: the player is told as for a file that cannot be
+	// made or found (nothing by default).
+	virtual void RefuseSave() {}
+	virtual void RefuseOpen() {}
 };
-// The store the operations below use; null (the start) makes them fail.
+// The store the operations below use; null (the start) is the files on disk
+// (Fs/Replay/ReplayFileStore.h).
 void SetReplayStore(ReplayStore* store);
 
 // True when the replay of that name exists; false for a refused name.

@@ -1,16 +1,23 @@
-#include "Fs/ReplayFiles.h"
+#include "Fs/Replay/ReplayFiles.h"
 
 #include <array>
 
 #include "Core/Util/KrRange.h"
 #include "Core/Util/TextConv.h"
+#include "Fs/Replay/ReplayFileStore.h"
 
 namespace {
 
 constexpr std::wstring_view REPLAY_FOLDER = L"replays/";
 constexpr std::wstring_view REPLAY_EXTENSION = L".ztr";
 
+// Null: the files on disk.
 ReplayStore* Store = nullptr;
+
+ReplayStore& TheStore()
+{
+	return Store != nullptr ? *Store : TheReplayFileStore();
+}
 
 wchar_t AsciiLower(wchar_t unit)
 {
@@ -105,13 +112,17 @@ void SetReplayStore(ReplayStore* store)
 bool ReplayExists(std::wstring_view name)
 {
 	const std::wstring path = ReplayFilePath(name);
-	return Store != nullptr && !path.empty() && Store->Exists(path);
+	return !path.empty() && TheStore().Exists(path);
 }
 
 bool SaveReplay(std::wstring_view name)
 {
 	const std::wstring path = ReplayFilePath(name);
-	return Store != nullptr && !path.empty() && Store->Save(path);
+	if (path.empty()) {
+		TheStore().RefuseSave();
+		return false;
+	}
+	return TheStore().Save(path);
 }
 
 void OpenReplay(const char* name)
@@ -120,6 +131,8 @@ void OpenReplay(const char* name)
 	std::wstring wide(kr::textconv::MeasureWideFromCP949(bytes), L'\0');
 	wide.resize(kr::textconv::ConvertWideFromCP949(bytes, wide.data(), static_cast<std::uint32_t>(wide.size())));
 	const std::wstring path = ReplayFilePath(wide);
-	if (Store != nullptr && !path.empty())
-		Store->Open(path);
+	if (path.empty())
+		TheStore().RefuseOpen();
+	else
+		TheStore().Open(path);
 }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Fs/Input/BattleMouse.h"
 #include "Fs/Input/InputTestWorld.h"
 #include "Fs/Objects/ObjectEffect.h"
+#include "Ui/Layout/HudLayout.h"
+#include "World/Terrain/G3DField.h"
+#include "World/Visual/Visual.h"
 
 namespace {
 
@@ -315,6 +319,110 @@ TEST_F(BattleMouse, TheReleaseAfterRSetsTheOwnBasesRallyPoint)
 	EXPECT_EQ(RallyPending, 0);
 	EXPECT_EQ(base->rallyPlacement, 1);
 	EXPECT_EQ(TargetingMode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on an own robot selects every own robot of its model, in the order of
+// their designs, and the release after it selects nothing else.
+TEST_F(BattleMouse, ADoubleClickSelectsTheOwnRobotsOfTheClickedModel)
+{
+	struct Robot {
+		std::int32_t id, model, design;
+		std::uint32_t owner;
+	};
+	const Robot robots[] = {{110001, 5, 3, PLAYER}, {110002, 6, 1, PLAYER}, {110003, 5, 1, PLAYER},
+		{110004, 5, 2, OTHER_PLAYER}};
+	for (const Robot& r : robots) {
+		cObjectBU* robot = AddRobot(r.id, r.owner);
+		robot->modelKey = r.model;
+		robot->assemblyNumber = r.design;
+		robot->visual = new cVisual;
+	}
+	Select({110002});
+	// The renderer's pick marked the clicked robot.
+	FindObject(110001)->visual->flags |= cVisual::PICKED;
+	EXPECT_TRUE(Mouse(WM_LBUTTONDBLCLK, 500, 300));
+	EXPECT_EQ(SelectedIds[0], 110003);
+	EXPECT_EQ(SelectedIds[1], 110001);
+	EXPECT_EQ(SelectedIds[2], 0);
+	EXPECT_EQ(DoubleClickHandled, 1);
+	InputState.leftPress = {500, 300};
+	Mouse(WM_LBUTTONUP, 500, 300);
+	EXPECT_EQ(DoubleClickHandled, 0);
+	EXPECT_EQ(SelectedIds[0], 110003);
+
+	// A double click on another player's robot changes nothing.
+	FindObject(110001)->visual->flags &= ~cVisual::PICKED;
+	FindObject(110004)->visual->flags |= cVisual::PICKED;
+	Mouse(WM_LBUTTONDBLCLK, 500, 300);
+	EXPECT_EQ(SelectedIds[0], 110003);
+	EXPECT_EQ(DoubleClickHandled, 0);
+}
+
+// A press on the minimap moves the camera to the fine cell under it, unless a command
+// waits for an object; a press that a widget took does nothing.
+TEST_F(BattleMouse, APressOnTheMinimapMovesTheCamera)
+{
+	TerrainField.width = 16;
+	TerrainField.height = 16;
+	const std::int32_t left = HudLayout::MinimapX();
+	const std::int32_t top = HudLayout::AnchoredY(HudItem::MinimapY);
+	const std::int32_t width = HudLayout::Item(HudItem::MinimapW);
+	const std::int32_t height = HudLayout::Item(HudItem::MinimapH);
+	const std::int32_t x = left + width / 2;
+	const std::int32_t y = top + height / 4;
+	const auto cell = TerrainField.MinimapToGrid(x - left, y - top, width, height);
+	ASSERT_GE(cell[0], 0.0f);
+	CameraJumpTo(10.0f, 10.0f);
+
+	InputState.leftPress = {-1, -1};
+	Mouse(WM_LBUTTONDOWN, x, y);
+	EXPECT_FLOAT_EQ(Camera.currentLookAt[0], 10.0f);
+	TargetingMode = 1;
+	InputState.leftPress = {x, y};
+	Mouse(WM_LBUTTONDOWN, x, y);
+	EXPECT_FLOAT_EQ(Camera.currentLookAt[0], 10.0f);
+	TargetingMode = 2;
+	Mouse(WM_LBUTTONDOWN, x, y);
+	EXPECT_FLOAT_EQ(Camera.currentLookAt[0], std::max(7.0f, cell[0] * 2.5f / 3.0f));
+	EXPECT_FLOAT_EQ(Camera.currentLookAt[1], std::max(7.0f, cell[2] * 2.5f / 3.0f));
+	TerrainField.width = 0;
+	TerrainField.height = 0;
+}
+
+// On the guild square a click only follows the picked object and drops the selection's
+// first place; no command or skill is used there.
+TEST_F(BattleMouse, AClickOnTheGuildSquareTakesNoCommand)
+{
+	ScreenState = SCREEN_GUILD_SQUARE;
+	cObjectBU* robot = AddRobot(110001);
+	Select({110001});
+	PickGround(5, 5);
+	PendingCommand = 10000;
+	RallyPending = 1;
+	LeftClick(500, 300);
+	EXPECT_EQ(SelectedIds[0], 0);
+	EXPECT_TRUE(Orders(*robot).empty());
+	EXPECT_EQ(RallyPending, 1);
+	EXPECT_EQ(FindObject(cObjectEffect::MARKER_ID), nullptr);
+}
+
+// A waiting object skill is used only on a picked object, and is dropped either way.
+TEST_F(BattleMouse, AWaitingObjectSkillEndsWithTheNextRelease)
+{
+	cObjectBU* robot = AddRobot(110001);
+	Select({110001});
+	PendingCommand = 10000;
+	ObjectSkillTarget = 12004;
+	PickGround(5, 5);
+	LeftClick(500, 300);
+	EXPECT_EQ(ObjectSkillTarget, -1);
+	EXPECT_EQ(PointSkillTarget, -1);
+	EXPECT_TRUE(Orders(*robot).empty());
+	EXPECT_EQ(FindObject(cObjectEffect::MARKER_ID), nullptr);
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ void ResetCameraView()
 bool HandleBattleInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
 	TraceShellStep("HandleBattleInput");
+	// The field's input belongs to the battle field and the guild square: on the menu
+	// screens a click would fold the skill box or pin the clock, and keys go on to the
+	// system.
+	if (ScreenState != SCREEN_BATTLE && ScreenState != SCREEN_GUILD_SQUARE)
+		return false;
 	const std::int32_t x = static_cast<std::int16_t>(LOWORD(lParam));
 	const std::int32_t y = static_cast<std::int16_t>(HIWORD(lParam));
 	switch (message) {
@@ -168,7 +173,7 @@ bool HandleBattleInput(UINT message, WPARAM wParam, LPARAM lParam)
 		return true;
 	case WM_SYSCOMMAND:
 		PendingCommand = 0;
-		if ((wParam & 0xFFF0) == KEY_MENU && (ScreenState == SCREEN_BATTLE || ScreenState == SCREEN_GUILD_SQUARE)) {
+		if ((wParam & 0xFFF0) == KEY_MENU) {
 			const std::int32_t row = SkillRowOfCharacter(static_cast<std::uint32_t>(lParam));
 			// The deck of the setting, deck 0 for a setting outside the decks.
 			if (row >= 0 && row < SkillDeck::SLOTS)

@@ -265,6 +265,25 @@ TEST_F(BattleKeys, OnlyTheBattleMessagesAreHandled)
 	EXPECT_FALSE(HandleBattleInput(WM_SIZE, 0, 0));
 }
 
+// On the menu screens the field's input takes nothing: a click where the skill box's fold
+// button stands in a battle leaves the box, keys go on to the system.
+TEST_F(BattleKeys, MenuScreensPassEveryMessageOn)
+{
+	ScreenState = SCREEN_LOBBY;
+	Config.skillBoxMode = 1;
+	Config.skillBoxX = 370;
+	Config.skillBoxY = 31;
+	InputState.leftPress = {380, 40};
+	EXPECT_FALSE(Mouse(WM_LBUTTONUP, 380, 40));
+	EXPECT_EQ(Config.skillBoxMode, 1);
+	EXPECT_FALSE(Mouse(WM_LBUTTONUP, 50, 20));
+	EXPECT_EQ(ClockPinned, 0);
+	EXPECT_FALSE(KeyDown('M'));
+	EXPECT_FALSE(Mouse(WM_MOUSEWHEEL, 10, 10, MAKEWPARAM(0, 120)));
+	ScreenState = SCREEN_GUILD_SQUARE;
+	EXPECT_TRUE(Mouse(WM_MOUSEMOVE, 10, 10));
+}
+
 // Space moves the camera to the last alert once.
 TEST_F(BattleKeys, SpaceJumpsToTheArmedAlertOnce)
 {

@@ -26,6 +26,8 @@
 #include "World/Terrain/G3DField.h"
 #include "World/View/Camera.h"
 
+std::uint8_t PointerInClient = 0;
+
 namespace {
 
 // The object id ranges the clicks tell apart.
@@ -575,7 +577,8 @@ void OnBattleMouseMove(std::int32_t x, std::int32_t y)
 {
 	ClockHovered = CLOCK_BUTTON.Contains(x, y) ? 1 : 0;
 	IdleTimeHovered = IDLE_TIME_BUTTON.Contains(x, y) ? 1 : 0;
-	if (x < 0 || y < 0 || x >= ClientSize.width || y >= ClientSize.height)
+	PointerInClient = x >= 0 && y >= 0 && x < ClientSize.width && y < ClientSize.height ? 1 : 0;
+	if (PointerInClient == 0)
 		return;
 	if (SkillBoxDragging != 0)
 		DragSkillBox(x, y);

@@ -10,7 +10,11 @@ void OnLeftButtonUp(std::int32_t x, std::int32_t y);
 void OnLeftDoubleClick(std::int32_t x, std::int32_t y);
 // Acts on the frame's pick under the pointer.
 void OnRightButtonUp();
+// Also tells whether the pointer is over the client area (PointerInClient).
 void OnBattleMouseMove(std::int32_t x, std::int32_t y);
+// The last pointer move the battle input saw lay inside the client area; clear before the
+// first, so that the pointer position of before any move (0, 0) does not count as an edge.
+extern std::uint8_t PointerInClient;
 // delta: the wheel's signed amount, 120 a notch. With Shift the field of view ("zoomFov")
 // changes by 10 degrees a notch within 10 to 120 degrees; otherwise the camera zooms.
 void OnBattleWheel(std::int32_t delta);

@@ -11,6 +11,7 @@
 #include "Fs/BattleRoster.h"
 #include "Fs/Hud/BattleTimer.h"
 #include "Fs/Input/BattleInput.h"
+#include "Fs/Input/BattleMouse.h"
 #include "Fs/MapCatalogue.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/Path/FieldLoad.h"
@@ -98,7 +99,7 @@ void ScrollCameraByEdge()
 	TraceShellStep("ScrollCameraByEdge");
 	const std::int32_t x = MousePosition.x;
 	const std::int32_t y = MousePosition.y;
-	if (x < 0 || y < 0 || x >= ClientSize.width || y >= ClientSize.height)
+	if (PointerInClient == 0 || x < 0 || y < 0 || x >= ClientSize.width || y >= ClientSize.height)
 		return;
 	const float factor = FrameTimeFactor();
 	const float step = static_cast<float>(Config.scrollSpeed) * factor * EDGE_STEP_SCALE;

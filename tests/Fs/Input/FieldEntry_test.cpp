@@ -13,6 +13,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Fs/BattleRoster.h"
 #include "Fs/BattleServices.h"
+#include "Fs/Input/BattleMouse.h"
 #include "Fs/Input/FieldEntry.h"
 #include "Fs/Input/InputTestWorld.h"
 #include "Fs/MapCatalogue.h"
@@ -152,6 +153,7 @@ protected:
 		FrameSeconds = 0.1f;
 		Config.scrollSpeed = 10;  // 6 units a step at this frame time
 		Camera.mode = CameraState::NEAR_VIEW;
+		PointerInClient = 1;
 	}
 	void TearDown() override
 	{
@@ -160,6 +162,7 @@ protected:
 		TerrainField.width = 0;
 		TerrainField.height = 0;
 		FrameSeconds = savedFrame;
+		PointerInClient = 0;
 		BattleInputWorld::TearDown();
 	}
 	// The look-at's move over one frame.
@@ -202,6 +205,22 @@ TEST_F(EdgeScrolling, TheScreenEdgesPanUnlessAButtonIsHeld)
 		EXPECT_NEAR(dx, c.dx, 1e-4f);
 		EXPECT_NEAR(dz, c.dz, 1e-4f);
 	}
+}
+
+// Before the pointer was seen over the window its position (0, 0) is no edge; a move out of
+// the client area stops the scrolling too.
+TEST_F(EdgeScrolling, NothingScrollsBeforeThePointerMovedOverTheWindow)
+{
+	PointerInClient = 0;
+	MousePosition = {0, 0};
+	EXPECT_NEAR(Scroll().first, 0.0f, 1e-4f);
+	EXPECT_NEAR(Scroll().second, 0.0f, 1e-4f);
+	HandleBattleInput(WM_MOUSEMOVE, 0, MAKELPARAM(0, 300));
+	MousePosition = {0, 300};
+	EXPECT_NEAR(Scroll().first, -6.0f, 1e-4f);
+	HandleBattleInput(WM_MOUSEMOVE, 0, MAKELPARAM(-3, 300));
+	EXPECT_EQ(PointerInClient, 0);
+	EXPECT_NEAR(Scroll().first, 0.0f, 1e-4f);
 }
 
 // The arrow keys pan on the battle field and the guild square, but not while the chat line

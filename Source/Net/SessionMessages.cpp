@@ -200,6 +200,8 @@ void OnLoginAccepted(const Payload& payload)
 	FocusMainWindow();
 	LoginState = LoggedIn;
 	ChannelRing.mode = RING_CHANNEL_MODE;
+	// battle input: an accepted login allows the battle's tower command.
+	TowerAllowed = 1;
 	EnterGame();
 	OnProfile(payload);
 }

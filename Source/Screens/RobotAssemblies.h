@@ -74,3 +74,23 @@ struct ItemRecord;
 extern const ItemRecord* RobotAssemblySummaryParts[ROBOT_ASSEMBLY_COUNT][3];
 // Part record of category 0 to 2 of design number n (1 to 30); null when absent or outside.
 const ItemRecord* RobotAssemblySummaryPart(std::int32_t n, std::int32_t category);
+
+// --- battle input: the summon request of the group keys with Shift ------------------------
+// Least form until the designs record their parts and the watt rule of the build: robot
+// slot (0 to 9) of the current set is asked for when its design is complete, the slot is
+// allowed by the player's slot value (the tenth only with 10) and it mounts no part of the
+// original line; nothing happens otherwise.
+extern std::int32_t ProfileSlotValue;
+void SendProduceUnit(std::int32_t n);
+inline void RequestBuildRobot(std::int32_t slot)
+{
+	constexpr std::int32_t FULL_SLOT_VALUE = 10;
+	const std::int32_t allowed = ProfileSlotValue == FULL_SLOT_VALUE ? ROBOTS_PER_SET : ROBOTS_PER_SET - 1;
+	if (slot < 0 || slot >= allowed)
+		return;
+	const std::int32_t set = CurrentRobotSet >= 0 && CurrentRobotSet < ROBOT_ASSEMBLY_COUNT / ROBOTS_PER_SET ? CurrentRobotSet : 0;
+	const std::int32_t design = set * ROBOTS_PER_SET + slot;
+	if (!RobotAssemblyComplete[design] || RobotAssemblyHasOriginalOnlyPart[design])
+		return;
+	SendProduceUnit(design + 1);  // designs are numbered 1 to 30
+}

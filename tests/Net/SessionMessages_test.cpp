@@ -438,3 +438,12 @@ TEST_F(SessionTest, LeavingOnTheServersWordSendsTheLeaveRequestThenEndsTheBattle
 	EXPECT_EQ(game.Receive(7, 500).substr(4, 1), "6");
 	EXPECT_EQ(Header(), "MapName: map1\nPlayTime: 700\n");
 }
+
+// battle input: the accepted login allows the battle's tower command.
+TEST_F(SessionTest, AcceptanceAllowsTheTowerCommand)
+{
+	TowerAllowed = 0;
+	SetPassword(L"secret");
+	Dispatch(Acceptance("Nick", 2, 2, 3));
+	EXPECT_EQ(TowerAllowed, 1);
+}

@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/TempFolder.h"
+#include "Fs/MapCatalogue.h"
+#include "Fs/Path/PasWriter.h"
+#include "Fs/Path/PassabilityField.h"
+#include "World/FldWriter.h"
+#include "World/Terrain/G3DField.h"
+#include "World/Terrain/MapLights.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/MusicPlayer.h"
@@ -112,6 +120,8 @@ protected:
 		// A 4 x 4 picture of one grey per background, so that each is told apart by name.
 		for (const std::string& name : BackgroundNames())
 			WriteFileBytes(name, MakeBmp(4, 4, 24, std::vector<std::uint8_t>(4 * 4 * 3, 0x40)));
+		// battle input: the guild square is built only on its loaded map, "길드23".
+		WriteGuildSquareMap();
 		ResetScreens();
 		// The renderer's own start-up textures are not the screens' business.
 		dialogs->Texts().clear();
@@ -121,10 +131,27 @@ protected:
 	void TearDown() override
 	{
 		SetShellTraceSink(nullptr);
+		ClearMapCatalogue();
+		FieldPassability.Release();
+		MapLights.Clear();
+		TerrainField = G3DField();
 		ResetScreens();
 		ScreenBackground.Clear();
 		UiSpriteSet.Reset();
 		RendererTest::TearDown();
+	}
+	static void WriteGuildSquareMap()
+	{
+		const std::filesystem::path maps = L"kvaro/maps";
+		testing_support::WriteBytes(maps / L"길드23.pas", pas_writer::Pas({"..", ".."}));
+		fld_writer::Field f;
+		f.width = 2;
+		f.height = 2;
+		f.materials = {fld_writer::MaterialChunk()};  // untextured: no picture to find
+		testing_support::WriteBytes(maps / L"길드23.fld", fld_writer::Write(f));
+		const std::vector<std::uint8_t> minimap = MakeBmp(4, 4, 24, std::vector<std::uint8_t>(4 * 4 * 3, 0x40));
+		testing_support::WriteBytes(maps / L"길드23.mmp", std::string(minimap.begin(), minimap.end()));
+		testing_support::WriteBytes(std::filesystem::path(L"maps") / L"길드23.json", "{\"players\": 2}");
 	}
 	static void ResetScreens()
 	{

@@ -62,3 +62,8 @@ void EnterGuildMap();
 void ResetBattleInput();
 // The command id the last ExecuteCommand applied (0: none yet).
 extern std::int32_t LastBattleCommand;
+// Set when the login is accepted; while it is clear the tower command (T) is refused.
+extern std::uint8_t TowerAllowed;
+// The camera reset of the Home key and the middle button: the current mode's pitch and yaw
+// targets go back to their start values, unless the camera is locked ("cameraFix").
+void ResetCameraView();

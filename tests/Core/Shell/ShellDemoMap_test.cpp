@@ -49,6 +49,8 @@ TEST_F(DemoGame, TheDemoMapOptionShowsTheMapUnderTheOrbitCameraAfterTheLogin)
 	const LPARAM corner = MAKELPARAM(40, 40);
 	PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, corner);
 	PostMessageW(main, WM_LBUTTONUP, 0, corner);
+	// battle input: the pointer rests mid-screen, away from the edges that scroll the camera.
+	PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(512, 300));
 	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
 	RgbImage image;
 	std::string seen;

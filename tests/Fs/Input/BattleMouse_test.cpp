@@ -259,21 +259,35 @@ TEST_F(BattleMouse, ShiftRightClickQueuesTheMoveBehindTheRobotsOrders)
 	EXPECT_EQ(TargetingMode, 0);
 }
 
-// A right click without Shift moves every selected robot. The moves are the selection
-// helper's IssueMove: this case passes once it is merged.
+namespace right_click {
+// The orders the robots are given, recorded before their AI starts on them (a move order
+// runs at once and may be done by the time the click returns).
+struct Given {
+	std::int32_t unit, command, x, y;
+	bool operator==(const Given&) const = default;
+};
+std::vector<Given> given;
+void Record(cBUAI& ai, std::int32_t command, std::int32_t x, std::int32_t y, std::int32_t)
+{
+	given.push_back({ai.owner->id, command, x, y});
+}
+}  // namespace right_click
+
+// A right click without Shift moves every selected robot.
 TEST_F(BattleMouse, ARightClickOnTheGroundMovesEverySelectedRobot)
 {
-	cObjectBU* first = AddRobot(110001);
-	cObjectBU* second = AddRobot(110002);
+	AddRobot(110001);
+	AddRobot(110002);
 	Select({110001, 110002});
 	PickGround(21, 33);
+	RobotOrderCalls calls = RealRobotOrderCalls();
+	calls.queueOrder = &right_click::Record;
+	right_click::given.clear();
+	SetRobotOrderCalls(&calls);
 	Mouse(WM_RBUTTONUP, 500, 300);
-	for (cObjectBU* robot : {first, second}) {
-		SCOPED_TRACE(robot->id);
-		ASSERT_FALSE(Orders(*robot).empty());
-		EXPECT_EQ(Orders(*robot).back().x, 21);
-		EXPECT_EQ(Orders(*robot).back().y, 33);
-	}
+	SetRobotOrderCalls(nullptr);
+	EXPECT_EQ(right_click::given,
+		(std::vector<right_click::Given>{{110001, 10000, 21, 33}, {110002, 10000, 21, 33}}));
 }
 
 // A right click of another player's selected object, or with a command waiting, gives no
@@ -309,15 +323,19 @@ TEST_F(BattleMouse, TheRightButtonCancelsAWaitingRallyPoint)
 	EXPECT_EQ(FindObject(cObjectEffect::MARKER_ID), nullptr);
 }
 
-// R arms the rally point: the next release gives the own base the rally command.
+// R arms the rally point: the next release gives the own base the rally command, which
+// places its rally point where the click picked the ground.
 TEST_F(BattleMouse, TheReleaseAfterRSetsTheOwnBasesRallyPoint)
 {
 	cObjectMB* base = AddBase(260001);
 	HandleBattleKey('R');
 	EXPECT_EQ(RallyPending, 1);
+	PickGround(21, 33);
 	LeftClick(500, 300);
 	EXPECT_EQ(RallyPending, 0);
-	EXPECT_EQ(base->rallyPlacement, 1);
+	EXPECT_EQ(base->rallyPlacement, 0);
+	EXPECT_EQ(base->rallyCellX, 21);
+	EXPECT_EQ(base->rallyCellY, 33);
 	EXPECT_EQ(TargetingMode, 0);
 }
 

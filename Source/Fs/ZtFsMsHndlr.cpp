@@ -264,17 +264,10 @@ void TakeReplacedPlacement(SPAWNINFO& record, std::int32_t replacedId)
 	record.takeReplacedPlacement = 1;
 }
 
-struct ListLock {
-	ListLock() { LockObjectList(); }
-	~ListLock() { UnlockObjectList(); }
-	ListLock(const ListLock&) = delete;
-	ListLock& operator=(const ListLock&) = delete;
-};
-
 // In the pk zone each player has one robot at a time: the owner's robots die first.
 void KillOwnersRobots(std::uint32_t owner)
 {
-	ListLock held;
+	ObjectListGuard held;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		if (IsRobotId(object->id) && object->owner == owner)
 			Calls->Die(object);

@@ -21,15 +21,6 @@ private:
 	cBUAI& ai;
 };
 
-// The world object list's lock for a scope.
-class ListLock {
-public:
-	ListLock() { LockObjectList(); }
-	~ListLock() { UnlockObjectList(); }
-	ListLock(const ListLock&) = delete;
-	ListLock& operator=(const ListLock&) = delete;
-};
-
 // True with probability n / d (d - 1 of d: the random number mod d is not 0; 1 of d: it is 0).
 inline bool Chance(int n, int d)
 {

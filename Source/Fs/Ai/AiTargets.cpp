@@ -160,7 +160,7 @@ std::int32_t cBUAI::FindTarget(std::int32_t x, std::int32_t y)
 
 	std::int64_t best = -1;
 	std::int32_t winner = 0;
-	ai_support::ListLock held;
+	ObjectListGuard held;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		// The robot is no target of its own, whatever its visual shows.
 		if ((object->classFlags & OBJECT_HAS_HIT_POINTS) == 0 || object == &robot || !IsValidTarget(object))

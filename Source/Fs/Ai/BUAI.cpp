@@ -191,7 +191,7 @@ void cBUAI::Update()
 	if (owner->hitPoints < hitPointSnapshot) {
 		if (owner->visual == nullptr || !owner->visual->IsShown())
 			RaiseAttackAlert();
-		ai_support::ListLock listHeld;
+		ObjectListGuard listHeld;
 		for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 			if (object->id < 110001 || object->id > 160000 || (object->classFlags & OBJECT_ROBOT) == 0)
 				continue;

@@ -128,15 +128,6 @@ bool Inside(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top,
 	return x >= left && x <= right && y >= top && y <= bottom;
 }
 
-// The object list stays locked while the panel looks objects up and reads them.
-class ObjectListHold {
-public:
-	ObjectListHold() { LockObjectList(); }
-	~ObjectListHold() { UnlockObjectList(); }
-	ObjectListHold(const ObjectListHold&) = delete;
-	ObjectListHold& operator=(const ObjectListHold&) = delete;
-};
-
 bool SystemKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 UnitStateKeyQuery KeyQuery = &SystemKeyHeld;
 
@@ -362,7 +353,7 @@ void cUnitStateDisplay::Draw()
 	if (renderer == nullptr)
 		return;
 	renderer->Begin2D();
-	const ObjectListHold hold;
+	const ObjectListGuard hold;
 	if (mode == MODE_SUMMARY)
 		DrawSummary();
 	else if (mode == MODE_TABLE)
@@ -591,7 +582,7 @@ void cUnitStateDisplay::ChooseMode()
 {
 	bool foreign = false;
 	{
-		const ObjectListHold hold;
+		const ObjectListGuard hold;
 		const cObject* focus = FindObject(FocusObjectId);
 		foreign = focus != nullptr && focus->owner != LocalPlayerId;
 	}
@@ -606,7 +597,7 @@ void cUnitStateDisplay::HandleInput(UINT message, std::int32_t x, std::int32_t y
 	if (message != WM_MOUSEMOVE && message != WM_LBUTTONUP)
 		return;
 	const PanelLayout l = CurrentLayout();
-	const ObjectListHold hold;
+	const ObjectListGuard hold;
 	if (message == WM_MOUSEMOVE) {
 		if (Inside(x, y, l.x - 10, l.y - 25, l.x + l.w, l.y + l.h)) {
 			if (mode == MODE_SUMMARY) {

@@ -62,15 +62,6 @@ void CheckCell(float& world, std::int32_t& cell)
 	}
 }
 
-// Holds the world list's lock for a walk.
-class ObjectListWalk {
-public:
-	ObjectListWalk() { LockObjectList(); }
-	~ObjectListWalk() { UnlockObjectList(); }
-	ObjectListWalk(const ObjectListWalk&) = delete;
-	ObjectListWalk& operator=(const ObjectListWalk&) = delete;
-};
-
 }  // namespace
 
 cObjectEnergized::cObjectEnergized()
@@ -199,7 +190,7 @@ void cObjectEnergized::Update()
 	if (areaPulsesLeft > 0 && areaTimeLeft > 0 && now - areaLastPulse > AREA_PULSE_MS) {
 		areaLastPulse = now;
 		areaTimeLeft -= static_cast<std::int32_t>(AREA_PULSE_MS);
-		const ObjectListWalk walk;
+		const ObjectListGuard walk;
 		for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 			if (ObjectClassOf(object->id) != ' ' || (object->classFlags & OBJECT_HAS_HIT_POINTS) == 0)
 				continue;

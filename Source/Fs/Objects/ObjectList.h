@@ -11,6 +11,15 @@
 // Walks of the list by callers hold its lock around the whole walk.
 void LockObjectList();
 void UnlockObjectList();
+// Holds the object list's lock for a scope, released on every path (also when an
+// exception passes).
+class ObjectListGuard {
+public:
+	ObjectListGuard() { LockObjectList(); }
+	~ObjectListGuard() { UnlockObjectList(); }
+	ObjectListGuard(const ObjectListGuard&) = delete;
+	ObjectListGuard& operator=(const ObjectListGuard&) = delete;
+};
 // The newest object (null when none); only under the lock.
 cObject* FirstObject();
 

@@ -90,7 +90,7 @@ void RecallControlGroup(std::int32_t n)
 	// Living members are selected; the dead leave the group.
 	std::int32_t count = 0;
 	{
-		const ObjectListLock lock;
+		const ObjectListGuard lock;
 		std::int32_t i = 0;
 		while (i < SELECTION_PLACES && row[i] != 0) {
 			cObject* member = FindObject(row[i]);
@@ -127,7 +127,7 @@ void SelectDeckRobots(std::int32_t n)
 	// Nothing changes while no own robot of the design is on the field.
 	bool present = false;
 	{
-		const ObjectListLock lock;
+		const ObjectListGuard lock;
 		std::int32_t walked = 0;
 		for (cObject* object = FirstObject(); object != nullptr && walked < DECK_ROBOT_SEARCH_LIMIT && !present;
 			object = object->next, ++walked)
@@ -138,7 +138,7 @@ void SelectDeckRobots(std::int32_t n)
 	ClearSelectionAndFocus();
 	bool found = false;
 	{
-		const ObjectListLock lock;
+		const ObjectListGuard lock;
 		std::int32_t walked = 0;
 		for (cObject* object = FirstObject(); object != nullptr && walked < DECK_ROBOT_SEARCH_LIMIT;
 			object = object->next, ++walked) {

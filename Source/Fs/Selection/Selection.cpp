@@ -65,7 +65,7 @@ void Mark(cObject* object)
 
 void UnmarkAllObjects()
 {
-	const ObjectListLock lock;
+	const ObjectListGuard lock;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		if ((object->classFlags & OBJECT_HAS_HIT_POINTS) != 0)
 			Unmark(object);

@@ -14,15 +14,6 @@ constexpr std::int32_t SELECTION_MARK = 17;
 // list that grew without bound stays short.
 constexpr std::int32_t DECK_ROBOT_SEARCH_LIMIT = 3000;
 
-// Holds the object-list lock for its scope, released on every path.
-class ObjectListLock {
-public:
-	ObjectListLock() { LockObjectList(); }
-	~ObjectListLock() { UnlockObjectList(); }
-	ObjectListLock(const ObjectListLock&) = delete;
-	ObjectListLock& operator=(const ObjectListLock&) = delete;
-};
-
 // Detaches the object's selection mark (it fades out on its own); null does nothing.
 void Unmark(cObject* object);
 void UnmarkId(std::int32_t id);

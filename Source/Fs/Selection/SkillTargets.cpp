@@ -213,7 +213,7 @@ void UpdateBattleCommandState()
 
 	// What lies in range and is reached is highlighted, at most 50 objects a frame.
 	{
-		const selection::ObjectListLock lock;
+		const ObjectListGuard lock;
 		std::int32_t count = 0;
 		for (cObject* object = FirstObject(); object != nullptr && count < HIGHLIGHT_PLACES; object = object->next) {
 			if ((object->classFlags & (OBJECT_BASE | OBJECT_ROBOT | OBJECT_MONSTER)) == 0)

@@ -14,15 +14,6 @@ void MarkPicked(G3DFrame* frame)
 	frame->flags |= G3DFrame::FLAG_PICKED;
 }
 
-// Holds the world object list's lock for one walk.
-class ObjectListLock {
-public:
-	ObjectListLock() { LockObjectList(); }
-	~ObjectListLock() { UnlockObjectList(); }
-	ObjectListLock(const ObjectListLock&) = delete;
-	ObjectListLock& operator=(const ObjectListLock&) = delete;
-};
-
 }  // namespace
 
 void G3D::PickObjectsInRect(float x1, float y1, float x2, float y2, const float* boxesBegin, const float* boxesEnd)
@@ -61,7 +52,7 @@ void G3D::PickObjectsInRect(float x1, float y1, float x2, float y2, const float*
 		TerrainField.pickTriangleCount = 0;
 	}
 
-	const ObjectListLock lock;
+	const ObjectListGuard lock;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		cVisual* visual = object->visual;
 		if (visual == nullptr)

@@ -64,15 +64,6 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == MESH_VERTEX_STRIDE, "the batch's stride");
 
-// Holds the world object list's lock for a scope.
-class ObjectListLock {
-public:
-	ObjectListLock() { LockObjectList(); }
-	~ObjectListLock() { UnlockObjectList(); }
-	ObjectListLock(const ObjectListLock&) = delete;
-	ObjectListLock& operator=(const ObjectListLock&) = delete;
-};
-
 // The remap of one mesh frame from the thread's scratch pool, every entry NOT_MAPPED.
 class RemapTable {
 public:
@@ -369,7 +360,7 @@ void G3D::BatchMesh(EffectRecord& item, std::uint32_t colour)
 void G3D::UpdateObjectVisibility()
 {
 	G3DField& field = TerrainField;
-	ObjectListLock lock;
+	ObjectListGuard lock;
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
 		const std::uint8_t classByte = object->ClassByte();
 		const bool own = object->owner == LocalPlayerId;
@@ -424,7 +415,7 @@ void G3D::UpdateObjectVisibility()
 
 void G3D::RenderObjectOverlays()
 {
-	ObjectListLock lock;
+	ObjectListGuard lock;
 
 	// The objects' own overlays.
 	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {

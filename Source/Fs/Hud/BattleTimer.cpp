@@ -25,18 +25,6 @@ std::uint8_t ClockPinned = 0;
 std::uint8_t ClockHovered = 0;
 std::uint8_t IdleTimeHovered = 0;
 
-std::int32_t& KillScoreOwn = BattleTimer.killA;
-std::int32_t& KillScoreOther = BattleTimer.killB;
-std::uint8_t& KillScoreShown = BattleTimer.killMode;
-std::uint8_t& BattleTimerShown = BattleTimer.shown;
-std::uint8_t& BattleTimerRunning = BattleTimer.counting;
-std::uint32_t& BattleTimerStartTick = BattleTimer.startTick;
-std::uint32_t& BattleTimerBaseSeconds = BattleTimer.baseSeconds;
-BattleCounterValues& BattleCounters = BattleTimer.counters;
-std::int32_t& OwnTeamScore = AllianceScore.a;
-std::int32_t& OtherTeamScore = AllianceScore.b;
-std::int32_t& AllianceMemberCount = StageGoalValue;
-
 namespace {
 
 constexpr std::uint32_t WHITE = 0xFFFFFFFF;

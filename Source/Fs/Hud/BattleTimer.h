@@ -58,20 +58,6 @@ extern std::int32_t StageGoalValue;
 // The local player's amount, compared by the command buttons with their costs.
 extern std::int32_t AvailableAmount;
 
-// The names the timer's values had before they were gathered in the record, for the code
-// still written against them.
-extern std::int32_t& KillScoreOwn;
-extern std::int32_t& KillScoreOther;
-extern std::uint8_t& KillScoreShown;
-extern std::uint8_t& BattleTimerShown;
-extern std::uint8_t& BattleTimerRunning;
-extern std::uint32_t& BattleTimerStartTick;
-extern std::uint32_t& BattleTimerBaseSeconds;
-extern BattleCounterValues& BattleCounters;
-extern std::int32_t& OwnTeamScore;
-extern std::int32_t& OtherTeamScore;
-extern std::int32_t& AllianceMemberCount;
-
 // The clock area was clicked (pinned), the pointer is over it, or over the idle-time area;
 // set by the battle input.
 extern std::uint8_t ClockPinned;

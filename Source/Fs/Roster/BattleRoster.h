@@ -67,8 +67,6 @@ std::int32_t RosterPanelSum(std::int32_t kind, std::int32_t player);
 // 14th distinct player is not stored) and, with log set, "Team %d %s\n" (team, name) goes
 // into the replay header. The texts are ended inside their fields whatever the record held.
 void AddBattlePlayer(bool log, const PLAYERINFO& record);
-// The same with the arguments the other way round, for the callers written against it.
-inline void AddBattlePlayer(const PLAYERINFO& record, bool log) { AddBattlePlayer(log, record); }
 // Counter (subCode - '9') of the player := value for the sub-codes '9' to 'I'; the value,
 // or the roster's count when no entry has the id (or the sub-code is another one).
 std::int32_t SetBattlePlayerStat(std::int32_t id, std::int32_t subCode, std::int32_t value);

@@ -13,6 +13,7 @@
 #include "Fs/BattleServices.h"
 #include "Fs/Roster/GuildMarks.h"
 #include "Fs/LocalForces.h"
+#include "Fs/Objects/DirectionTurn.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/Objects/ObjectModels.h"
 #include "Fs/Path/PassabilityField.h"
@@ -482,27 +483,11 @@ void cObjectMB::FaceStep(float, float, float, float)
 	const float n = static_cast<float>(FACE_STEPS);
 	const float h = n / 2 - std::fabs(n / 2 - static_cast<float>(stepCountdown));
 	const float rate = h * FACE_RATE_GAIN / n * (1 - c) + FACE_RATE_FLOOR;
-	const float between = std::acos(c < -1 ? -1.0f : c);
-	if (c > FACE_SNAP_COSINE || rate >= between) {
+	if (c > FACE_SNAP_COSINE) {
 		for (int i = 0; i < 3; ++i)
 			turned[i] = aim[i];
 	} else {
-		// Turn in the plane of the direction and the aim, toward the aim's side of it.
-		float toward[3];
-		for (int i = 0; i < 3; ++i)
-			toward[i] = aim[i] / aimLength - c * d[i] / dirLength;
-		const float towardLength = std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
-		if (towardLength == 0) {
-			// Exactly opposite: any side will do; turn about the vertical.
-			toward[0] = d[2] / dirLength;
-			toward[1] = 0;
-			toward[2] = -d[0] / dirLength;
-		} else {
-			for (float& t : toward)
-				t /= towardLength;
-		}
-		for (int i = 0; i < 3; ++i)
-			turned[i] = d[i] / dirLength * std::cos(rate) + toward[i] * std::sin(rate);
+		TurnToward(d, aim, rate, c, turned);
 	}
 	const float length = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
 	if (length > 0) {

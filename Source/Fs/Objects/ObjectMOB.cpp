@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Fs/Objects/DirectionTurn.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/Objects/ObjectModels.h"
 #include "Fs/Path/PassabilityField.h"
@@ -75,33 +76,6 @@ float HeightAt(float px, float pz, std::uint32_t unitFlags)
 	float p[4] = {px, 0, pz, 1};
 	TerrainField.GetHeight(p, p, 0);
 	return (unitFlags & UNIT_FLYING) != 0 ? p[1] * FLIGHT_HEIGHT_FACTOR + FLIGHT_HEIGHT_OFFSET : p[1];
-}
-
-// from turned toward to by the angle rate in their plane (to itself when it is closer).
-void TurnToward(const float* from, const float* to, float rate, float cosine, float* out)
-{
-	const float fromLength = Length3(from);
-	const float toLength = Length3(to);
-	const float between = std::acos(cosine < -1 ? -1.0f : (cosine > 1 ? 1.0f : cosine));
-	if (fromLength == 0 || toLength == 0 || rate >= between) {
-		for (int i = 0; i < 3; ++i)
-			out[i] = to[i];
-		return;
-	}
-	float toward[3];
-	for (int i = 0; i < 3; ++i)
-		toward[i] = to[i] / toLength - cosine * from[i] / fromLength;
-	const float towardLength = Length3(toward);
-	if (towardLength == 0) {
-		toward[0] = from[2] / fromLength;
-		toward[1] = 0;
-		toward[2] = -from[0] / fromLength;
-	} else {
-		for (float& t : toward)
-			t /= towardLength;
-	}
-	for (int i = 0; i < 3; ++i)
-		out[i] = from[i] / fromLength * std::cos(rate) + toward[i] * std::sin(rate);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Shell/JpegRead.h"
 #include "Core/Shell/LauncherHandoff.h"
 #include "Core/Shell/ShellTestSupport.h"
 #include "Render/Device/G3D.h"
@@ -231,6 +232,28 @@ inline std::vector<std::filesystem::path> Screenshots(const std::filesystem::pat
 	}
 	std::sort(shots.begin(), shots.end());
 	return shots;
+}
+
+// A new screenshot of the client (the keypad '*' asks for one), read back; width 0 takes a
+// picture of any width. Fails the test when none comes within 15 s.
+inline testing_support::RgbImage TakeScreenshot(HWND main, const std::filesystem::path& gameFolder, std::int32_t width)
+{
+	constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
+	testing_support::RgbImage image;
+	const std::size_t before = Screenshots(gameFolder).size();
+	PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
+	const DWORD until = GetTickCount() + 15000;
+	while (Screenshots(gameFolder).size() <= before && static_cast<std::int32_t>(until - GetTickCount()) > 0)
+		Sleep(100);
+	Sleep(500);  // the picture's file may still be being written
+	const std::vector<std::filesystem::path> shots = Screenshots(gameFolder);
+	for (int attempt = 0; attempt < 5 && shots.size() > before; ++attempt) {
+		if (testing_support::ReadJpeg(shots.back().wstring(), image) && image.width > 0 && (width == 0 || image.width == width))
+			return image;
+		Sleep(300);
+	}
+	ADD_FAILURE() << "no screenshot";
+	return testing_support::RgbImage{};
 }
 
 // A client of the demo, logged in through its login window with its game window found. The

@@ -98,26 +98,8 @@ protected:
 			" --scenario " + scenario + " --set battle.after=2.0", 180));
 	}
 	std::vector<LogLine> GameLines() const { return Lines(ReadUnixFile(demo.gameLog)); }
-	// A new screenshot of the client (the keypad '*'), read back.
-	RgbImage Shot()
-	{
-		constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
-		RgbImage image;
-		const std::size_t before = Screenshots(folder.Path()).size();
-		PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
-		const DWORD until = GetTickCount() + 15000;
-		while (Screenshots(folder.Path()).size() <= before && static_cast<std::int32_t>(until - GetTickCount()) > 0)
-			Sleep(100);
-		Sleep(500);  // the picture's file may still be being written
-		const std::vector<std::filesystem::path> shots = Screenshots(folder.Path());
-		for (int attempt = 0; attempt < 5 && shots.size() > before; ++attempt) {
-			if (testing_support::ReadJpeg(shots.back().wstring(), image) && image.width > 0)
-				return image;
-			Sleep(300);
-		}
-		ADD_FAILURE() << "no screenshot";
-		return RgbImage{};
-	}
+	// A new screenshot of the client, read back.
+	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), 0); }
 	// The screen point of the minimap over a terrain cell: the pixel of the HUD's minimap box
 	// (on the demo's 1024 x 768 window) that the client's pick turns into that cell's
 	// passability cell.

@@ -108,26 +108,8 @@ protected:
 		ADD_FAILURE() << "no background " << Utf8(name);
 		return image;
 	}
-	// A new screenshot of the client (the keypad '*'), read back.
-	RgbImage Shot()
-	{
-		constexpr LPARAM KEYPAD_MULTIPLY_UP = 1 | (0x37 << 16) | (1 << 30) | static_cast<LPARAM>(1u << 31);
-		RgbImage image;
-		const std::size_t before = Screenshots(folder.Path()).size();
-		PostMessageW(main, WM_KEYUP, VK_MULTIPLY, KEYPAD_MULTIPLY_UP);
-		const DWORD until = GetTickCount() + 15000;
-		while (Screenshots(folder.Path()).size() <= before && static_cast<std::int32_t>(until - GetTickCount()) > 0)
-			Sleep(100);
-		Sleep(500);  // the picture's file may still be being written
-		const std::vector<std::filesystem::path> shots = Screenshots(folder.Path());
-		for (int attempt = 0; attempt < 5 && shots.size() > before; ++attempt) {
-			if (testing_support::ReadJpeg(shots.back().wstring(), image) && image.width == WIDTH)
-				return image;
-			Sleep(300);
-		}
-		ADD_FAILURE() << "no screenshot";
-		return RgbImage{};
-	}
+	// A new screenshot of the client, read back.
+	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
 	// Every place is drawn over the screen's background in a new screenshot.
 	void ExpectDrawn(const wchar_t* backgroundName, const std::vector<Place>& places)
 	{

@@ -20,6 +20,15 @@ std::uint32_t PacketReader::GetNumber3() { return Take(3); }
 std::uint32_t PacketReader::GetNumber4() { return Take(4); }
 std::uint32_t PacketReader::GetNumber5() { return Take(5); }
 
+const std::uint8_t* PacketReader::GetBytes(std::size_t n)
+{
+	if (Remaining() < n)
+		throw NotEnoughSourceException{};
+	const std::uint8_t* at = cursor;
+	cursor += n;
+	return at;
+}
+
 }  // namespace kr
 
 std::uint8_t Payload::Byte(std::size_t offset) const

@@ -19,6 +19,8 @@ public:
 	std::uint32_t GetNumber3();
 	std::uint32_t GetNumber4();
 	std::uint32_t GetNumber5();  // modulo 2^32
+	// The next n raw bytes.
+	const std::uint8_t* GetBytes(std::size_t n);
 
 	std::size_t Remaining() const { return static_cast<std::size_t>(end - cursor); }
 	const std::uint8_t* Cursor() const { return cursor; }

@@ -7,7 +7,7 @@
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
 #include "Screens/ChannelRing.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 

@@ -3,7 +3,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"

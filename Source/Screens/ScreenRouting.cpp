@@ -15,7 +15,7 @@
 #include "Net/NetworkPump.h"
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
-#include "Screens/ItemSearch.h"
+#include "Screens/Items/ItemSearch.h"
 #include "Screens/LobbySearch.h"
 #include "Screens/RoomListWindow.h"
 #include "Screens/RoomPopups.h"

@@ -11,7 +11,7 @@
 #include "Render/Scene/G3DFrame.h"
 #include "Screens/ChannelRing.h"
 #include "Screens/DestinationRing.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"

@@ -5,7 +5,7 @@
 #include "ScreenSwitchFixture.h"
 
 #include "Core/Util/WorldCalls.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Widgets/CNumBox.h"
 #include "Ui/Widgets/EditBox.h"

@@ -5,7 +5,7 @@
 #include "Fs/Ai/BUAI.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Path/PassabilityField.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Fs/Objects/ObjectMB.h"
 #include "Fs/Selection/Selection.h"
 #include "Core/Shell/FrameDrawSteps.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"

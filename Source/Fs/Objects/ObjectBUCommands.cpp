@@ -11,7 +11,7 @@
 #include "Fs/Objects/ObjectModels.h"
 #include "Fs/Objects/ObjectList.h"
 #include "Net/BattleRequests.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "World/Visual/BUVisual.h"
 

@@ -24,7 +24,7 @@
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/Scene/G3DFrame.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Sprites/UiSprites.h"

@@ -12,7 +12,7 @@
 #include "Fs/Selection/Selection.h"
 #include "Fs/Selection/SelectionMarks.h"
 #include "Net/BattleRequests.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 
 namespace {
 

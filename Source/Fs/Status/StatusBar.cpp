@@ -5,7 +5,7 @@
 
 #include "Fs/Status/PlayerLevel.h"
 #include "Fs/Status/PlayerStatus.h"
-#include "Screens/ItemRecord.h"
+#include "Screens/Items/ItemRecord.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/FrameMeters.h"

@@ -21,7 +21,7 @@
 #include "Net/RoomState.h"
 #include "Render/Device/G3D.h"
 #include "Render/Draw2D/G3DFont.h"
-#include "Screens/ItemSearch.h"
+#include "Screens/Items/ItemSearch.h"
 #include "Screens/LobbySearch.h"
 #include "Screens/RoomList.h"
 #include "Screens/RoomListWindow.h"

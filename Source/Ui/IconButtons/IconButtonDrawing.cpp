@@ -18,7 +18,7 @@
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ReplayChoice.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/IconButtons/CIconBttn.h"

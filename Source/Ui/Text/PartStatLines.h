@@ -5,7 +5,7 @@
 // says can be checked without a device.
 #include <cstdint>
 
-#include "Screens/ItemRecord.h"
+#include "Screens/Items/ItemRecord.h"
 #include "Ui/Text/NumberText.h"
 
 // One text of a stat line: drawn at (line x + dx, line y + 12) in a colour and font.

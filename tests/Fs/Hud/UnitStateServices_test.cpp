@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Core/Data/TextTable.h"
-#include "Screens/ItemRecord.h"
+#include "Screens/Items/ItemRecord.h"
 
 TEST(UnitStateServices, LevelBandsByLevel)
 {

@@ -16,8 +16,8 @@
 #include "Fs/Objects/ObjectList.h"
 #include "Fs/TestObjects.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ItemRecord.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Items/ItemRecord.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "World/Visual/Visual.h"
 

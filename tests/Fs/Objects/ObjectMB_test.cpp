@@ -18,7 +18,7 @@
 #include "Fs/Status/PlayerLevel.h"
 #include "Net/OwnMarkedObject.h"
 #include "Net/SessionMessages.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "World/Visual/BUVisual.h"
 

@@ -9,7 +9,7 @@
 
 #include "Fs/Path/PassabilityField.h"
 #include "Fs/Path/PathTestSupport.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "SelectionWorld.h"
 
 using namespace selection_test;

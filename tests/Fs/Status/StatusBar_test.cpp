@@ -9,7 +9,7 @@
 #include "Fs/Status/PlayerStatus.h"
 #include "Fs/Status/StatusBar.h"
 #include "Render/Render2DTestSupport.h"
-#include "Screens/ItemRecord.h"
+#include "Screens/Items/ItemRecord.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 

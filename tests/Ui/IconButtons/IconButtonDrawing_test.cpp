@@ -20,7 +20,7 @@
 #include "Net/RoomState.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ReplayChoice.h"
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
@@ -338,7 +338,12 @@ TEST_F(IconDrawTest, DeckRobotTooltipShowsTheBuildCostInTheColourOfTheWatt)
 		std::uint32_t colour;
 	};
 	const auto robot = [](std::int32_t n, std::int32_t base, std::int32_t regular, std::int32_t alternative) {
-		RobotAssemblies[n] = RobotAssembly{L"Robo", base, regular, alternative};
+		RobotAssembly design;
+		design.name = L"Robo";
+		design.baseCost = base;
+		design.regularSurcharge = regular;
+		design.alternativeSurcharge = alternative;
+		RobotAssemblies[n] = design;
 	};
 	const Case cases[] = {
 		{"regular cost, just enough", 11003, [&] { robot(3, 100, 20, 50); }, 120, "120", 0xFFE6E6E6},

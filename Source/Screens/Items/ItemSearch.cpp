@@ -1,4 +1,4 @@
-#include "Screens/ItemSearch.h"
+#include "Screens/Items/ItemSearch.h"
 
 CItemSearch::CItemSearch()
 {

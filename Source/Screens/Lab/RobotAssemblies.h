@@ -5,11 +5,31 @@
 #include <cstdint>
 #include <string>
 
+#include "Screens/Items/ItemRecord.h"
+
+// The part groups of a design by category: ' ', '!', '"' and '#'.
+constexpr std::int32_t ASSEMBLY_PART_GROUPS = 4;
+
+// One robot design: up to four owned parts, one of each kind, referred to by item id (a
+// pointer into the inventory would move when the inventory's order shifts).
 struct RobotAssembly {
+	// Empties the design and moves it back to voice set 0.
+	void Clear();
+	// Recomputes the summary and extraWatt from the own inventory.
+	void ComputeSummary();
+	// Applies one robot-info record.
+	struct Info;
+	void SetFromInfo(const Info& info);
+
 	std::wstring name;
 	std::int32_t baseCost = 0;
 	std::int32_t regularSurcharge = 0;
 	std::int32_t alternativeSurcharge = 0;
+	std::int32_t number = 0;  // 1 to 30; sent with the summon request
+	ItemRecord summary;
+	std::int32_t extraWatt = 0;
+	std::int32_t partId[ASSEMBLY_PART_GROUPS] = {};  // 0 for none
+	std::int32_t voiceSet = 0;                        // 0 to 9
 };
 
 constexpr std::int32_t ROBOT_ASSEMBLY_COUNT = 30;

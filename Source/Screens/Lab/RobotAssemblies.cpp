@@ -1,4 +1,4 @@
-#include "Screens/RobotAssemblies.h"
+#include "Screens/Lab/RobotAssemblies.h"
 
 RobotAssembly RobotAssemblies[ROBOT_ASSEMBLY_COUNT];
 std::int32_t CurrentRobotSet = 0;

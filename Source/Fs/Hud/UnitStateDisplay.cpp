@@ -26,6 +26,7 @@
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
+#include "Ui/Scenes/SceneConsole.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Widgets/EditText.h"
 #include "World/View/Camera.h"
@@ -578,18 +579,12 @@ std::int32_t cUnitStateDisplay::CellAt(std::int32_t x, std::int32_t y) const
 	return -1;
 }
 
-void cUnitStateDisplay::ChooseMode()
+void cUnitStateDisplay::ChooseMode(bool foreignPick)
 {
-	bool foreign = false;
-	{
-		const ObjectListGuard hold;
-		const cObject* focus = FindObject(FocusObjectId);
-		foreign = focus != nullptr && focus->owner != LocalPlayerId;
-	}
-	const UnitPanelChoice choice = ChooseUnitPanelMode(mode, foreign, SelectedCount(), Config.unitPortrait);
-	if (choice.renewTick)
-		modeTick = kr::world().tickCount();
-	mode = choice.mode;
+	UnitPanelState panel{mode, modeTick};
+	UpdateUnitPanelMode(panel, foreignPick, SelectedCount(), Config.unitPortrait, kr::world().tickCount());
+	mode = panel.mode;
+	modeTick = panel.tick;
 }
 
 void cUnitStateDisplay::HandleInput(UINT message, std::int32_t x, std::int32_t y)

@@ -18,8 +18,10 @@ public:
 	void HandleInput(UINT message, std::int32_t x, std::int32_t y);
 	// The grid cell under the point in the grid modes, or -1.
 	std::int32_t CellAt(std::int32_t x, std::int32_t y) const;
-	// The console's mode choice before every Draw.
-	void ChooseMode();
+	// The console's mode choice before every Draw (the rule of UpdateUnitPanelMode, on this
+	// panel's mode and mode tick); foreignPick when the battle pick holds an object of
+	// another player.
+	void ChooseMode(bool foreignPick);
 
 	std::int32_t mode = 1;         // 1 summary, 2 table, 3, 4, 5 grids of 3, 4 or 5 columns
 	std::int32_t sweepStep = 0;    // step counter of the portrait sweep

@@ -117,31 +117,6 @@ bool IsHiddenValueQuest(std::int32_t stage, std::int32_t quest)
 	return false;
 }
 
-UnitPanelChoice ChooseUnitPanelMode(std::int32_t current, bool foreignFocus, std::int32_t selected, bool portraits)
-{
-	// Another player's object keeps the summary (or the open table); the tick stays.
-	if (foreignFocus)
-		return {current == MODE_TABLE ? MODE_TABLE : MODE_SUMMARY, false};
-	std::int32_t chosen = current;
-	if (selected == 1)
-		chosen = MODE_SUMMARY;
-	else if (!portraits)
-		chosen = MODE_WIDE_GRID;
-	else if (selected == 0)
-		return {current, false};
-	else if (selected <= 3)
-		chosen = 3;
-	else if (selected <= 8)
-		chosen = 4;
-	else
-		chosen = MODE_WIDE_GRID;
-	// The tick follows the chosen mode, so an open table renews it on every frame.
-	const bool renew = current != chosen;
-	if (chosen == MODE_SUMMARY && current == MODE_TABLE)
-		return {MODE_TABLE, renew};
-	return {chosen, renew};
-}
-
 UnitGridShape UnitGridShapeOf(std::int32_t mode)
 {
 	switch (mode) {

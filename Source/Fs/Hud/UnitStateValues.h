@@ -38,15 +38,6 @@ std::uint32_t RankMarkColour(std::int32_t count, std::int32_t levelSum);
 // The quests (stage, position in the stage) during which enemy values are hidden.
 bool IsHiddenValueQuest(std::int32_t stage, std::int32_t quest);
 
-// The panel's mode after one frame's choice, and whether the mode tick renews. n is the
-// number of selected ids; foreignFocus when the focus object exists and belongs to another
-// player.
-struct UnitPanelChoice {
-	std::int32_t mode;
-	bool renewTick;
-};
-UnitPanelChoice ChooseUnitPanelMode(std::int32_t current, bool foreignFocus, std::int32_t selected, bool portraits);
-
 // A grid mode's cells: columns, pitch and the cell (and hit) size; columns 0 for a mode
 // without a grid.
 struct UnitGridShape {

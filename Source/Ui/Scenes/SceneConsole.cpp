@@ -28,7 +28,6 @@
 #include "World/View/Camera.h"
 #include "World/View/MinimapAlerts.h"
 
-UnitPanelState UnitPanel;
 ResourceBarPulse ResourceBarAlpha;
 
 namespace {
@@ -109,14 +108,6 @@ void DrawGuildSquare()
 		HudLayout::AnchoredY(HudItem::GuildPlateY));
 	UiSpriteSet.status.Draw(0, 0, 1, 1, 255, 0, 0);
 	DrawStatusScreen();
-}
-
-std::int32_t CountSelected()
-{
-	std::int32_t n = 0;
-	while (n < SELECTION_LIMIT && SelectedIds[n] != 0)
-		++n;
-	return n;
 }
 
 bool PickHoldsForeignObject()
@@ -239,8 +230,7 @@ void DrawBattleFrame()
 	// The console over it.
 	DrawConsoleBar();
 	const std::uint32_t now = kr::world().tickCount();
-	UpdateUnitPanelMode(UnitPanel, PickHoldsForeignObject(), CountSelected(), Config.unitPortrait, now);
-	UnitStateDisplay.ChooseMode();
+	UnitStateDisplay.ChooseMode(PickHoldsForeignObject());
 	UnitStateDisplay.Draw();
 	DrawResourceBar(now);
 	UiSpriteSet.userInfoTime.Draw(0, 0, 1, 1, 255, 0, 0);

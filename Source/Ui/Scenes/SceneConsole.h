@@ -20,14 +20,13 @@ public:
 // The current screen by ScreenState; nothing at all while the result scene is registered.
 void DrawConsoleScreen();
 
-// The selected-unit panel's mode (1 one unit, 2 set by the battle code, 3, 4 and 5 the
-// group sizes; 0 before the first choice) and the tick of its last change. The battle
-// frame keeps them; the unit panel reads them.
+// The selected-unit panel's mode (1 one unit, 2 the table the panel opens, 3, 4 and 5 the
+// group sizes) and the tick of its last change: the panel (cUnitStateDisplay) keeps them,
+// and the battle frame chooses the mode on them before the panel draws.
 struct UnitPanelState {
 	std::int32_t mode = 0;
 	std::uint32_t tick = 0;
 };
-extern UnitPanelState UnitPanel;
 // One frame's choice of the mode: foreignPick when the battle pick holds an object of
 // another owner; selected the number of leading entries of the selection list.
 void UpdateUnitPanelMode(UnitPanelState& panel, bool foreignPick, std::int32_t selected, bool portraitSetting,

@@ -249,7 +249,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndTheFocusOwner)
+TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndThePickedOwner)
 {
 	for (std::int32_t i = 0; i < 12; ++i)
 		AddRobot(110001 + i, ME, 1, cVisual::RELATION_OWN);
@@ -258,7 +258,7 @@ TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndTheFocusOwner)
 		const char* what;
 		bool portraits;
 		std::int32_t selected;
-		bool enemyFocus;
+		bool foreignPick;  // the battle pick holds another player's object
 		std::int32_t before;
 		std::int32_t after;
 		bool tickRenewed;
@@ -275,9 +275,9 @@ TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndTheFocusOwner)
 		{"none: unchanged", true, 0, false, 4, 4, false},
 		{"without portraits two: five columns", false, 2, false, 1, 5, true},
 		{"without portraits one: the summary", false, 1, false, 5, 1, true},
-		{"an enemy focus keeps the summary", true, 9, true, 1, 1, false},
-		{"an enemy focus keeps the table", true, 9, true, 2, 2, false},
-		{"an enemy focus turns a grid into the summary", true, 9, true, 4, 1, false},
+		{"another player's pick keeps the summary", true, 9, true, 1, 1, false},
+		{"another player's pick keeps the table", true, 9, true, 2, 2, false},
+		{"another player's pick turns a grid into the summary", true, 9, true, 4, 1, false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -285,11 +285,11 @@ TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndTheFocusOwner)
 		for (std::int32_t i = 0; i < c.selected; ++i)
 			ids.push_back(110001 + i);
 		Select(ids);
-		FocusObjectId = c.enemyFocus ? enemy->id : (ids.empty() ? 0 : ids[0]);
+		FocusObjectId = c.foreignPick ? enemy->id : (ids.empty() ? 0 : ids[0]);
 		Config.unitPortrait = c.portraits;
 		ResetPanel(c.before);
 		FakeTick::now = T0 + 40;
-		UnitStateDisplay.ChooseMode();
+		UnitStateDisplay.ChooseMode(c.foreignPick);
 		EXPECT_EQ(UnitStateDisplay.mode, c.after);
 		EXPECT_EQ(UnitStateDisplay.modeTick, c.tickRenewed ? T0 + 40 : T0);
 	}

@@ -93,7 +93,8 @@ protected:
 		PickedObjectOwner = 0;
 		SkillBoxDragging = 0;
 		std::fill(std::begin(SelectedIds), std::end(SelectedIds), 0);
-		UnitPanel = UnitPanelState{};
+		UnitStateDisplay.mode = 0;
+		UnitStateDisplay.modeTick = 0;
 		NetTest::TearDown();
 	}
 	void Open(std::int32_t id)
@@ -360,25 +361,25 @@ TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignPick)
 	SelectedIds[2] = 0;
 	SelectedIds[3] = 504;  // after the end of the list
 	DrawConsoleScreen();
-	EXPECT_EQ(UnitPanel.mode, 3);
-	EXPECT_EQ(UnitPanel.tick, world.tick);
+	EXPECT_EQ(UnitStateDisplay.mode, 3);
+	EXPECT_EQ(UnitStateDisplay.modeTick, world.tick);
 	for (std::int32_t& id : SelectedIds)
 		id = 600;  // a full list counts 30
 	DrawConsoleScreen();
-	EXPECT_EQ(UnitPanel.mode, 5);
+	EXPECT_EQ(UnitStateDisplay.mode, 5);
 
 	LocalPlayerId = 7;
 	RegisterObject(NewTestObject(901));
 	PickedObjectId = 901;
 	PickedObjectOwner = 7;  // the player's own: the selection decides
 	DrawConsoleScreen();
-	EXPECT_EQ(UnitPanel.mode, 5);
+	EXPECT_EQ(UnitStateDisplay.mode, 5);
 	PickedObjectOwner = 8;
 	DrawConsoleScreen();
-	EXPECT_EQ(UnitPanel.mode, 1);
+	EXPECT_EQ(UnitStateDisplay.mode, 1);
 	PickedObjectId = 902;  // no such object
 	DrawConsoleScreen();
-	EXPECT_EQ(UnitPanel.mode, 5);
+	EXPECT_EQ(UnitStateDisplay.mode, 5);
 }
 
 TEST_F(SceneConsoleTest, TheResourceBarAlphaPulsesEveryHundredMilliseconds)

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -130,6 +131,25 @@ int CountStarting(const std::vector<std::string>& lines, const std::string& head
 		count += line.rfind(head, 0) == 0 ? 1 : 0;
 	return count;
 }
+
+// How many pixels of a screen rectangle differ clearly between two screenshots.
+int Difference(const RgbImage& a, const RgbImage& b, int left, int top, int right, int bottom)
+{
+	if (a.width != b.width || a.height != b.height || a.rgb.empty() || right > a.width || bottom > a.height)
+		return -1;
+	int differing = 0;
+	for (int y = top; y < bottom; ++y)
+		for (int x = left; x < right; ++x) {
+			const RgbPixel p = a.At(x, y);
+			const RgbPixel q = b.At(x, y);
+			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90 ? 1 : 0;
+		}
+	return differing;
+}
+// The HUD's row of command buttons, which the selected robot or base fills with its own.
+int ButtonsDifference(const RgbImage& a, const RgbImage& b) { return Difference(a, b, 210, 700, 750, 760); }
+// Apart from the JPEG's noise (the same selection drawn twice differs by none).
+constexpr int BUTTONS_CHANGED = 100;
 
 // A key as the keyboard gives it: the battle's keys are read from the scan code.
 void PressKey(HWND main, UINT key)
@@ -255,12 +275,19 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "battle_sent", "\"what\": \"spawn\"", 2, 15000));
 	Sleep(1500);
 
-	// B selects the base alone; the box over the middle of the field, where the camera shows
-	// the robot beside its base, selects the own robot again (robots win over the base); a
-	// right click on the minimap then moves it. Had the box selected nothing, the base would
-	// have taken the click as its rally point and the robot would not move north.
+	// B selects the base alone (the command buttons change to the base's); the box over the
+	// middle of the field, where the camera shows the robot beside its base, selects the own
+	// robot again (robots win over the base: the robot's buttons are back); a right click on
+	// the minimap then moves it. Had the box selected nothing, the base would have taken the
+	// click as its rally point and the robot would not move north.
+	const RgbImage robotChosen = Shot();
 	PressKey(main, 'B');
+	const RgbImage baseChosen = Shot();
 	DragBox(POINT{212, 90}, POINT{812, 470});
+	const RgbImage boxChosen = Shot();
+	EXPECT_GT(ButtonsDifference(robotChosen, baseChosen), BUTTONS_CHANGED) << "B did not select the base";
+	EXPECT_GT(ButtonsDifference(baseChosen, boxChosen), BUTTONS_CHANGED) << "the box selected nothing new";
+	EXPECT_LT(ButtonsDifference(robotChosen, boxChosen), BUTTONS_CHANGED) << "the box did not select the robot";
 	std::size_t before = GameLines().size();
 	RightClickAt(MinimapPointOf(ORDER_COLUMN, ORDER_ROW));
 	EXPECT_TRUE(WaitForMove(before, [](long, long y) { return y >= 0 && y < NORTH_OF_START; }))

@@ -1135,7 +1135,8 @@ REPLAY_UPLOADS = [b"&" + b"!" * 15, b"%" + b"r" * 299, b"HMapName: demo\n`Team 1
 
 
 def check_replay(folder):
-    """Each replay upload comes back as its 'G' echo, in order, and is logged with it."""
+    """Each replay upload comes back as its 'G' echo, in order, and is logged with it; in a
+    replay room the quick start starts the battle and the upload's end ends it."""
     probe = socket.socket()
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
@@ -1152,6 +1153,32 @@ def check_replay(folder):
     check(logged == REPLAY_UPLOADS, "replay_line lines %r" % logged)
     echoes = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "replay_echo"]
     check(echoes == [b"G" + text for text in REPLAY_UPLOADS], "replay_echo lines %r" % echoes)
+
+    # A replay room: the room the player makes is one; its quick start starts the battle
+    # (no timeline) and the end of the upload ends it after the echo.
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "replay-room.jsonl")
+    battle = {"after": 3000, "map": "demo", "player": 7, "timeline": [{"at": 1, "message": "remove", "id": OWN}]}
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True,
+                "lobby": {"room_screen": "0"}, "battle": battle}
+    create = next(payload for cls, payload, kind, _ in REQUESTS if kind == "create_room")
+    with joined_client(port, scenario, path) as (conn, next_payload):
+        check(next_payload() == fp.screen_change(" "), "the main lobby")
+        conn.sendall(fp.frame(0x24, create) + b"\0")
+        check(next_payload() == fp.screen_change("0"), "the replay room")
+        check(next_payload()[:3] == b". *", "the player in the room")
+        conn.sendall(fp.frame(0x24, b"5 !") + b"\0")
+        check(next_payload() == bm.battle_start(battle), "the replay's battle start")
+        conn.sendall(fp.frame(0x24, b"D" + REPLAY_UPLOADS[0]) + b"\0")
+        check(next_payload() == b"G" + REPLAY_UPLOADS[0], "an echo in the replay's battle")
+        conn.sendall(fp.frame(0x24, b"DI") + b"\0")
+        check(next_payload() == b"GI", "the end's echo")
+        check(next_payload() == bm.battle_end(), "the replay's battle end")
+    sent = [line["what"] for line in read_log(path) if line["event"] == "battle_sent"]
+    check(sent == ["replay_start", "replay_end"], "replay room battle_sent lines %r" % sent)
 
 
 def self_test(log_path=None):

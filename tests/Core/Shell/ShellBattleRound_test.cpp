@@ -47,7 +47,7 @@ constexpr long NORTH_OF_START = 36;
 constexpr int KEY_ORDER_COLUMN = 12;
 constexpr int KEY_ORDER_ROW = 3;
 constexpr long EAST_OF_WALL = 16;
-constexpr const char* REPLAY_NAME = "round1";
+constexpr const wchar_t* REPLAY_NAME = L"round1";
 constexpr DWORD BATTLE_WAIT_MS = (BATTLE_END_S + 30) * 1000;
 
 // The screen's design points the client's widgets take (1024 x 768).
@@ -325,10 +325,10 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 	Sleep(600);
 	ClickAt(main, SAVE_NAME_BOX);
 	Sleep(300);
-	TypeIntoGame(main, std::wstring(REPLAY_NAME, REPLAY_NAME + std::char_traits<char>::length(REPLAY_NAME)));
+	TypeIntoGame(main, REPLAY_NAME);
 	Sleep(300);
 	PressKey(main, VK_RETURN);
-	const std::filesystem::path replay = folder.Path() / L"replays" / (std::string(REPLAY_NAME) + ".ztr");
+	const std::filesystem::path replay = folder.Path() / L"replays" / (std::wstring(REPLAY_NAME) + L".ztr");
 	{
 		const DWORD until = GetTickCount() + 10000;
 		while (!std::filesystem::exists(replay) && static_cast<std::int32_t>(until - GetTickCount()) > 0)

@@ -1,7 +1,7 @@
 #pragma once
 // A trace of what the battle's message handlers do to the game objects, for the tests that
 // compare a live battle with its replay: when the environment variable ZELT_OBJECT_LOG
-// names a file when the first line is written, every object created, moved, changed or
+// names a file (looked up once, at the first line), every object created, moved, changed or
 // removed through the handlers' world calls becomes one line of text there ("create",
 // "move", "state", "die", "upgrade", "rebuild", "effect"), and each battle start and end one
 // line ("battle start", "battle end"). Without the variable nothing is written and nothing

@@ -36,6 +36,7 @@ Server messages (payload layouts):
     battle end    ' ' '.'
     result '>'    four blanks char(n) name (CP949, 1..20 bytes) one blank, then the 23
                   results in the widths of RESULT_WIDTHS (result 9 is the grade 1..6)
+    back to room  '.' ' ' ' ' '"' ' ' (the screen change to the battle room, "end.room")
 
 Requests (class '$'), decoded by decode_request into (type, fields):
     '(' N4(unit) N3(x) N3(y)                           "move"
@@ -337,6 +338,13 @@ class Battle:
                 out.append((float(at), result(entry), "result"))
             except ValueError as error:
                 raise ValueError("battle.end.results %d: %s" % (index, error)) from None
+        # The server then takes the players back to the battle's room, where the result
+        # scene the client collected shows over the room.
+        room = end.get("room")
+        if room is not None:
+            if room != '"':
+                raise ValueError("battle.end.room %r: '\"', the battle room" % (room,))
+            out.append((float(at), fp.screen_change(room), "room"))
         return out
 
     def plan(self):

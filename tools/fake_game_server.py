@@ -56,7 +56,7 @@ answer with the screen change to the lobby screen "screens" names for that kind 
 "lobby" is that screen or missing); a join of a kind whose value is a listed room's number
 enters that room. A room creation ('5' ' ' '$' ...) enters a room of the player's own: the
 screen change to "room_screen" (default '"' the battle room, or '(' the waiting room from the
-quest lobby) and the room user '.' x '*' of the player as master (the nickname it joined
+quest lobby; '0' makes it a replay room) and the room user '.' x '*' of the player as master (the nickname it joined
 with, master mark 1). A room join ('5' ' ' '!' N4(key) N4(room) S(password), also the answer
 to an invitation) enters a listed room when its "password" (none when missing or empty)
 matches and it is not full: the screen change (the room's "screen" or as above), its
@@ -93,7 +93,9 @@ code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'
 "end": {"at": 20.0, "results": [{"name": "Own", "results": [...]}, ...]}, "end.at" seconds
 after the start (not before the timeline's last entry) the battle end (' ' '.') and one
 result message ('>') per entry: the player's name and the 23 result numbers in message
-order (result 9 the grade 1..6; missing numbers are 0). Each one
+order (result 9 the grade 1..6; missing numbers are 0); with "end.room" '"' then the screen
+change to the battle room and, with a lobby, the player as that room's master (the room the
+lobby then leaves from), as the real server brings the players back after a battle. Each one
 sent is logged as a "battle_sent" line (what, after, payload in hex). Every battle request
 the client sends (class '$': '(' move, ')' target and unit orders, ',' produce, '=' skill,
 ';' follow) is logged as a "battle_request" line with "type", the decoded fields ("unit",
@@ -103,7 +105,11 @@ that unit to the requested cell ('&' mode '!'), logged as a "battle_answer" line
 Replays: whatever the scenario, each replay upload the client sends ('$' 'D' followed by
 a text: a recorded line, "I" at the end, or 'H' and a description) is logged as a
 "replay_line" line (the text in hex) and sent back to it at once as the echo 'G' followed by
-the same text, logged as a "replay_echo" line (payload in hex). A malformed scenario
+the same text, logged as a "replay_echo" line (payload in hex). In a replay room of the
+lobby (room screen '0') the quick start ('5' ' ' '!') starts the battle's start message again
+(logged as a "battle_sent" line, what "replay_start"; no timeline: the master's client
+uploads the replay's lines), and the end of its upload ("I") ends that battle (' ' '.',
+what "replay_end") right after the echo. A malformed scenario
 stops the fake before it listens, with a "bad_scenario" log line naming the member.
 """
 import contextlib
@@ -216,7 +222,7 @@ class Lobby:
             self.screens[int(kind)] = screen
         self.room_screen = spec.get("room_screen")
         if self.room_screen is not None:
-            fp.character("lobby.room_screen", self.room_screen, '"(')
+            fp.character("lobby.room_screen", self.room_screen, '"(0')
         self.refusals = {}
         for member, default in REFUSALS.items():
             code = spec.get(member, default)
@@ -274,6 +280,7 @@ class LobbySession:
         self.nickname = nickname
         self.lobby_screen = None  # the lobby screen character, None on the main lobby
         self.room = None          # the room number, 0 for a room the player made
+        self.screen = None        # the room's screen character ('0' a replay room)
         self.later = []           # (monotonic time, payload, what)
 
     def main_lobby(self):
@@ -289,10 +296,12 @@ class LobbySession:
 
     def leave_room(self):
         self.room = None
+        self.screen = None
         self.later = []
 
     def enter_room(self, number, screen, users, now):
         self.room = number
+        self.screen = screen
         out = [(fp.screen_change(screen), "screen %r" % screen)]
         for user_id, user in users:
             out.append((fp.room_user_payload(user_id, user), "user %s" % user["name"]))
@@ -340,6 +349,9 @@ class LobbySession:
             return self.main_lobby(), {"answer": "main lobby"}
         if kind == "leave_place":
             return self.main_lobby(), {"answer": "main lobby"}
+        if kind == "quick_start" and self.room is not None and self.screen == "0":
+            # The replay room's start: the caller starts the replay's battle.
+            return [], {"answer": "replay"}
         return [], None
 
     def find(self, number):
@@ -405,8 +417,9 @@ def serve(args, scenario, log):
     # The clients in the lobby, and the nickname each joined with.
     sessions = {}
     nicknames = {}
-    # The clients that got the battle start.
+    # The clients that got the battle start, and those whose replay battle runs.
     in_battle = set()
+    replaying = set()
     served = False
 
     def send_lobby(sock, messages, request=None):
@@ -422,6 +435,7 @@ def serve(args, scenario, log):
         sessions.pop(sock, None)
         nicknames.pop(sock, None)
         in_battle.discard(sock)
+        replaying.discard(sock)
         sock.close()
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
@@ -436,6 +450,12 @@ def serve(args, scenario, log):
                     log.write(event, after=after, **dict({"payload": payload.hex()}, **fields))
                     if event == "battle_sent" and fields["what"] == "battle_start":
                         in_battle.add(sock)
+                    if event == "battle_sent" and fields["what"] == "room" and sock in sessions:
+                        # Back in the battle's room, as its master.
+                        session = sessions[sock]
+                        player = {"name": session.nickname, "level": 1, "master": 1}
+                        room = session.enter_room(0, chr(payload[3]), [(PLAYER_ID, player)], time.monotonic())
+                        send_lobby(sock, room[1:])
             except OSError:
                 drop(sock)
                 continue
@@ -515,6 +535,11 @@ def serve(args, scenario, log):
                     log.write("replay_line", text=payload[1:].hex())
                     sock.sendall(fp.frame(ord("$"), echo))
                     log.write("replay_echo", payload=echo.hex())
+                    if payload[1:] == b"I" and sock in replaying:
+                        # The replay's data ended: so does its battle.
+                        replaying.discard(sock)
+                        sock.sendall(fp.frame(ord("$"), bm.battle_end()))
+                        log.write("battle_sent", what="replay_end", payload=bm.battle_end().hex())
                 else:
                     ordered = bm.decode_request(cls, payload)
                     if ordered is not None:
@@ -536,6 +561,10 @@ def serve(args, scenario, log):
                     if outcome is not None:
                         log.write("lobby_answer", request=kind, **outcome)
                     send_lobby(sock, messages, kind)
+                    if outcome is not None and outcome["answer"] == "replay" and battle is not None:
+                        sock.sendall(fp.frame(ord("$"), battle.start))
+                        log.write("battle_sent", what="replay_start", payload=battle.start.hex())
+                        replaying.add(sock)
     for sock in clients:
         sock.close()
     server.close()
@@ -1021,6 +1050,7 @@ BAD_BATTLES = [
     ({"map": "demo", "timeline": [{"message": "attack", "attacker": OWN, "mode": "&", "targets": []}]}, "targets"),
     ({"map": "demo", "timeline": [{"at": "soon", "message": "remove", "id": OWN}]}, "at"),
     ({"map": "demo", "answer_moves": 1}, "answer_moves"),
+    ({"map": "demo", "end": {"room": "("}}, "room"),
 ]
 
 
@@ -1071,7 +1101,7 @@ def check_battle(folder):
     battle = {"after": 0, "map": "demo", "player": 7,
               "timeline": [dict(BATTLE_WIRE[1][0], at=0.2),
                            dict(ROBOT, at=0.4)],
-              "end": {"at": 0.4, "results": [RESULT]}}
+              "end": {"at": 0.4, "results": [RESULT], "room": '"'}}
     scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "battle": battle}
     with joined_client(port, scenario, path) as (conn, next_payload):
         check(next_payload() == b" #" b"   '" b"$demo" b" " b" " b"  ", "battle start")
@@ -1079,13 +1109,15 @@ def check_battle(folder):
         check(next_payload() == ROBOT_WIRE, "the timeline's spawn")
         check(next_payload() == b" .", "the battle end")
         check(next_payload() == RESULT_WIRE, "the result")
+        check(next_payload() == b". " b' "' b" ", "back to the battle room")
         for payload, _, _ in BATTLE_REQUESTS:
             conn.sendall(fp.frame(0x24, payload) + b"\0")
         check(next_payload() == bm.answer_move(BATTLE_REQUESTS[0][2]), "the move request's answer")
     lines = read_log(path)
     sent = [(line["what"], line["payload"]) for line in lines if line["event"] == "battle_sent"]
     check(sent == [("battle_start", bm.battle_start(battle).hex()), ("move", BATTLE_WIRE[1][1].hex()),
-                   ("spawn", ROBOT_WIRE.hex()), ("battle_end", b" .".hex()), ("result", RESULT_WIRE.hex())],
+                   ("spawn", ROBOT_WIRE.hex()), ("battle_end", b" .".hex()), ("result", RESULT_WIRE.hex()),
+                   ("room", b'.  " '.hex())],
           "battle_sent lines %r" % sent)
     requests = [line for line in lines if line["event"] == "battle_request"]
     expected = [(kind, fields) for _, kind, fields in BATTLE_REQUESTS if kind is not None]
@@ -1103,7 +1135,8 @@ REPLAY_UPLOADS = [b"&" + b"!" * 15, b"%" + b"r" * 299, b"HMapName: demo\n`Team 1
 
 
 def check_replay(folder):
-    """Each replay upload comes back as its 'G' echo, in order, and is logged with it."""
+    """Each replay upload comes back as its 'G' echo, in order, and is logged with it; in a
+    replay room the quick start starts the battle and the upload's end ends it."""
     probe = socket.socket()
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
@@ -1120,6 +1153,32 @@ def check_replay(folder):
     check(logged == REPLAY_UPLOADS, "replay_line lines %r" % logged)
     echoes = [bytes.fromhex(line["payload"]) for line in lines if line["event"] == "replay_echo"]
     check(echoes == [b"G" + text for text in REPLAY_UPLOADS], "replay_echo lines %r" % echoes)
+
+    # A replay room: the room the player makes is one; its quick start starts the battle
+    # (no timeline) and the end of the upload ends it after the echo.
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "replay-room.jsonl")
+    battle = {"after": 3000, "map": "demo", "player": 7, "timeline": [{"at": 1, "message": "remove", "id": OWN}]}
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True,
+                "lobby": {"room_screen": "0"}, "battle": battle}
+    create = next(payload for cls, payload, kind, _ in REQUESTS if kind == "create_room")
+    with joined_client(port, scenario, path) as (conn, next_payload):
+        check(next_payload() == fp.screen_change(" "), "the main lobby")
+        conn.sendall(fp.frame(0x24, create) + b"\0")
+        check(next_payload() == fp.screen_change("0"), "the replay room")
+        check(next_payload()[:3] == b". *", "the player in the room")
+        conn.sendall(fp.frame(0x24, b"5 !") + b"\0")
+        check(next_payload() == bm.battle_start(battle), "the replay's battle start")
+        conn.sendall(fp.frame(0x24, b"D" + REPLAY_UPLOADS[0]) + b"\0")
+        check(next_payload() == b"G" + REPLAY_UPLOADS[0], "an echo in the replay's battle")
+        conn.sendall(fp.frame(0x24, b"DI") + b"\0")
+        check(next_payload() == b"GI", "the end's echo")
+        check(next_payload() == bm.battle_end(), "the replay's battle end")
+    sent = [line["what"] for line in read_log(path) if line["event"] == "battle_sent"]
+    check(sent == ["replay_start", "replay_end"], "replay room battle_sent lines %r" % sent)
 
 
 def self_test(log_path=None):

@@ -39,7 +39,10 @@ With "accept_any_login" every well-formed login is accepted whatever its id and 
 (the demo's server, tools/demo_name_server.json); "password_ok" in the log still says
 whether they were the account's. The chat requests that go to the name server (whispers,
 all-channel and guild lines, most chat commands) are logged decoded as "chat" lines, as the
-game server logs them; every other unknown frame as a "frame" line with its bytes.
+game server logs them; every other unknown frame as a "frame" line with its bytes. A replay
+description ('$' 'D' 'H' and the replay's header lines, which a replay room's master sends
+to the name server) is logged as a "replay_line" line (the text in hex) and sent back at
+once as the echo 'G' 'H' with the same text, logged as a "replay_echo" line.
 """
 import select
 import sys
@@ -163,6 +166,10 @@ def check_channel_road(folder, on_join):
             conn.sendall(fp.frame(0x22, b"!%" + fp.s(b"ch9") + fp.enc(9, 4)) + b"\0")
             conn.sendall(fp.frame(0x22, b"!%" + fp.s(b"ch1") + fp.enc(1, 4)) + b"\0")
         check(next_frame() == redirect, "redirect")
+        # A replay room master's description comes back as its echo.
+        description = b"HMapName: demo\n`"
+        conn.sendall(fp.frame(0x24, b"D" + description) + b"\0")
+        check(next_frame() == (0x24, b"G" + description), "the replay description's echo")
     finally:
         if conn:
             conn.close()
@@ -296,6 +303,10 @@ def serve(args, scenario, log):
     log.write("stopped")
 
 
+# The class of the client's replay uploads ('$' 'D').
+REPLAY_CLASS = 0x24
+
+
 def handle(sock, cls, payload, scenario, account, key, log):
     if cls == 0x22 and payload[:1] == b" ":
         try:
@@ -323,6 +334,13 @@ def handle(sock, cls, payload, scenario, account, key, log):
         if answer:
             sock.sendall(fp.frame(0x22, b"$" + payload[1:2]))
         log.write("ping", sequence=payload[1] - 32, answered=answer)
+    elif cls == REPLAY_CLASS and payload[:2] == b"DH":
+        # A replay room master's description of the replay it opened comes here, and goes
+        # back as the echo that the room's clients show.
+        echo = b"G" + payload[1:]
+        log.write("replay_line", text=payload[1:].hex())
+        sock.sendall(fp.frame(ord("$"), echo))
+        log.write("replay_echo", payload=echo.hex())
     else:
         # The chat's whispers, all-channel and guild lines and most chat commands go to the
         # name server: logged decoded like the game server's.

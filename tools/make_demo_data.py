@@ -46,6 +46,8 @@ STRING_TEXTS = {
     13: "사운드 장치를 찾을 수 없습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
     14: "사운드 장치를 열지 못했습니다. 소리 없이 진행합니다. (코드 " + PLACEHOLDER + ")",
     15: "ESC 키를 누르면 프로그램을 마칩니다.",
+    # the first line of every replay file, which opening one checks
+    17: "ZELT REPLAY 1",
     # the room popups' preset room name: the room creation recognises the untouched preset
     # by this very text, so it stays as the server expects it
     92: "New Waiting Room",
@@ -105,6 +107,16 @@ TEXT_TEXTS = {
     # session notices and the join of the game server
     1450: "채널 선택 화면으로 돌아갑니다.",
     1451: "전투가 끝났습니다.",
+    # the replay dialogs' titles, the replay room's start without a replay, and the notices
+    # of opening and saving a replay file
+    516: "리플레이 열기",
+    517: "리플레이 저장",
+    575: "먼저 리플레이 파일을 여세요.",
+    2061: "리플레이 파일을 찾을 수 없습니다.",
+    2062: "리플레이 파일이 아닙니다.",
+    2063: "리플레이 이름을 넣으세요.",
+    2064: "리플레이 파일을 쓸 수 없습니다.",
+    2065: "리플레이를 저장했습니다.",
     # the notice of code '\'' that the demo's game server sends every few seconds
     1452: "젤트 테스트 서버에 오신 것을 환영합니다!",
     1483: "게임 서버에 들어가지 못했습니다.",

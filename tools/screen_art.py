@@ -39,6 +39,9 @@ LOBBY_WIDGETS = [(105, 160, 273, 470), BACK, (744, 626, 82, 28), (105, 653, 70, 
                  (397, 691, 230, 76)]
 ROOM_WIDGETS = [(650, 150, 268, 420), (473, 363, 79, 42), BACK, (659, 653, 70, 30), (754, 653, 70, 30),
                 (849, 653, 70, 30), (746, 586, 78, 28), (397, 691, 230, 76)]
+# The result scene's page tabs, its save-replay and close buttons and its twelve rows' names.
+RESULT_WIDGETS = [(84, 86, 101, 54), (187, 86, 113, 54), (301, 86, 90, 54), (135, 591, 158, 73),
+                  (789, 588, 126, 79)] + [(156, 211 + 31 * row, 177, 22) for row in range(12)]
 MAIN_WIDGETS = [(478, 630, 69, 32), (723, 12, 291, 240), (120, 330, 146, 80), (292, 328, 40, 110),
                 (694, 328, 40, 110), (492, 575, 40, 40)]
 
@@ -66,6 +69,10 @@ SCREENS = {
     "base-shop.bmp": ("BASE SHOP", 20, [BACK, SIDE]),
     "base-lab.bmp": ("BASE LAB", 160, [BACK, SIDE]),
     "multi-ex-shop.bmp": ("MULTI EXCHANGE", 65, [BACK, (260, 670, 146, 32)]),
+    # The battle result scene's three pages.
+    "DResult01.bmp": ("RESULT - LEVEL", 270, RESULT_WIDGETS),
+    "DResult02.bmp": ("RESULT - BATTLE", 280, RESULT_WIDGETS),
+    "DResult03.bmp": ("RESULT - BONUS", 290, RESULT_WIDGETS),
 }
 
 

@@ -11,6 +11,7 @@
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
+#include "Fs/ObjectLog.h"
 #include "Fs/Objects/ObjectBU.h"
 #include "Fs/Objects/ObjectEffect.h"
 #include "Fs/Objects/ObjectEnergized.h"
@@ -459,7 +460,13 @@ bool DecodeRobotUpgrade(const Payload& payload, char& subType, SPAWNINFO& r)
 
 // --- the game's own calls ----------------------------------------------------------------
 
-bool FieldSceneCalls::CreateObject(const SPAWNINFO& record) { return ::CreateObject(record); }
+bool FieldSceneCalls::CreateObject(const SPAWNINFO& record)
+{
+	const bool created = ::CreateObject(record);
+	if (created)
+		object_log::Write("create", record.id, static_cast<std::int32_t>(record.owner), record.cellX, record.cellY);
+	return created;
+}
 
 float FieldSceneCalls::GroundHeight(float x, float z)
 {
@@ -468,18 +475,26 @@ float FieldSceneCalls::GroundHeight(float x, float z)
 	return TerrainField.GetHeight(out, at, 0)[1];
 }
 
-void FieldSceneCalls::Die(cObject* object) { object->Die(); }
+void FieldSceneCalls::Die(cObject* object)
+{
+	object_log::Write("die", object->id);
+	object->Die();
+}
 
 void FieldSceneCalls::RobotMoveTo(cObject* robot, std::int32_t cellX, std::int32_t cellY, std::int32_t mode)
 {
-	if (auto* bu = dynamic_cast<cObjectBU*>(robot))
+	if (auto* bu = dynamic_cast<cObjectBU*>(robot)) {
+		object_log::Write("move", bu->id, cellX, cellY, mode);
 		bu->MoveTo(cellX, cellY, mode);
+	}
 }
 
 void FieldSceneCalls::MonsterMoveTo(cObject* monster, float cellX, float cellY, std::int32_t mode)
 {
-	if (auto* mob = dynamic_cast<cObjectMOB*>(monster))
+	if (auto* mob = dynamic_cast<cObjectMOB*>(monster)) {
+		object_log::Write("move", mob->id, static_cast<std::int32_t>(cellX), static_cast<std::int32_t>(cellY), mode);
 		mob->MoveTo(cellX, cellY, mode);
+	}
 }
 
 void FieldSceneCalls::RobotAttack(cObject* robot, float cellX, float cellY, float aimHeight)
@@ -509,38 +524,50 @@ void FieldSceneCalls::BaseFaceTo(cObject* base, std::int32_t cellX, std::int32_t
 
 void FieldSceneCalls::ApplyUpgrade(cObject* robot, const SPAWNINFO& record)
 {
-	if (auto* bu = dynamic_cast<cObjectBU*>(robot))
+	if (auto* bu = dynamic_cast<cObjectBU*>(robot)) {
+		object_log::Write("upgrade", bu->id, record.firstPartModel);
 		bu->ApplyUpgrade(record);
+	}
 }
 
 void FieldSceneCalls::Rebuild(cObject* robot, const SPAWNINFO& record)
 {
-	if (auto* bu = dynamic_cast<cObjectBU*>(robot))
+	if (auto* bu = dynamic_cast<cObjectBU*>(robot)) {
+		object_log::Write("rebuild", bu->id, record.firstPartModel);
 		bu->Rebuild(record);
+	}
 }
 
 void FieldSceneCalls::BaseState(cObject* base, std::int32_t code, std::int32_t value)
 {
-	if (auto* mb = dynamic_cast<cObjectMB*>(base))
+	if (auto* mb = dynamic_cast<cObjectMB*>(base)) {
+		object_log::Write("state", mb->id, code, value);
 		mb->cObjectMB::ApplyState(code, value);
+	}
 }
 
 void FieldSceneCalls::MonsterState(cObject* monster, std::int32_t code, std::int32_t value)
 {
-	if (auto* mob = dynamic_cast<cObjectMOB*>(monster))
+	if (auto* mob = dynamic_cast<cObjectMOB*>(monster)) {
+		object_log::Write("state", mob->id, code, value);
 		mob->cObjectMOB::ApplyState(code, value);
+	}
 }
 
 void FieldSceneCalls::RobotState(cObject* robot, std::int32_t code, std::int32_t value)
 {
-	if (auto* bu = dynamic_cast<cObjectBU*>(robot))
+	if (auto* bu = dynamic_cast<cObjectBU*>(robot)) {
+		object_log::Write("state", bu->id, code, value);
 		bu->cObjectBU::ApplyState(code, value);
+	}
 }
 
 void FieldSceneCalls::EnergizedState(cObject* object, std::int32_t code, std::int32_t value)
 {
-	if (auto* e = dynamic_cast<cObjectEnergized*>(object))
+	if (auto* e = dynamic_cast<cObjectEnergized*>(object)) {
+		object_log::Write("state", e->id, code, value);
 		e->cObjectEnergized::ApplyState(code, value);
+	}
 }
 
 void FieldSceneCalls::LaunchMissile(std::uint32_t shooterId, std::int32_t count, const std::uint32_t* targetIds, float x,
@@ -558,6 +585,7 @@ cObject* FieldSceneCalls::SpawnTimedEffect(std::int32_t effectId, std::int32_t v
 	if (effect == nullptr)
 		return nullptr;
 	RegisterObject(effect);
+	object_log::Write("effect", effectId, kind, cellX, cellY);
 	// A failed visual leaves the removed mark: the next update takes the object away.
 	effect->SpawnTimedEffect(effectId, value, cellX, cellY, kind, durationMs);
 	return effect;

@@ -13,6 +13,7 @@
 #include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/BattleServices.h"
+#include "Fs/ObjectLog.h"
 #include "Fs/Status/PlayerStatus.h"
 #include "Fs/Replay/ReplayRecorder.h"
 #include "Net/MessageHandlers.h"
@@ -218,6 +219,7 @@ void OnBattleStart(const Payload& p)
 	const bool flag1 = p.Byte(9 + n) == '!';
 	const bool flag2 = p.Byte(10 + n) == '!';
 
+	object_log::Write("battle start", battleMode);
 	FocusMainWindow();
 	OutOfField = 0;
 	LoginState = LoggedIn;
@@ -245,6 +247,7 @@ void OnBattleEnd()
 	Notice(1451);
 	if (ScreenState != SCREEN_BATTLE)
 		return;
+	object_log::Write("battle end");
 	// --- result scene: made for every battle but a replay's; a quest battle shows it at once ---
 	if (ReplayRecorder::mode != ReplayMode::Play) {
 		DisplayResult* scene = ShowDisplayResult();

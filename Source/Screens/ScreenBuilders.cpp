@@ -8,6 +8,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/TextTable.h"
+#include "Core/Shell/FrameDrawSteps.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/MusicPlayer.h"
@@ -602,6 +603,8 @@ void BuildBattleScreen()
 {
 	TraceShellStep("BuildBattleScreen");
 	CloseScreenScenes();
+	// The field is entered: the status box of the entry goes.
+	StatusMessageBoxFlag = 0;
 	// A new battle starts with nothing selected and the timer's two counters at 0.
 	for (std::int32_t& id : SelectedIds)
 		id = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Core/Data/ClientConfig.h"
+#include "Core/Shell/FrameDrawSteps.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
@@ -46,7 +47,9 @@ float FrameTimeFactor() { return FrameSeconds; }
 bool EnterFieldLoaded(std::int32_t state, std::int32_t mode, kr::RangeW mapName)
 {
 	TraceShellStep("EnterField");
-	// 1. Nothing of the last field stays.
+	// 1. Nothing of the last field stays. The status box shows until the battle screen is
+	// built: a field that does not load leaves it up.
+	StatusMessageBoxFlag = 1;
 	DestroyAllObjects();
 	// 2. The screen and its players.
 	ScreenState = state;

@@ -38,6 +38,10 @@ endif()
 if(TARGET Core_Shell_ShellBattle_test)
 	target_sources(Core_Shell_ShellBattle_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()
+# The battle round's end-to-end test reads back the result scene's screenshot.
+if(TARGET Core_Shell_ShellBattleRound_test)
+	target_sources(Core_Shell_ShellBattleRound_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()
 # The frame's draw steps are read back from the real device through the renderer fixture.
 if(TARGET Core_Shell_ShellFrameDrawSteps_test)
 	target_sources(Core_Shell_ShellFrameDrawSteps_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/World/RenderTest_support.cpp")

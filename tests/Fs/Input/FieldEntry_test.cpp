@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Shell/FrameDrawSteps.h"
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Fs/Roster/BattleRoster.h"
@@ -64,6 +65,7 @@ protected:
 	void TearDown() override
 	{
 		SetShellTraceSink(nullptr);
+		StatusMessageBoxFlag = 0;
 		ClearMapCatalogue();
 		FieldPassability.Release();
 		MapLights.Clear();
@@ -91,7 +93,9 @@ TEST_F(FieldEntryTest, TheBattleStartBuildsTheBattleScreenOnce)
 {
 	WriteMap(L"m");
 	BattleRoster.count = 3;
+	StatusMessageBoxFlag = 0;
 	StartBattleField(kr::RangeW(L"m"), 2);
+	EXPECT_EQ(StatusMessageBoxFlag, 0) << "the entry's status box stays over the battle";
 	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 	EXPECT_EQ(ScreenMode, 2);
 	EXPECT_EQ(CConsole::ScreenCode, BATTLE_SCREEN_CODE);
@@ -104,7 +108,8 @@ TEST_F(FieldEntryTest, TheBattleStartBuildsTheBattleScreenOnce)
 }
 
 // A map that is missing, or whose files do not load, leaves the battle screen unbuilt:
-// the screen of before stays, only the state says battle.
+// the screen of before stays, only the state says battle, and the entry's status box stays
+// up over it.
 TEST_F(FieldEntryTest, AFieldThatCannotBeLoadedLeavesTheBattleScreenUnbuilt)
 {
 	WriteMap(L"m");
@@ -113,7 +118,9 @@ TEST_F(FieldEntryTest, AFieldThatCannotBeLoadedLeavesTheBattleScreenUnbuilt)
 		SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
 		Steps().clear();
 		CConsole::ScreenCode = '"';
+		StatusMessageBoxFlag = 0;
 		StartBattleField(kr::RangeW(name), 0);
+		EXPECT_EQ(StatusMessageBoxFlag, 1);
 		EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 		EXPECT_EQ(CConsole::ScreenCode, '"');
 		EXPECT_EQ(Count("BuildBattleScreen"), 0);

@@ -21,6 +21,7 @@
 #include "Screens/ScreenSwitch.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Widgets/ChatField.h"
+#include "World/Terrain/G3DField.h"
 #include "World/View/Camera.h"
 
 namespace {
@@ -74,6 +75,8 @@ void EnterField(std::int32_t state, std::int32_t mode, kr::RangeW mapName) { Ent
 void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 {
 	TraceShellStep("StartBattleField");
+	// A battle field is lit by its own lights; only the guild square is drawn full bright.
+	TerrainField.fullBright = 0;
 	AdvisorVoiceRow = kr::world().random() % cVoice::ROW_COUNT;
 	TheVoice().currentRow = AdvisorVoiceRow;
 	Camera.targetLookAt[0] = BATTLE_ENTRY_LOOK_AT;
@@ -92,6 +95,7 @@ void EnterGuildMap()
 	TraceShellStep("EnterGuildMap");
 	Camera.targetLookAt[0] = GUILD_ENTRY_LOOK_X;
 	Camera.targetLookAt[1] = GUILD_ENTRY_LOOK_Z;
+	TerrainField.fullBright = 1;
 	Camera.mode = CameraState::GUILD_VIEW;
 	CameraResetToMode();
 	EnterFieldLoaded(SCREEN_GUILD_SQUARE, 0, kr::RangeW(GUILD_MAP));

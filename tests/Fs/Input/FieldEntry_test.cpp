@@ -94,7 +94,9 @@ TEST_F(FieldEntryTest, TheBattleStartBuildsTheBattleScreenOnce)
 	WriteMap(L"m");
 	BattleRoster.count = 3;
 	StatusMessageBoxFlag = 0;
+	TerrainField.fullBright = 1;  // left by a visit to the guild square
 	StartBattleField(kr::RangeW(L"m"), 2);
+	EXPECT_EQ(TerrainField.fullBright, 0) << "a battle field is lit by its lights";
 	EXPECT_EQ(StatusMessageBoxFlag, 0) << "the entry's status box stays over the battle";
 	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 	EXPECT_EQ(ScreenMode, 2);
@@ -131,7 +133,9 @@ TEST_F(FieldEntryTest, AFieldThatCannotBeLoadedLeavesTheBattleScreenUnbuilt)
 TEST_F(FieldEntryTest, TheGuildSquareIsEnteredOnItsOwnMapWithTheGuildCamera)
 {
 	WriteMap(L"길드23");
+	TerrainField.fullBright = 0;
 	EnterGuildMap();
+	EXPECT_EQ(TerrainField.fullBright, 1) << "the guild square is drawn full bright";
 	EXPECT_EQ(ScreenState, SCREEN_GUILD_SQUARE);
 	EXPECT_EQ(ScreenMode, 0);
 	EXPECT_EQ(CurrentFieldName, L"길드23");

@@ -109,8 +109,12 @@ the same text, logged as a "replay_echo" line (payload in hex). In a replay room
 lobby (room screen '0') the quick start ('5' ' ' '!') starts the battle's start message again
 (logged as a "battle_sent" line, what "replay_start"; no timeline: the master's client
 uploads the replay's lines), and the end of its upload ("I") ends that battle (' ' '.',
-what "replay_end") right after the echo. A malformed scenario
-stops the fake before it listens, with a "bad_scenario" log line naming the member.
+what "replay_end") right after the echo.
+Inventory: with "inventory" (an object as tools/item_messages.py describes, or "demo" for
+its demo inventory) the player's items, robot designs and skill-deck pages follow the clock
+message, each logged as an "inventory_sent" line (the message type and the payload in hex).
+A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
+naming the member.
 """
 import contextlib
 import json
@@ -124,6 +128,7 @@ import time
 
 import battle_messages as bm
 import fake_protocol as fp
+import item_messages as im
 
 
 def join_fields(payload):
@@ -399,6 +404,8 @@ def serve(args, scenario, log):
         timed = timed_plan(scenario)
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
+        inventory = scenario.get("inventory")
+        inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
         if battle is not None:
             timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
             timed.sort(key=lambda entry: entry[0])
@@ -516,6 +523,9 @@ def serve(args, scenario, log):
                     if clock == "now":
                         clock = int(time.time())
                     sock.sendall(fp.frame(ord("$"), b"U " + fp.enc(clock, 5)))
+                    for payload in inventory:
+                        sock.sendall(fp.frame(ord("$"), payload))
+                        log.write("inventory_sent", type=chr(payload[0]), payload=payload.hex())
                     if scenario.get("close_after_clock"):
                         del clients[sock]
                         sock.close()
@@ -678,6 +688,7 @@ BAD_SCENARIOS = [
     ({"invitations": {"inviter": "Mira"}}, "list"),
     ({"lobby": {"rooms": {"number": 1}}}, "list"),
     ({"lobby": {"joiners": [{"name": "\U0001F600"}]}}, "CP949"),
+    ({"inventory": {"items": [{"kind": "?"}]}}, "kind"),
 ]
 
 
@@ -1193,6 +1204,7 @@ def self_test(log_path=None):
             check_lobby(folder)
             check_battle(folder)
             check_replay(folder)
+            check(im.self_test() == 0, "the inventory's messages")
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))

@@ -8,6 +8,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DSprite.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Ui/Sprites/UiSprites.h"
 
@@ -122,6 +123,9 @@ G3DTexture* UiSprites::SheetNamed(const char* name) const
 
 void UiSprites::Reset()
 {
+	// Skill decks: the strip the slots' icons are copied into goes with its slot.
+	if (SkillIconTexture == sheets[static_cast<std::uint32_t>(UiSheet::SkillIcon)])
+		SkillIconTexture = nullptr;
 	for (G3DTexture*& sheet : sheets)
 		sheet = nullptr;
 	for (G3DTexture*& sheet : guildMarks)
@@ -164,6 +168,8 @@ bool LoadUiSprites()
 			if (icons != nullptr)
 				CutSheet(*icons, spec);
 			set.sheets[i] = icons;
+			// Skill decks: the icon copies of the equipped slots go into this strip.
+			SkillIconTexture = icons;
 			continue;
 		}
 		default:

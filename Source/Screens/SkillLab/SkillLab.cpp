@@ -177,14 +177,19 @@ std::int32_t StepPulse()
 
 // --- text ---------------------------------------------------------------------------------------
 
+// Text needs the fonts; without them the page still draws its pictures.
+bool HasFonts() { return TextRenderer() != nullptr; }
+
 void Text(G3D& renderer, std::int32_t x, std::int32_t y, const std::wstring& text)
 {
+	if (!HasFonts())
+		return;
 	renderer.DrawText(x, y, text.c_str(), text.c_str() + text.size(), 0);
 }
 
 void TextCentred(G3D& renderer, std::int32_t cx, std::int32_t y, kr::RangeW text)
 {
-	if (text.IsEmpty())
+	if (text.IsEmpty() || !HasFonts())
 		return;
 	const float w = renderer.MeasureText(0, text.from, text.to);
 	renderer.DrawText(cx - static_cast<std::int32_t>(w) / 2, y, text.from, text.to, 0);
@@ -202,7 +207,7 @@ std::wstring Number(const wchar_t* pattern, std::int32_t value)
 void WriteLines(G3D& renderer, std::int32_t x, std::int32_t y, kr::RangeW text, std::int32_t alignment,
 	std::int32_t wrapWidth)
 {
-	if (text.IsEmpty())
+	if (text.IsEmpty() || !HasFonts())
 		return;
 	TextWriter writer(renderer.GetFont(0), x, y);
 	writer.lineStep = TEXT_LINE_STEP;
@@ -459,7 +464,7 @@ void SkillDeck::Draw()
 	TraceShellStep("SkillDeck::Draw");
 	if (!texturesLoaded)
 		return;
-	G3D* renderer = TextRenderer();
+	G3D* renderer = DrawingRenderer();
 	if (renderer == nullptr)
 		return;
 	const std::int32_t t = tree >= 0 && tree < SKILL_TREES ? tree + 1 : 1;

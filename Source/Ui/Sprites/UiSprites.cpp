@@ -16,7 +16,9 @@ UiSprites UiSpriteSet;
 
 namespace {
 
-constexpr std::uint32_t FORMAT_RGBA8 = 0x8058;
+// Skill decks: the strip takes the format the texture cache gives bitmaps, because the
+// icon cells are copied into it texel for texel from the trees' icon sheets.
+constexpr std::uint32_t FORMAT_OF_BITMAPS = 0x1908;
 constexpr std::uint32_t SKILL_ICON_WIDTH = 256;
 constexpr std::uint32_t SKILL_ICON_HEIGHT = 128;
 constexpr char STATUS_PICTURE[] = "status.bmp";
@@ -163,7 +165,7 @@ bool LoadUiSprites()
 			LoadPicture(set.userInfoTime, USER_INFO_TIME_PICTURE);
 			// Not a file: the skill deck copies the equipped skills' icons into it.
 			G3DTexture* icons = nullptr;
-			renderer->CreateBlankTexture(&icons, spec.name, SKILL_ICON_WIDTH, SKILL_ICON_HEIGHT, FORMAT_RGBA8, 0,
+			renderer->CreateBlankTexture(&icons, spec.name, SKILL_ICON_WIDTH, SKILL_ICON_HEIGHT, FORMAT_OF_BITMAPS, 0,
 				0, G3D::KIND_MANAGED);
 			if (icons != nullptr)
 				CutSheet(*icons, spec);

@@ -1,6 +1,7 @@
 #include "Screens/SkillLab/SkillDeck.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/StringTable.h"
@@ -217,9 +218,12 @@ const SkillEntry& SkillOf(std::int32_t tree, std::int32_t skill)
 
 kr::RangeW SkillEntryText(const SkillEntry& entry)
 {
-	if (&entry < SKILLS || &entry >= SKILLS + SKILL_GLOBAL_COUNT)
-		return {};
-	return GameStringTable.Text(SKILL_NAME_GROUP, static_cast<std::uint32_t>(&entry - SKILLS));
+	// Only an entry of the table has a name: others (EmptySkill, a copy) have none.
+	for (std::int32_t g = 0; g < SKILL_GLOBAL_COUNT; ++g) {
+		if (&entry == &SKILLS[g])
+			return GameStringTable.Text(SKILL_NAME_GROUP, static_cast<std::uint32_t>(g));
+	}
+	return {};
 }
 
 std::uint32_t SkillEffectSlot(std::int32_t g) { return g >= 0 && g < SKILL_GLOBAL_COUNT ? EFFECT_SLOTS[g] : 0; }

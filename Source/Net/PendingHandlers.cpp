@@ -4,7 +4,6 @@
 void OnRobotAssembly(const Payload&) {}
 void OnItemListMessage(const Payload&) {}
 void OnStatusUpdate(const Payload&) {}
-void OnSkillLabMessage(const Payload&) {}
 void OnExchangeMessage(const Payload&) {}
 void OnListPage(const Payload&) {}
 void OnBaseDeck(const Payload&) {}

@@ -28,6 +28,7 @@
 #include "Screens/RoomListWindow.h"
 #include "Screens/SceneMainMenu.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenScenes.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"

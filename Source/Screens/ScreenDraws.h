@@ -1,7 +1,7 @@
 #pragma once
 // The menu screens as the console scene draws them: the shared background, each screen's
-// own drawing, the screen objects that may not exist, the skill decks and the kind of the
-// joined channel.
+// own drawing, the screen objects that may not exist and the kind of the joined channel
+// (the skill decks are in Screens/SkillLab/SkillDeck.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,49 +14,6 @@ void DrawBaseShopScreen();
 void DrawBaseLabScreen();
 // The guild square's status screen with its guild button row.
 void DrawStatusScreen();
-
-// One skill deck of the player; the current one is selected by the "curSkillDeck" setting.
-class SkillDeck {
-public:
-	static constexpr std::int32_t SLOTS = 12;
-	// The skill lab's tree of this deck.
-	void Draw();
-	// The skill-point cost of the skill equipped in a slot (0 to 11); 0 for an empty slot
-	// or a slot outside the deck.
-	std::int32_t SkillPointsAt(std::int32_t slot) const;
-	// The watt cost of the skill equipped in a slot; 0 for an empty slot or a slot outside.
-	std::int32_t SkillWattAt(std::int32_t slot) const;
-	// Uses the skill of a slot (0 to 11) in the battle. The skills' battle use comes with the
-	// battle; until then the deck remembers the slot asked for.
-	void UseSkill(std::int32_t slot);
-	// Loads the skill tree pictures of this deck (the skill lab and the battle show them).
-	void LoadTreeTextures();
-	// --- the battle's per-skill tables: the global skill index of a slot ---
-	// The global index (0 to 53) of the skill equipped in a slot; 0 for an empty slot, a slot
-	// outside the deck or an index outside the trees. Until the deck records its slots as
-	// tree and skill, the skill of a slot is held as its global index, as the skill names
-	// are read.
-	std::int32_t SlotSkillIndex(std::int32_t slot) const
-	{
-		constexpr std::int32_t GLOBAL_SKILLS = 54;
-		if (slot < 0 || slot >= SLOTS || slotTrees[slot] == 0)
-			return 0;
-		const std::int32_t index = slotSkills[slot];
-		return index >= 0 && index < GLOBAL_SKILLS ? index : 0;
-	}
-
-	std::int32_t slotPoints[SLOTS] = {};
-	std::int32_t slotWatts[SLOTS] = {};
-	// The equipped skill of each slot: its tree (1 to 5) and its position in the skill list.
-	std::int32_t slotTrees[SLOTS] = {};
-	std::int32_t slotSkills[SLOTS] = {};
-	std::int32_t usedSlot = -1;  // the slot of the last UseSkill
-	std::int32_t treeTextureLoads = 0;  // how often LoadTreeTextures ran
-};
-constexpr std::int32_t SKILL_DECK_COUNT = 3;
-extern SkillDeck SkillDecks[SKILL_DECK_COUNT];
-// The deck of the "curSkillDeck" setting (deck 0 for a value outside the decks).
-SkillDeck& CurrentSkillDeck();
 
 // The screen objects that exist only while their screen is built (null otherwise).
 class MultiExchangeShop {

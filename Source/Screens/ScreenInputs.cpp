@@ -5,7 +5,6 @@ std::int32_t SkillLabBusy = 0;
 int LabInput(UINT, WPARAM, LPARAM) { return 0; }
 int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int SkillLabInput(UINT, WPARAM, LPARAM) { return 0; }
 int MultiExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
@@ -14,3 +13,4 @@ int ResourceShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int ExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }
+// The skill lab's input is the skill lab screen's own (Screens/SkillLab/SkillLab.cpp).

@@ -1,6 +1,7 @@
 #include "Screens/ScreenObjects.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Screens/SkillLab/SkillDeck.h"
 
 std::int32_t LabShopBuyCounts[4] = {};
 std::int32_t BaseItemCounts[2] = {};
@@ -17,7 +18,10 @@ void BuildScreenObjects(std::int32_t)
 	TraceShellStep("BuildScreenObjects");
 }
 
-void ReleaseSkillDeckTextures(std::int32_t)
+// Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting
+// outside the pages).
+void ReleaseSkillDeckTextures(std::int32_t deck)
 {
 	TraceShellStep("ReleaseSkillDeckTextures");
+	SkillDecks[deck >= 0 && deck < SKILL_DECK_COUNT ? deck : 0].ReleaseTextures();
 }

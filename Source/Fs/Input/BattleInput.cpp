@@ -13,7 +13,7 @@
 #include "Fs/Selection/Selection.h"
 #include "Core/Shell/FrameDrawSteps.h"
 #include "Screens/Lab/RobotAssemblies.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Notice.h"

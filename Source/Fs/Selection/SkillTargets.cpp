@@ -14,7 +14,7 @@
 #include "Fs/Selection/Selection.h"
 #include "Fs/Selection/SelectionMarks.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "World/Effect/G3DEffect.h"
 #include "World/Terrain/G3DField.h"

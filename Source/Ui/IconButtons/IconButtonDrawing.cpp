@@ -19,7 +19,7 @@
 #include "Render/Device/G3D.h"
 #include "Screens/ReplayChoice.h"
 #include "Screens/Lab/RobotAssemblies.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/IconButtons/CIconBttn.h"
 #include "Ui/Layout/HudLayout.h"
@@ -53,9 +53,8 @@ constexpr std::int32_t SMALL_TIP_CHAR_WIDTH = 6;  // font 0 on the design width
 constexpr std::int32_t REPLAY_CHAR_WIDTH = 6;
 constexpr std::size_t REPLAY_NAME_LIMIT = 255;  // names this long or longer are not drawn
 
-// The string table groups of the skill tree names and the skill names.
+// The string table group of the skill tree names.
 constexpr std::uint32_t SKILL_TREE_GROUP = 6;
-constexpr std::uint32_t SKILL_NAME_GROUP = 7;
 
 // The number sheet's digit runs.
 constexpr std::uint32_t WATT_DIGITS = 16;
@@ -118,7 +117,7 @@ bool HoldsSkill(std::int32_t slot)
 kr::RangeW SkillName(std::int32_t slot)
 {
 	const SkillDeck& deck = CurrentSkillDeck();
-	return GameStringTable.Text(SKILL_NAME_GROUP, static_cast<std::uint32_t>(deck.slotSkills[slot]));
+	return SkillEntryText(deck.SkillAt(slot));
 }
 
 // A skill icon, but nothing for a slot without a skill.
@@ -149,7 +148,7 @@ void SkillRowTooltip(IconPainter& painter, std::int32_t slot)
 	const SkillDeck& deck = CurrentSkillDeck();
 	const std::int32_t textX = HudLayout::AnchoredX(HudItem::CommandTipTextX);
 	const std::int32_t lineY = HudLayout::AnchoredY(HudItem::SkillTipLineY);
-	const std::int32_t tree = deck.slotTrees[slot];
+	const std::int32_t tree = deck.SlotTree(slot);
 	painter.TextCentred(textX + 32, lineY, GameStringTable.Text(SKILL_TREE_GROUP, static_cast<std::uint32_t>(tree - 1)));
 	painter.TextCentred(textX + 32, lineY + 14, SkillName(slot));
 	// The costs' digits stand on the game-mode panel's second text line.

@@ -19,7 +19,7 @@
 #include "Screens/ChannelRing.h"
 #include "Screens/ReplayChoice.h"
 #include "Screens/RoomScreenState.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenRequests.h"
 #include "Screens/WindowOps.h"
 #include "Screens/ScreenState.h"

@@ -19,6 +19,7 @@
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Notice.h"

@@ -8,6 +8,7 @@
 
 #include "Core/Data/ClientConfig.h"
 #include "Render/Device/G3D.h"
+#include "Render/Draw2D/G3DSprite.h"
 #include "Render/Images/G3DDataFile.h"
 #include "Ui/Sprites/UiSprites.h"
 
@@ -15,7 +16,9 @@ UiSprites UiSpriteSet;
 
 namespace {
 
-constexpr std::uint32_t FORMAT_RGBA8 = 0x8058;
+// Skill decks: the strip takes the format the texture cache gives bitmaps, because the
+// icon cells are copied into it texel for texel from the trees' icon sheets.
+constexpr std::uint32_t FORMAT_OF_BITMAPS = 0x1908;
 constexpr std::uint32_t SKILL_ICON_WIDTH = 256;
 constexpr std::uint32_t SKILL_ICON_HEIGHT = 128;
 constexpr char STATUS_PICTURE[] = "status.bmp";
@@ -122,6 +125,9 @@ G3DTexture* UiSprites::SheetNamed(const char* name) const
 
 void UiSprites::Reset()
 {
+	// Skill decks: the strip the slots' icons are copied into goes with its slot.
+	if (SkillIconTexture == sheets[static_cast<std::uint32_t>(UiSheet::SkillIcon)])
+		SkillIconTexture = nullptr;
 	for (G3DTexture*& sheet : sheets)
 		sheet = nullptr;
 	for (G3DTexture*& sheet : guildMarks)
@@ -159,11 +165,13 @@ bool LoadUiSprites()
 			LoadPicture(set.userInfoTime, USER_INFO_TIME_PICTURE);
 			// Not a file: the skill deck copies the equipped skills' icons into it.
 			G3DTexture* icons = nullptr;
-			renderer->CreateBlankTexture(&icons, spec.name, SKILL_ICON_WIDTH, SKILL_ICON_HEIGHT, FORMAT_RGBA8, 0,
+			renderer->CreateBlankTexture(&icons, spec.name, SKILL_ICON_WIDTH, SKILL_ICON_HEIGHT, FORMAT_OF_BITMAPS, 0,
 				0, G3D::KIND_MANAGED);
 			if (icons != nullptr)
 				CutSheet(*icons, spec);
 			set.sheets[i] = icons;
+			// Skill decks: the icon copies of the equipped slots go into this strip.
+			SkillIconTexture = icons;
 			continue;
 		}
 		default:

@@ -22,7 +22,7 @@
 #include "Fs/Objects/ObjectMB.h"
 #include "Fs/Selection/Selection.h"
 #include "Net/SessionMessages.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/Notice.h"

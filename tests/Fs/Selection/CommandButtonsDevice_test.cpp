@@ -11,7 +11,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Core/TempFolder.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "SelectionWorld.h"
 #include "Ui/IconButtons/CIconBttn.h"
 
@@ -203,8 +203,7 @@ TEST_F(CommandButtonsTest, AWaitingSkillHighlightsAtMostFiftyObjectsInRangeAndQu
 	// Sixty enemy robots on the target cell (12, 12), and the own robot A beside it.
 	for (std::int32_t i = 0; i < 60; ++i)
 		AddRobot(130001 + i, ENEMY, 1, 10, 10);
-	SkillDecks[0].slotTrees[3] = 1;
-	SkillDecks[0].slotSkills[3] = 7;
+	SkillDecks[0].slots[3] = {1, 8};  // global index 7
 	SkillTargetFlags[7] = 0x12;  // ground enemies
 	SkillTargetRadius[7] = 9;
 	PointSkillTarget = 12003;

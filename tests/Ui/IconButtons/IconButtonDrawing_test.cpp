@@ -21,7 +21,7 @@
 #include "Net/SessionMessages.h"
 #include "Screens/ReplayChoice.h"
 #include "Screens/Lab/RobotAssemblies.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Components/InputRouting.h"
 #include "Ui/IconButtons/CIconBttn.h"
@@ -372,13 +372,10 @@ TEST_F(IconDrawTest, DeckRobotTooltipShowsTheBuildCostInTheColourOfTheWatt)
 
 TEST_F(IconDrawTest, SkillButtonsDrawTheIconOfTheirSlotByTheSkillBoxSettings)
 {
-	// Slot 2 holds a skill (5 points, 30 watt), slot 3 none.
+	// Slot 2 holds a skill (tree 2 skill 4: 5 points, 150 watt), slot 3 none.
 	const auto equip = [] {
 		SkillDeck& deck = SkillDecks[1];
-		deck.slotPoints[2] = 5;
-		deck.slotWatts[2] = 30;
-		deck.slotTrees[2] = 2;
-		deck.slotSkills[2] = 3;
+		deck.slots[2] = {2, 4};
 		Config.curSkillDeck = 1;
 	};
 	const std::string icon = Spr(UiSheet::SkillIcon, 2, 100, 100, 155);
@@ -420,21 +417,19 @@ TEST_F(IconDrawTest, SkillButtonsDrawTheIconOfTheirSlotByTheSkillBoxSettings)
 
 TEST_F(IconDrawTest, SkillTooltipsNameTheSkillAndItsCosts)
 {
+	// Slot 1 holds tree 2 skill 12 (global index 23): 45 points, 400 watt.
 	SkillDeck& deck = SkillDecks[0];
-	deck.slotPoints[1] = 45;
-	deck.slotWatts[1] = 1234;
-	deck.slotTrees[1] = 2;
-	deck.slotSkills[1] = 3;
+	deck.slots[1] = {2, 12};
 	// The skill box: a box centred under the button, sized by the wider of the name and the
-	// watt text ("Watt 1234": 54 pixels), a row lower for the small box.
-	Lines box = {Box(0x50FF6464, true, 87, 134, 151, 195), Box(0x50969696, true, 89, 136, 149, 193), Colour(0xFFFFFFFF),
-		Ctr(119, 154, "s169"), Ctr(119, 172, "Watt 1234"), Ctr(119, 190, "SP 45"), Spr(UiSheet::SkillIcon, 1, 100, 100)};
+	// watt text ("Watt 400": 48 pixels), a row lower for the small box.
+	Lines box = {Box(0x50FF6464, true, 90, 134, 148, 195), Box(0x50969696, true, 92, 136, 146, 193), Colour(0xFFFFFFFF),
+		Ctr(119, 154, "s189"), Ctr(119, 172, "Watt 400"), Ctr(119, 190, "SP 45"), Spr(UiSheet::SkillIcon, 1, 100, 100)};
 	EXPECT_EQ(Drawn(*Button(12001, true)), box);
 	CConsole::Clear();
 	Config.skillBoxMode = 2;
 	Config.skillMinBox = 1;
-	Lines small = {Box(0x50FF6464, true, 87, 149, 151, 210), Box(0x50969696, true, 89, 151, 149, 208), Colour(0xFFFFFFFF),
-		Ctr(119, 169, "s169"), Ctr(119, 187, "Watt 1234"), Ctr(119, 205, "SP 45"), Spr(UiSheet::SkillIcon, 1, 100, 100)};
+	Lines small = {Box(0x50FF6464, true, 90, 149, 148, 210), Box(0x50969696, true, 92, 151, 146, 208), Colour(0xFFFFFFFF),
+		Ctr(119, 169, "s189"), Ctr(119, 187, "Watt 400"), Ctr(119, 205, "SP 45"), Spr(UiSheet::SkillIcon, 1, 100, 100)};
 	EXPECT_EQ(Drawn(*Button(12037, true)), small);
 	// Dragged: the tooltip still, the icon not.
 	CConsole::Clear();
@@ -446,13 +441,13 @@ TEST_F(IconDrawTest, SkillTooltipsNameTheSkillAndItsCosts)
 	SkillBoxDragging = 0;
 	CIconBttn* edge = Button(12037, true);
 	edge->x = 1000;
-	EXPECT_EQ(Drawn(*edge).front(), Box(0x50FF6464, true, 987, 149, 1051, 210));
+	EXPECT_EQ(Drawn(*edge).front(), Box(0x50FF6464, true, 990, 149, 1048, 210));
 
 	// The skill row: tree and skill names centred on the description x + 32, in the current
-	// colour, then the last three digits of each cost from the number sheet.
+	// colour, then the digits of each cost from the number sheet, last digit first.
 	CConsole::Clear();
-	const Lines row = {Ctr(532, 540, "s162"), Ctr(532, 554, "s169"), Spr(UiSheet::Number, 20, 524, 572),
-		Spr(UiSheet::Number, 19, 516, 572), Spr(UiSheet::Number, 18, 508, 572), Spr(UiSheet::Number, 69, 549, 572),
+	const Lines row = {Ctr(532, 540, "s162"), Ctr(532, 554, "s189"), Spr(UiSheet::Number, 16, 524, 572),
+		Spr(UiSheet::Number, 16, 516, 572), Spr(UiSheet::Number, 20, 508, 572), Spr(UiSheet::Number, 69, 549, 572),
 		Spr(UiSheet::Number, 68, 541, 572), Spr(UiSheet::SkillIcon, 1, 98, 98) + " x0.90,0.86"};
 	EXPECT_EQ(Drawn(*Button(12013, true)), row);
 	// An empty slot shows no tooltip on any skill button.

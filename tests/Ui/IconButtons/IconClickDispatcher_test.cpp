@@ -25,7 +25,7 @@
 #include "Screens/ChannelRing.h"
 #include "Screens/ReplayChoice.h"
 #include "Screens/RoomScreenState.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenRequests.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Dialogs/InputDialogs.h"

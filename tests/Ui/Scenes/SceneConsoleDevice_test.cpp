@@ -10,7 +10,7 @@
 #include "Fs/BattleHud.h"
 #include "Fs/BattleServices.h"
 #include "Render/Render2DTestSupport.h"
-#include "Screens/ScreenDraws.h"
+#include "Screens/SkillLab/SkillDeck.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Scenes/SceneConsole.h"
@@ -151,8 +151,8 @@ TEST_F(SceneConsoleDevice, TheSkillBoxPiecesLandWhereEachModePutsThem)
 	install(UiSheet::SkillDeck, "skilldeck.bmp", 11);
 	install(UiSheet::SkillIcon, "SkillIcon", 12);
 	install(UiSheet::SkillShortcutBt, "restore.bmp", 2);
-	CurrentSkillDeck().slotPoints[0] = 5;
-	CurrentSkillDeck().slotPoints[2] = 3;  // slot 1 holds no skill
+	CurrentSkillDeck().slots[0] = {1, 2};
+	CurrentSkillDeck().slots[2] = {2, 3};  // slot 1 holds no skill
 	Config.skillBoxX = 100;
 	Config.skillBoxY = 50;
 	Config.skillMinBoxX = 100;

@@ -196,7 +196,7 @@ std::int32_t SortNewOwnItem(std::int32_t category, std::int32_t position);
 void InitInventoryLists();
 void MarkMountedParts();
 // (ResetLabPartLists, BuildLabPartLists, ResetResourceList and BuildResourceList are
-// declared with the screen switch's services, Screens/MenuScreenServices.h.)
+// declared in Screens/Items/ItemTables.h.)
 
 // Derived values that several screens show.
 std::int32_t ItemEnhanceValue(const ItemRecord& record);

@@ -10,8 +10,10 @@
 #include "Net/Base95.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/MenuScreenServices.h"
+#include "Screens/RemodelHeldItem.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
+#include "Screens/ShopSelections.h"
 
 ItemTable OwnItems;
 ItemTable LabParts;
@@ -295,6 +297,71 @@ void BuildResourceList()
 			continue;
 		ResourceList.count = std::clamp(ResourceList.count, 0, LAST_RECORD);
 		ResourceList.records[ResourceList.count++] = own;
+	}
+}
+
+// --- routing of a received record ----------------------------------------------------------
+
+namespace {
+
+// The player's own record, by the screen shown.
+void ApplyOwnItem(const ItemRecord& record)
+{
+	switch (ScreenState) {
+	case SCREEN_MULTI_EXCHANGE_SHOP:
+		UpsertOwnItem(record.kind, record);
+		if (TheMultiExchangeShop != nullptr)
+			TheMultiExchangeShop->OnOwnItemRecord(record);
+		break;
+	case SCREEN_REMODEL:
+		// The remodel screen works on the record; the inventory keeps the old one until the
+		// remodel is done.
+		RemodelHeldRecord = record;
+		RemodelHeldKind = record.kind;
+		break;
+	case SCREEN_RESOURCE_SHOP:
+		// Everything bought here is a resource, whatever kind the record says.
+		UpsertOwnItem(KIND_EXTRA, record);
+		if (record.type == RUNE_ITEM_TYPE) {
+			ResourceList.count = std::max(ResourceList.count, 0);
+			if (ResourceList.count < static_cast<std::int32_t>(ITEM_TABLE_RECORDS))
+				ResourceList.records[ResourceList.count++] = record;
+		}
+		break;
+	case SCREEN_EXCHANGE_SHOP:
+		UpsertOwnItem(record.kind, record);
+		if (TheExchangeShop != nullptr)
+			TheExchangeShop->OnOwnItemRecord(ItemRecord::CopyFrom(record));
+		break;
+	default: UpsertOwnItem(record.kind, record); break;
+	}
+}
+
+}  // namespace
+
+void ApplyItemRecord(const ItemRecord& record, std::int32_t target, std::int32_t a, std::int32_t b)
+{
+	const std::int32_t category = record.kind - ITEM_KIND_FIRST;
+	switch (target) {
+	case 0: ApplyOwnItem(record); break;
+	case 1:
+		// Parts of the original line are never offered in the shops.
+		if (!IsOriginalOnly(record))
+			LabShop::AddItem(record.kind, record);
+		break;
+	case 2:
+		if (TheMultiExchangeShop != nullptr)
+			TheMultiExchangeShop->OnItemRecord(record, category, a, b);
+		break;
+	case 3:
+		if (!IsOriginalOnly(record))
+			RemodelShop::AddItem(record.kind, record);
+		break;
+	case 4:
+		if (TheExchangeShop != nullptr)
+			TheExchangeShop->AddEntry(category, record, b);
+		break;
+	default: break;
 	}
 }
 

@@ -219,7 +219,8 @@ std::uint32_t ReadCursorNumber4();
 std::uint32_t ReadCursorNumber5();
 
 // The part's value that a comparison line sets against the bonus of a stat label, and the
-// rate that follows it. The lab screens define both; until they exist both give 0.
+// rate that follows it: label 0 (damage), 4 and 9 (watt) have them; any other label gives
+// -1.
 std::int32_t PartDerivedStat(const ItemRecord& record, std::int32_t label);
 std::int32_t PartRateStat(const ItemRecord& record, std::int32_t label);
 

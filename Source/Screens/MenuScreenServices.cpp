@@ -39,6 +39,15 @@ void LabState::Reset()
 
 void PrepareLabScreen() { TraceShellStep("PrepareLabScreen"); }
 
+// --- item tables: the lab's selections after its part lists are rebuilt (least form) ---
+std::int32_t LabSelectionResets = 0;
+
+void ResetLabSelections()
+{
+	TraceShellStep("ResetLabSelections");
+	++LabSelectionResets;
+}
+
 std::int32_t LabCurrentDesign()
 {
 	return Config.curUnitDeck * ROBOTS_PER_SET;

@@ -18,6 +18,10 @@ struct LabState {
 void PrepareLabScreen();
 // --- item tables: the lab part lists and the resource list live with the item records ---
 #include "Screens/Items/ItemTables.h"
+// After the lab part lists are rebuilt: the lab's chosen and shown rows start again. Least
+// form until the lab is built: it counts its calls.
+void ResetLabSelections();
+extern std::int32_t LabSelectionResets;
 // The design the lab shows: the first of the "curUnitDeck" set. Its name for the lab's
 // name box (empty when the set lies outside the designs).
 std::int32_t LabCurrentDesign();

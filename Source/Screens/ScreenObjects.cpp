@@ -1,6 +1,8 @@
 #include "Screens/ScreenObjects.h"
 
 #include "Core/Shell/ShellTrace.h"
+// --- item tables ---
+#include "Screens/Items/ItemTables.h"
 
 std::int32_t LabShopBuyCounts[4] = {};
 std::int32_t BaseItemCounts[2] = {};
@@ -15,6 +17,8 @@ void LoadPartDescriptions()
 void BuildScreenObjects(std::int32_t)
 {
 	TraceShellStep("BuildScreenObjects");
+	// --- item tables: the own inventory starts empty after each login ---
+	InitInventoryLists();
 }
 
 void ReleaseSkillDeckTextures(std::int32_t)

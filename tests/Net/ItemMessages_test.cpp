@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "Core/Sound/SoundSystem.h"
+#include "Fs/Objects/ObjectList.h"
 #include "Fs/Status/PlayerStatus.h"
+#include "Fs/TestObjects.h"
 #include "NetTestSupport.h"
 #include "Net/DispatchPacket.h"
 #include "Net/OwnMarkedObject.h"
+#include "Net/SessionMessages.h"
 #include "Screens/Items/ItemSearch.h"
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ItemWire.h"
@@ -20,6 +23,7 @@
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
 #include "Ui/Notice.h"
+#include "World/Visual/Visual.h"
 
 using item_wire::WireItem;
 using net_test::D;
@@ -336,10 +340,29 @@ TEST_F(ItemMessagesTest, SearchResultsGoToTheSearchWindowOrSetTheMoney)
 	EXPECT_EQ(ItemSearchResults.size(), 2u);
 }
 
-TEST_F(ItemMessagesTest, AMarkOfAnUnknownObjectChangesNothing)
+TEST_F(ItemMessagesTest, AMarkedObjectShowsItsMarkAndTheOwnOneMarksTheBattle)
 {
+	LocalPlayerId = 5;
 	OwnMarkedObjectFlag = 0;
-	Dispatch(std::string("[)") + N(123, 4));
-	Dispatch("[)");
+	cVisual otherVisual;
+	cVisual ownVisual;
+	TestObject* other = NewTestObject(110003);
+	other->owner = 6;
+	other->visual = &otherVisual;
+	RegisterObject(other);
+	Dispatch(std::string("[)") + N(123, 4));  // no such object
+	Dispatch("[)");                           // short
+	Dispatch(std::string("[)") + N(110003, 4));
+	EXPECT_NE(otherVisual.flags & cVisual::SEEN_ONCE, 0u);
 	EXPECT_EQ(OwnMarkedObjectFlag, 0);
+
+	TestObject* own = NewTestObject(110004);
+	own->owner = 5;
+	own->visual = &ownVisual;
+	RegisterObject(own);
+	Dispatch(std::string("[)") + N(110004, 4));
+	EXPECT_NE(ownVisual.flags & cVisual::SEEN_ONCE, 0u);
+	EXPECT_EQ(OwnMarkedObjectFlag, 1);
+	DestroyAllObjects();
+	OwnMarkedObjectFlag = 0;
 }

@@ -48,9 +48,11 @@ bool SameName(const ItemRecord& a, const ItemRecord& b)
 }
 
 // '#' items of these types (the consumables and the runes) cannot be picked in the lab.
-bool IsLabPickable(const ItemRecord& record)
+// The category decides, not the record's kind: the resource shop files every record
+// under '#'.
+bool IsLabPickable(std::uint32_t category, const ItemRecord& record)
 {
-	if (record.kind != KIND_EXTRA)
+	if (category != static_cast<std::uint32_t>(KIND_EXTRA - ITEM_KIND_FIRST))
 		return true;
 	switch (record.type) {
 	case 7:
@@ -256,7 +258,7 @@ void BuildLabPartLists()
 			lab = own;
 			lab.assemblyNo = 0;
 			lab.inUse = 0;
-			lab.labFlag = IsLabPickable(own) ? 1 : 0;
+			lab.labFlag = IsLabPickable(c, own) ? 1 : 0;
 		}
 	}
 
@@ -276,7 +278,7 @@ void BuildLabPartLists()
 	}
 
 	MarkMountedParts();
-	LabState::Reset();
+	ResetLabSelections();
 }
 
 void ResetResourceList()

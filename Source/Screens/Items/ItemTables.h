@@ -11,7 +11,8 @@
 void ResetLabPartLists();
 // Appends the live own records to the lab lists after their counts, marks the parts that
 // the designs of the current set mount and recomputes those designs' summaries, marks the
-// mounted own parts (MarkMountedParts) and resets the lab's selections.
+// mounted own parts (MarkMountedParts) and resets the lab's selections
+// (ResetLabSelections).
 void BuildLabPartLists();
 // The resource list emptied (count 0, every record empty).
 void ResetResourceList();

@@ -95,6 +95,7 @@ TEST_F(ItemListsTest, TheLabListsMarkThePartsOfTheCurrentSetsDesigns)
 	UpsertOwnItem('#', Rec('#', 1, 1, 5));
 	UpsertOwnItem('#', Rec('#', 2, 1, 7));
 	UpsertOwnItem('#', Rec('#', 3, 1, RUNE_ITEM_TYPE));
+	UpsertOwnItem('#', Rec(' ', 4, 1, RUNE_ITEM_TYPE));  // filed under '#' by the resource shop
 	OwnItems.records[0][0].inUse = 1;  // a stale mark the lab copy does not take
 	// Design 1 mounts ' ' 1, '!' 2 and '"' 3; design 4 mounts ' ' 2 and '#' 1; design 12 (the
 	// next set) mounts ' ' 3.
@@ -104,14 +105,16 @@ TEST_F(ItemListsTest, TheLabListsMarkThePartsOfTheCurrentSetsDesigns)
 	RobotAssemblies[3].partId[0] = 2;
 	RobotAssemblies[3].partId[3] = 1;
 	RobotAssemblies[11].partId[0] = 3;
-	const std::int32_t resets = LabState::resets;
+	const std::int32_t resets = LabSelectionResets;
 
 	ResetLabPartLists();
 	BuildLabPartLists();
 
-	EXPECT_EQ(LabState::resets, resets + 1);
-	for (std::uint32_t c = 0; c < ITEM_CATEGORY_COUNT; ++c)
-		EXPECT_EQ(LabParts.counts[c], 3);
+	EXPECT_EQ(LabSelectionResets, resets + 1);
+	EXPECT_EQ(LabParts.counts[0], 3);
+	EXPECT_EQ(LabParts.counts[1], 3);
+	EXPECT_EQ(LabParts.counts[2], 3);
+	EXPECT_EQ(LabParts.counts[3], 4);
 	struct Expect {
 		std::int32_t kind, id, assemblyNo, inUse, labFlag;
 	};
@@ -125,6 +128,7 @@ TEST_F(ItemListsTest, TheLabListsMarkThePartsOfTheCurrentSetsDesigns)
 		{'#', 1, 4, 1, 0},
 		{'#', 2, 0, 0, 0},  // a consumable is not picked in the lab
 		{'#', 3, 0, 0, 0},  // nor is a rune
+		{'#', 4, 0, 0, 0},  // whatever kind the record says
 	};
 	for (const Expect& e : expected) {
 		SCOPED_TRACE(testing::Message() << static_cast<char>(e.kind) << e.id);

@@ -125,6 +125,9 @@ void DispatchPacket(const std::uint8_t* payload, std::size_t length, PacketSourc
 		RunHandler(view, reader);
 	} catch (const kr::NotEnoughSourceException&) {
 		// A message shorter than its fields: this one message is dropped.
+	} catch (const kr::NotEnoughSpaceException&) {
+		// --- item records: a name or text longer than the fixed field that holds it ---
+		// This one message is dropped, as a short one is.
 	} catch (const kr::ThrowAbort&) {
 		// A scene's packet hook stopped this message. Left to travel on, the abort would
 		// reach the frame reader, which takes it for an empty socket and would leave the

@@ -2,13 +2,8 @@
 
 // Each stays empty until its message group is built.
 void OnRobotAssembly(const Payload&) {}
-void OnItemListMessage(const Payload&) {}
-void OnStatusUpdate(const Payload&) {}
 void OnExchangeMessage(const Payload&) {}
 void OnListPage(const Payload&) {}
 void OnBaseDeck(const Payload&) {}
 void OnBaseItemListA(const Payload&) {}
 void OnBaseItemListB(const Payload&) {}
-void OnSearchMessage(const Payload&) {}
-void OnSearchResults(const Payload&) {}
-void OnItemRecord(int, const Payload&) {}

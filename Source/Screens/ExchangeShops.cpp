@@ -228,3 +228,31 @@ void ExchangeShop::OnUserLeft(std::string_view userName)
 		partnerName.clear();
 	}
 }
+
+// --- the item records that reach the shops (least form until the shops are built) ---------
+
+void MultiExchangeShop::OnOwnItemRecord(const ItemRecord& record)
+{
+	ownRecords.push_back(record);
+}
+
+void MultiExchangeShop::OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t a, std::int32_t b)
+{
+	partnerRecords.push_back({record, category, a, b});
+}
+
+void ExchangeShop::OnOwnItemRecord(const ItemRecord& record)
+{
+	ownRecords.push_back(record);
+}
+
+void ExchangeShop::OnOwnItemInserted(std::int32_t category, std::int32_t position)
+{
+	insertedCategory = category;
+	insertedPosition = position;
+}
+
+void ExchangeShop::AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price)
+{
+	entries.push_back({record, category, price});
+}

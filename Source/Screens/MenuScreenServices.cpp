@@ -15,7 +15,6 @@
 std::int32_t LabState::resets = 0;
 bool AssemblySetUsable[3] = {true, true, true};
 std::int32_t RemodelShopListCount = 0;
-std::int32_t ResourceListCount = 0;
 std::int32_t UserInfoMode = 0;
 std::int32_t StatusScreenSelection = -1;
 
@@ -39,8 +38,15 @@ void LabState::Reset()
 }
 
 void PrepareLabScreen() { TraceShellStep("PrepareLabScreen"); }
-void ResetLabPartLists() { TraceShellStep("ResetLabPartLists"); }
-void BuildLabPartLists() { TraceShellStep("BuildLabPartLists"); }
+
+// --- item tables: the lab's selections after its part lists are rebuilt (least form) ---
+std::int32_t LabSelectionResets = 0;
+
+void ResetLabSelections()
+{
+	TraceShellStep("ResetLabSelections");
+	++LabSelectionResets;
+}
 
 std::int32_t LabCurrentDesign()
 {
@@ -108,14 +114,6 @@ void ResetBaseShopSelection()
 
 void ResetBaseLab() { TraceShellStep("ResetBaseLab"); }
 void PrepareBaseLabView() { TraceShellStep("PrepareBaseLabView"); }
-
-void ResetResourceList()
-{
-	TraceShellStep("ResetResourceList");
-	ResourceListCount = 0;
-}
-
-void BuildResourceList() { TraceShellStep("BuildResourceList"); }
 
 void ResetResourceShopSelection()
 {

@@ -16,9 +16,12 @@ struct LabState {
 };
 // Before the lab is built: the edited design becomes a copy of the current one.
 void PrepareLabScreen();
-// The lab part lists emptied, then refilled from the own inventory.
-void ResetLabPartLists();
-void BuildLabPartLists();
+// --- item tables: the lab part lists and the resource list live with the item records ---
+#include "Screens/Items/ItemTables.h"
+// After the lab part lists are rebuilt: the lab's chosen and shown rows start again. Least
+// form until the lab is built: it counts its calls.
+void ResetLabSelections();
+extern std::int32_t LabSelectionResets;
 // The design the lab shows: the first of the "curUnitDeck" set. Its name for the lab's
 // name box (empty when the set lies outside the designs).
 std::int32_t LabCurrentDesign();
@@ -45,9 +48,6 @@ void ResetBaseLab();
 // The base lab's unit view made ready before its screen is built.
 void PrepareBaseLabView();
 // The resource shop's list refilled from the own resources and its panel selection cleared.
-extern std::int32_t ResourceListCount;
-void ResetResourceList();
-void BuildResourceList();
 void ResetResourceShopSelection();
 
 // The user-information handler's mode value: 3 while an exchange shop is shown.

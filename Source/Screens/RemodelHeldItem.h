@@ -9,3 +9,13 @@ extern std::int32_t RemodelHeldKind;
 // nothing. The inventory and shop lists it refreshes come with the remodel screen's item
 // records; until then only the held mark is cleared.
 void RemodelRefreshItem();
+
+// --- the remodel working copy and the changed item (least form until the remodel screen
+// is built) ---
+#include "Screens/Items/ItemRecord.h"
+// The record the remodel screen works on; its kind is RemodelHeldKind.
+extern ItemRecord RemodelHeldRecord;
+// The own '#' item the server changed: remembered; a resource (type 70) gives the held
+// item back (RemodelRefreshItem).
+extern std::int32_t RemodelChangedItemId;
+void OnRemodelItemChanged(std::int32_t id);

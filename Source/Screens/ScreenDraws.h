@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// --- the item records the exchange shops receive ---
+#include "Screens/Items/ItemRecord.h"
 
 void DrawLabScreen();
 void DrawLabShopScreen();
@@ -47,6 +51,29 @@ public:
 	std::int32_t partnerGold = 0;
 	std::int32_t ownGold = 0;
 	std::uint32_t goldColour = 0xFFFFFFFF;
+
+	// --- the item records that reach the shop (least form until the shop is built): what
+	// arrives is kept so that the screen can show it ---
+	// The own list per category (0 to 3): its selected row, its first shown row and the row
+	// remembered for it; the category shown and the mark of no own selection.
+	std::int32_t ownSelectedRow[4] = {};
+	std::int32_t ownFirstRow[4] = {};
+	std::int32_t ownRememberedRow[4] = {};
+	std::int32_t ownCategory = 0;
+	bool noOwnSelection = false;
+	// A record that entered the own inventory while the shop is shown.
+	void OnOwnItemRecord(const ItemRecord& record);
+	std::vector<ItemRecord> ownRecords;
+	// A record of the partner's side, with its category (0 to 3) and the two values that
+	// came with it.
+	struct PartnerRecord {
+		ItemRecord record;
+		std::int32_t category = 0;
+		std::int32_t a = 0;
+		std::int32_t b = 0;
+	};
+	void OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t a, std::int32_t b);
+	std::vector<PartnerRecord> partnerRecords;
 
 private:
 	char goldText[100] = {};
@@ -105,6 +132,26 @@ public:
 	std::int32_t offerAmount = 0;
 	std::uint32_t selectedPriceColour = 0xFFFFFFFF;
 	std::uint32_t offerColour = 0xFFFFFFFF;
+
+	// --- the item records that reach the shop (least form until the shop is built): what
+	// arrives is kept so that the screen can show it ---
+	// A copy of a record that entered the own inventory while the shop is shown.
+	void OnOwnItemRecord(const ItemRecord& record);
+	std::vector<ItemRecord> ownRecords;
+	// The own list of a category (0 to 3) follows a new record at a position; the row
+	// remembered per category.
+	void OnOwnItemInserted(std::int32_t category, std::int32_t position);
+	std::int32_t insertedCategory = -1;
+	std::int32_t insertedPosition = -1;
+	std::int32_t ownRememberedRow[4] = {};
+	// An entry of the stall: a record of a category (0 to 3) at a price.
+	struct Entry {
+		ItemRecord record;
+		std::int32_t category = 0;
+		std::int32_t price = 0;
+	};
+	void AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price);
+	std::vector<Entry> entries;
 
 private:
 	char text[100] = {};

@@ -1,6 +1,7 @@
 #include "Screens/ScreenObjects.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Screens/Items/ItemTables.h"
 #include "Screens/SkillLab/SkillDeck.h"
 
 std::int32_t LabShopBuyCounts[4] = {};
@@ -16,6 +17,8 @@ void LoadPartDescriptions()
 void BuildScreenObjects(std::int32_t)
 {
 	TraceShellStep("BuildScreenObjects");
+	// --- item tables: the own inventory starts empty after each login ---
+	InitInventoryLists();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

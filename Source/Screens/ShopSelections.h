@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Core/Util/KrRange.h"
+// --- item records: the shop lists hold them ---
+#include "Screens/Items/ItemRecord.h"
 
 // The item a shop's action is about: the slot byte and the item number the request sends.
 struct ShopSelection {
@@ -40,3 +42,29 @@ extern BaseShopSelection BaseShop;
 // sound 29 and a notice when it is catalogue number 8000 or mounted), on the shop side buys
 // the selected shop record.
 void BaseShopBuyOrSell();
+
+// --- the item records that reach the lab shop and the remodel shop, and the sale results
+// (least form until the shops are built): a record offered is kept in the list of its kind ---
+// Puts a copy of the record after the last one of its kind's buy list and returns ' '; a
+// full list (150 records, 300 for kind '#') or a kind outside ' ' to '#' returns '"' and
+// stores nothing. The lab shop's counts are LabShopBuyCounts.
+struct LabShop {
+	static char AddItem(std::int32_t kind, const ItemRecord& record);
+	static ItemTable lists;
+};
+struct RemodelShop {
+	static char AddItem(std::int32_t kind, const ItemRecord& record);
+	static ItemTable lists;
+};
+// The sale of an own item of a kind: result ' ' plays sound 9; '!' with a kind other than 0
+// removes the own item and plays sound 10; other results nothing.
+void OnItemSaleResult(std::int32_t result, std::int32_t kind, std::int32_t id);
+// A base item of a list sold: kept as the last one until the base lists are built.
+struct BaseItemRemoval {
+	std::int32_t result = 0;
+	std::int32_t list = 0;
+	std::int32_t id = 0;
+	std::int32_t calls = 0;
+};
+extern BaseItemRemoval LastBaseItemRemoval;
+void OnBaseItemRemoved(std::int32_t result, std::int32_t list, std::int32_t id);

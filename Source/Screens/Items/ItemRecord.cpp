@@ -225,14 +225,75 @@ std::int32_t ItemRecord::CompanionOf(std::int32_t label) const
 	return label == RANGE_LABEL ? Get(ItemField::B4) : 0;
 }
 
-std::int32_t PartDerivedStat(const ItemRecord&, std::int32_t)
+// --- derived values ------------------------------------------------------------------------
+
+namespace {
+
+// The stat labels that have a derived value and a rate.
+constexpr std::int32_t DAMAGE_LABEL = 0;
+constexpr std::int32_t RANGE_RATE_LABEL = 4;
+constexpr std::int32_t WATT_LABEL = 9;
+
+}  // namespace
+
+std::int32_t PartDerivedStat(const ItemRecord& record, std::int32_t label)
 {
-	return 0;
+	switch (label) {
+	case DAMAGE_LABEL:
+		if (record.kind == KIND_WEAPON)
+			return record.b2 / 4 + 3;
+		return record.baseValue > 100 ? record.baseValue / 30 : 3;
+	case RANGE_RATE_LABEL:
+		if (record.kind == KIND_ARM)
+			return record.a1 / 4 + 50;
+		return record.baseValue > 70 ? (record.baseValue - 70) / 4 + 50 : 50;
+	case WATT_LABEL: return record.baseValue / 4;
+	default: return -1;
+	}
 }
 
-std::int32_t PartRateStat(const ItemRecord&, std::int32_t)
+std::int32_t PartRateStat(const ItemRecord& record, std::int32_t label)
 {
-	return 0;
+	switch (label) {
+	case DAMAGE_LABEL: return record.rateB;
+	case RANGE_RATE_LABEL: return record.rateA;
+	case WATT_LABEL: return record.rateC;
+	default: return -1;
+	}
+}
+
+std::int32_t ItemEnhanceValue(const ItemRecord& record)
+{
+	constexpr std::int32_t BONUS_LOAD_BASE = 500;
+	if (record.load > BONUS_LOAD_BASE)
+		return record.load - BONUS_LOAD_BASE;
+	switch (record.type) {
+	case 7: return 60;
+	case 8: return 40;
+	case 11: return 30;
+	case 12: return 100;
+	default: return 0;
+	}
+}
+
+bool ItemNeedsConfirm(const ItemRecord& record)
+{
+	switch (record.type) {
+	case 7:
+	case 8:
+	case 10:
+	case 11:
+	case 12:
+	case 70: return true;
+	default: break;
+	}
+	return record.grade != 0 || ItemLevelBand(record) >= 2;
+}
+
+bool IsOriginalOnly(const ItemRecord& record)
+{
+	const std::int32_t line = record.catalogNo % 1000;
+	return line >= 400 && line <= 499;
 }
 
 std::int32_t PartTypeLabelIndex(std::int32_t partType)

@@ -196,7 +196,7 @@ std::int32_t SortNewOwnItem(std::int32_t category, std::int32_t position);
 void InitInventoryLists();
 void MarkMountedParts();
 // (ResetLabPartLists, BuildLabPartLists, ResetResourceList and BuildResourceList are
-// declared with the screen switch's services, Screens/MenuScreenServices.h.)
+// declared in Screens/Items/ItemTables.h.)
 
 // Derived values that several screens show.
 std::int32_t ItemEnhanceValue(const ItemRecord& record);
@@ -219,7 +219,8 @@ std::uint32_t ReadCursorNumber4();
 std::uint32_t ReadCursorNumber5();
 
 // The part's value that a comparison line sets against the bonus of a stat label, and the
-// rate that follows it. The lab screens define both; until they exist both give 0.
+// rate that follows it: label 0 (damage), 4 and 9 (watt) have them; any other label gives
+// -1.
 std::int32_t PartDerivedStat(const ItemRecord& record, std::int32_t label);
 std::int32_t PartRateStat(const ItemRecord& record, std::int32_t label);
 

@@ -13,3 +13,14 @@ CItemSearch::CItemSearch()
 int CItemSearch::OnMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void CItemSearch::Draw() {}
+
+// --- the search results the item-search message adds (least form until the popup lists
+// them) ---
+
+std::vector<ItemSearchResult> ItemSearchResults;
+std::int32_t ItemSearchState = 0;
+
+void AddItemSearchResult(const ItemSearchResult& result)
+{
+	ItemSearchResults.push_back(result);
+}

@@ -219,7 +219,13 @@ void LoadPartDescriptions()
 	}
 	// The reader's buffer is too large for the stack of every caller.
 	const auto reader = std::make_unique<PartDescriptionLineReader>(file.Get(), &RefillFromFile);
-	ReadPartDescriptions(*reader, PartDescriptions);
+	try {
+		ReadPartDescriptions(*reader, PartDescriptions);
+	} catch (const kr::TooBigException&) {
+		// Nothing above the start-up catches it, so a damaged file would end the program:
+		// the player is told, and the client goes on with the lines read before it.
+		ShowErrorDialog(PART_DESCRIPTION_LINE_TOO_LONG);
+	}
 }
 
 const PartDescription* FindPartDescription(std::int32_t number, kr::RangeW name)

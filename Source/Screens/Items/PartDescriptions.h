@@ -101,10 +101,15 @@ extern PartDescriptionLayout DescriptionLayout;
 // The string-table text the loader shows when the file cannot be opened (group 0).
 constexpr std::uint32_t PART_DESCRIPTION_MISSING_TEXT = 11;
 
+// The error shown for a line of the file too long for the reader.
+constexpr const wchar_t* PART_DESCRIPTION_LINE_TOO_LONG =
+	L"ztpartdesc.dat: a line of 8192 bytes or more; the descriptions after it are left out.";
+
 // Start-up: empties the table, sets the layout values and reads "ztpartdesc.dat" from the
 // language folder. A file that cannot be opened shows the error dialog with string-table
-// text 11 and leaves the table empty; a line of 8192 bytes or more without a line end
-// throws kr::TooBigException to the caller (the table then holds the lines before it).
+// text 11 and leaves the table empty. A line of 8192 bytes or more without a line end ends
+// the reading with the error dialog PART_DESCRIPTION_LINE_TOO_LONG; the lines before it
+// are kept (the exception never reaches the start-up, which would end the program on it).
 void LoadPartDescriptions();
 // The lines of (catalogue number, name), or null. Callers pass an item's catalogNo and name.
 const PartDescription* FindPartDescription(std::int32_t number, kr::RangeW name);

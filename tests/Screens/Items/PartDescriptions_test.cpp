@@ -229,11 +229,17 @@ TEST(PartDescriptions, AMissingFileShowsOneErrorAndLeavesTheTableEmpty)
 	EXPECT_EQ(FindPartDescription(2, L"Old"), nullptr);
 }
 
-TEST(PartDescriptions, ALongLineInTheFileReachesTheCaller)
+TEST(PartDescriptions, ALongLineInTheFileEndsTheReadingWithAnError)
 {
 	testing_support::TempFolder folder;
-	testing_support::WriteBytes("kvaro/common/ztpartdesc.dat",
-		"3\t0\tName\tok\r\n" + std::string(PartDescriptionLineReader::BUFFER_SIZE + 5, 'x'));
-	EXPECT_THROW(LoadPartDescriptions(), kr::TooBigException);
+	testing_support::WriteBytes("kvaro/common/ztpartdesc.dat", "3\t0\tName\tok\r\n" +
+		std::string(PartDescriptionLineReader::BUFFER_SIZE + 5, 'x') + "\r\n4\t0\tLater\tx\r\n");
+	Captured.clear();
+	SetDialogCaptureHook(&Capture);
+	EXPECT_NO_THROW(LoadPartDescriptions());
+	SetDialogCaptureHook(nullptr);
+	ASSERT_EQ(Captured.size(), 1u);
+	EXPECT_EQ(Captured[0], PART_DESCRIPTION_LINE_TOO_LONG);
 	EXPECT_NE(FindPartDescription(2, L"Name"), nullptr) << "the lines before it are kept";
+	EXPECT_EQ(FindPartDescription(3, L"Later"), nullptr);
 }

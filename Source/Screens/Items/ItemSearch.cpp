@@ -20,7 +20,7 @@
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/UiColors.h"
 
-ItemSearchResults SearchResults;
+ItemSearchList SearchResults;
 
 namespace {
 
@@ -151,19 +151,19 @@ void AddItemSearchResult(const ItemSearchResult& result)
 
 void SortResultsByName()
 {
-	SortHits(ItemSearchResults::SORT_NAME, [](const ItemSearchResult& a, const ItemSearchResult& b) {
+	SortHits(ItemSearchList::SORT_NAME, [](const ItemSearchResult& a, const ItemSearchResult& b) {
 		return std::strcmp(a.name, b.name) < 0;  // byte order (strcmp compares as unsigned)
 	});
 }
 
 void SortResultsByLevel()
 {
-	SortHits(ItemSearchResults::SORT_LEVEL, [](const ItemSearchResult& a, const ItemSearchResult& b) { return a.level < b.level; });
+	SortHits(ItemSearchList::SORT_LEVEL, [](const ItemSearchResult& a, const ItemSearchResult& b) { return a.level < b.level; });
 }
 
 void SortResultsByPrice()
 {
-	SortHits(ItemSearchResults::SORT_PRICE, [](const ItemSearchResult& a, const ItemSearchResult& b) { return a.price < b.price; });
+	SortHits(ItemSearchList::SORT_PRICE, [](const ItemSearchResult& a, const ItemSearchResult& b) { return a.price < b.price; });
 }
 
 std::string InsertThousandsSeparators(std::string_view digits)

@@ -30,7 +30,7 @@ void SetItemSearchName(ItemSearchResult& result, std::string_view cp949);
 // The hits received for the open popup, the total the server reported, and one sort state
 // per sort column (0 never used, 1 ascending, 2 descending; index 1 name, 2 level, 3
 // price). Main thread only.
-struct ItemSearchResults {
+struct ItemSearchList {
 	static constexpr std::int32_t SORT_NAME = 1;
 	static constexpr std::int32_t SORT_LEVEL = 2;
 	static constexpr std::int32_t SORT_PRICE = 3;
@@ -39,7 +39,7 @@ struct ItemSearchResults {
 	std::int32_t total = 0;
 	std::int32_t sortStates[4] = {};
 };
-extern ItemSearchResults SearchResults;
+extern ItemSearchList SearchResults;
 
 // One decoded item-search message. A room number above 0 appends the hit to SearchResults
 // (its name is taken as at most 29 bytes up to its first NUL); room number 0 is the totals

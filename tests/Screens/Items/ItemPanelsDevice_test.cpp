@@ -46,13 +46,13 @@ protected:
 		Install(UiSheet::ListSel, "list-sel-test.bmp", {{0, 0, 20, 10}});
 		ItemDescriptionView = ItemDescriptionState();
 		PartDescriptions.Reset();
-		SearchResults = ItemSearchResults();
+		SearchResults = ItemSearchList();
 	}
 	void TearDown() override
 	{
 		UiSpriteSet.Reset();
 		PartDescriptions.Reset();
-		SearchResults = ItemSearchResults();
+		SearchResults = ItemSearchList();
 		item_panel_tables::SetTextSlots({});
 		item_panel_tables::SetStringSlots({});
 		Render2DTest::TearDown();

@@ -56,13 +56,13 @@ class ItemSearchTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		SearchResults = ItemSearchResults();
+		SearchResults = ItemSearchList();
 		CConsole::Clear();
 	}
 	void TearDown() override
 	{
 		CConsole::Clear();
-		SearchResults = ItemSearchResults();
+		SearchResults = ItemSearchList();
 		JoinPasswordPending = 0;
 	}
 };
@@ -111,7 +111,7 @@ TEST_F(ItemSearchTest, EachHeaderTogglesItsOrder)
 	AddItemSearchResult(Hit("a", 9, 1000));
 	SortResultsByLevel();
 	EXPECT_EQ(Levels(), (std::vector<std::int32_t>{1, 5, 9}));
-	EXPECT_EQ(SearchResults.sortStates[ItemSearchResults::SORT_LEVEL], 1);
+	EXPECT_EQ(SearchResults.sortStates[ItemSearchList::SORT_LEVEL], 1);
 	SortResultsByLevel();
 	EXPECT_EQ(Levels(), (std::vector<std::int32_t>{9, 5, 1}));
 	SortResultsByLevel();
@@ -125,7 +125,7 @@ TEST_F(ItemSearchTest, EachHeaderTogglesItsOrder)
 	EXPECT_STREQ(SearchResults.hits[2].name, "\xB0\xA1");
 	SortResultsByName();
 	EXPECT_STREQ(SearchResults.hits[0].name, "\xB0\xA1");
-	EXPECT_EQ(SearchResults.sortStates[ItemSearchResults::SORT_PRICE], 1) << "each column keeps its own state";
+	EXPECT_EQ(SearchResults.sortStates[ItemSearchList::SORT_PRICE], 1) << "each column keeps its own state";
 }
 
 TEST_F(ItemSearchTest, PagesHoldTenHitsAndReachEveryHit)

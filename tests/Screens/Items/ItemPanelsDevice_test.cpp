@@ -1,19 +1,22 @@
 // The item panels and the item search popup drawn on the real device and read back: a list
 // row's highlight, name colour and right-aligned price; the detail header's stars,
 // description toggle and expanded text; the popup's box, price colour, stars, detail box
-// and page number.
+// and page number; a part preview restoring the screen's projection and viewport.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Render/Images/G3DTexture.h"
 #include "Render/Render2DTestSupport.h"
+#include "Render/Scene/G3DFrame.h"
 #include "Screens/Items/ItemPanelTables.h"
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemSearch.h"
 #include "Screens/Items/PartDescriptions.h"
 #include "Ui/Sprites/UiSprites.h"
+#include "World/View/TransformState.h"
 
 namespace {
 
@@ -228,4 +231,33 @@ TEST_F(ItemPanelsDevice, TheSearchPopupShowsPricesStarsDetailsAndPageOne)
 	renderer->DrawTextA(x + (400 - 6 * 8) / 2, y + 345, label, 0);
 	Finish();
 	EXPECT_EQ(Region(x + 150, y + 330, x + 250, y + 350), pageLabel);
+}
+
+TEST_F(ItemPanelsDevice, APartPreviewLeavesTheScreenAsItFoundIt)
+{
+	// Whatever the slot, with or without a model, the projection and the viewport are the
+	// screen's again afterwards, and nothing lands outside the preview's rectangle.
+	G3DFrame* model = renderer->CreateFrame("preview-test", -1);
+	float projection[16];
+	std::memcpy(projection, TransformState.projection, sizeof projection);
+	const G3DRect before = renderer->GetViewport();
+	struct Case {
+		std::int32_t slot;
+		G3DFrame* model;
+	};
+	for (const Case& c : {Case{0, model}, Case{3, model}, Case{4, model}, Case{1, nullptr}}) {
+		SCOPED_TRACE(c.slot);
+		DrawPartPreview(100, 200, 120, 120, c.slot, c.model, 0.5f);
+		EXPECT_EQ(std::memcmp(projection, TransformState.projection, sizeof projection), 0);
+		const G3DRect after = renderer->GetViewport();
+		EXPECT_EQ(after.x, before.x);
+		EXPECT_EQ(after.y, before.y);
+		EXPECT_EQ(after.width, before.width);
+		EXPECT_EQ(after.height, before.height);
+	}
+	renderer->Begin2D();
+	renderer->DrawRectI(10, 10, 20, 20, 0xFFFFFFFF, true, false, 2);
+	Finish();
+	EXPECT_EQ(At(15, 15) & 0xFFFFFF, WHITE_RGB) << "2D drawing still reaches the whole screen";
+	renderer->ReleaseFrame(model);
 }

@@ -280,6 +280,18 @@ def minimap():
     return bmp(MINIMAP_SIDE, MINIMAP_SIDE, pixel)
 
 
+# The part descriptions of the demo's items ("ztpartdesc.dat", written by tools/partdesc_writer.py
+# into the language folder): (catalogue number as the server sends it, item name, line 0, line 1).
+PART_DESCRIPTIONS_HEADER = "demo part descriptions: number, line, name, text"
+PART_DESCRIPTIONS = [
+    (1101, "Walker A", "A light pair of legs for the first robot.\nIt carries little but moves fast.",
+     "Good on open ground."),
+    (2101, "Frame B", "A body of plain steel plates.\x11\x04Enough room for one weapon arm.", ""),
+    (3101, "Cannon C", "A short cannon: strong at close range,\nslow to reload.", "Pairs well with Frame B."),
+    (4101, "Repair Kit", "Restores the hit points of one robot.", ""),
+]
+
+
 def write(path, data):
     temporary = path + ".part"
     with open(temporary, "wb") as f:

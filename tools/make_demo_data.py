@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
 import demo_data  # noqa: E402
 import gxdesc_writer  # noqa: E402
+import partdesc_writer  # noqa: E402
 import ring_icons  # noqa: E402
 import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
@@ -327,6 +328,9 @@ def main():
 
     write(os.path.join(kvaro, "kr", "strtbl.dat"), string_table_bytes())
     write(os.path.join(kvaro, "kr", "zttext.dat"), text_table_bytes())
+    # The part descriptions the item panels show (tools/partdesc_writer.py, texts in demo_data.py).
+    write(os.path.join(kvaro, "kr", "ztpartdesc.dat"),
+          partdesc_writer.encode(demo_data.PART_DESCRIPTIONS, header=demo_data.PART_DESCRIPTIONS_HEADER))
     server = {"ipaddr": "127.0.0.1"}
     server.update(SERVER_NAME)
     netconfig = {"ports": [args.name_server_port], "server": [server]}

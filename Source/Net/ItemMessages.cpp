@@ -119,9 +119,8 @@ void OnSearchHit(const Payload& payload)
 	const std::int32_t n = payload.Digit(5);
 	if (n < 0)
 		throw kr::NotEnoughSourceException{};
+	// A longer name is cut to the 29 bytes a hit keeps.
 	const std::size_t length = static_cast<std::size_t>(n);
-	if (length >= ItemSearchResult::NAME_BYTES)
-		throw kr::NotEnoughSpaceException{};
 	const std::string_view name = payload.Text(6, length);
 	const std::size_t at = 6 + length;
 	const std::int32_t value = static_cast<std::int32_t>(payload.Number(at, 2));
@@ -129,20 +128,16 @@ void OnSearchHit(const Payload& payload)
 	const std::int32_t rate2 = static_cast<std::int32_t>(payload.Number(at + 7, 5));
 	const std::int32_t rate3 = static_cast<std::int32_t>(payload.Number(at + 12, 3));
 	const std::int32_t amount = static_cast<std::int32_t>(payload.Number(at + 15, 5));
-	if (room > 0) {
-		ItemSearchResult result;
-		std::memcpy(result.name, name.data(), length);
-		result.value = value;
-		result.amount = amount;
-		result.room = room;
-		result.rates[0] = rate1 / 100;
-		result.rates[1] = rate2 / 100;
-		result.rates[2] = rate3 / 100;
-		AddItemSearchResult(result);
-	} else {
-		ItemSearchState = value;
-		UserProfile.money = amount;
-	}
+	// Room 0 is the totals message: its level is the number of hits, its price the money.
+	ItemSearchResult result;
+	SetItemSearchName(result, name);
+	result.level = value;
+	result.price = amount;
+	result.roomNo = room;
+	result.hpRate = rate1 / 100;
+	result.attackRate = rate2 / 100;
+	result.wattRate = rate3 / 100;
+	AddItemSearchResult(result);
 }
 
 }  // namespace

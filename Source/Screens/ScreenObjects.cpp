@@ -7,13 +7,8 @@
 std::int32_t LabShopBuyCounts[4] = {};
 std::int32_t BaseItemCounts[2] = {};
 
-// The part descriptions, the screen objects and the skill decks come with the lab and
-// shop screens.
-void LoadPartDescriptions()
-{
-	TraceShellStep("LoadPartDescriptions");
-}
-
+// The screen objects and the skill decks come with the lab and shop screens (the part
+// descriptions load in Screens/Items/PartDescriptions.cpp).
 void BuildScreenObjects(std::int32_t)
 {
 	TraceShellStep("BuildScreenObjects");

@@ -64,8 +64,7 @@ protected:
 			n = 0;
 		for (RobotAssembly& design : RobotAssemblies)
 			design = RobotAssembly{};
-		ItemSearchResults.clear();
-		ItemSearchState = 0;
+		SearchResults = ItemSearchList{};
 		RemodelHeldKind = -1;
 		RemodelChangedItemId = 0;
 		LastBaseItemRemoval = {};
@@ -315,29 +314,32 @@ TEST_F(ItemMessagesTest, SearchResultsGoToTheSearchWindowOrSetTheMoney)
 			N(89, 5) + N(1000, 3) + N(65000, 5);
 	};
 	Dispatch(hit(21, "Sword"));
-	ASSERT_EQ(ItemSearchResults.size(), 1u);
-	const ItemSearchResult& r = ItemSearchResults[0];
+	ASSERT_EQ(SearchResults.hits.size(), 1u);
+	const ItemSearchResult& r = SearchResults.hits[0];
 	EXPECT_STREQ(r.name, "Sword");
-	EXPECT_EQ(r.room, 21);
-	EXPECT_EQ(r.value, 12);
-	EXPECT_EQ(r.amount, 65000);
-	EXPECT_EQ(r.rates[0], 45);
-	EXPECT_EQ(r.rates[1], 0);
-	EXPECT_EQ(r.rates[2], 10);
+	EXPECT_EQ(r.roomNo, 21);
+	EXPECT_EQ(r.level, 12);
+	EXPECT_EQ(r.price, 65000);
+	EXPECT_EQ(r.hpRate, 45);
+	EXPECT_EQ(r.attackRate, 0);
+	EXPECT_EQ(r.wattRate, 10);
 
 	UserProfile.money = 1;
 	Dispatch(hit(0, "x"));
-	EXPECT_EQ(ItemSearchResults.size(), 1u);
-	EXPECT_EQ(ItemSearchState, 12);
+	EXPECT_EQ(SearchResults.hits.size(), 1u);
+	EXPECT_EQ(SearchResults.total, 12);
 	EXPECT_EQ(UserProfile.money, 65000);
 
-	// A name of 29 bytes fits; 30 refuse the message; a short one changes nothing.
+	// A name of 29 bytes fits whole; a longer one is cut to 29; a short message changes
+	// nothing.
 	Dispatch(hit(3, std::string(29, 'n')));
-	EXPECT_EQ(ItemSearchResults.size(), 2u);
-	Dispatch(hit(3, std::string(30, 'n')));
+	ASSERT_EQ(SearchResults.hits.size(), 2u);
+	Dispatch(hit(3, std::string(30, 'm')));
+	ASSERT_EQ(SearchResults.hits.size(), 3u);
+	EXPECT_EQ(std::string(SearchResults.hits[2].name), std::string(29, 'm'));
 	const std::string whole = hit(4, "abc");
 	Dispatch(whole.substr(0, whole.size() - 1));
-	EXPECT_EQ(ItemSearchResults.size(), 2u);
+	EXPECT_EQ(SearchResults.hits.size(), 3u);
 }
 
 TEST_F(ItemMessagesTest, AMarkedObjectShowsItsMarkAndTheOwnOneMarksTheBattle)

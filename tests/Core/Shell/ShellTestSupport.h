@@ -92,6 +92,9 @@ inline void MakeGameFolder(const std::string& tag = "kr", bool stringTable = tru
 		"{\"ports\": [1], \"server\": [{\"ipaddr\": \"127.0.0.1\", \"kr\": \"Test server\"}]}");
 	WriteBytes(L"kvaro/common/접속창.bmp", Bmp(400, 310, BACKGROUND_COLOUR));
 	WriteBytes(L"kvaro/common/접속창버튼.bmp", Bmp(128, 64, BUTTON_COLOUR));
+	// Part descriptions: the start-up reads them after the text table (a missing file would
+	// raise its error dialog in every start).
+	WriteBytes("kvaro/kr/ztpartdesc.dat", "3\t0\tName\tText\r\n");
 }
 
 // A seen dialog: the process it belonged to, its caption and its controls' texts.

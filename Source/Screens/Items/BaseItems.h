@@ -87,3 +87,6 @@ BaseItemRecord* FindOwnBaseItem(std::int32_t list, std::int32_t id);
 // Clears the mounted marks of the own lists and sets them on the six parts of the stored
 // base configuration.
 void MarkMountedBaseItems();
+// Both shop lists emptied (records and counts): the base shop is entered. Also declared
+// with the screen switch's services, which call it.
+void ResetBaseItemLists();

@@ -1,5 +1,6 @@
 // The base messages: the own base parts ('M' bodies, 'N' the other parts), the shop's
-// offer of them (through '4') and the stored base configuration ('L').
+// offer of them (the item list message's '*' and '+', handed on as a payload that begins
+// with that byte) and the stored base configuration ('L').
 #include "Core/Data/TextTable.h"
 #include "Core/Util/KrExceptions.h"
 #include "Net/MessageHandlers.h"
@@ -16,6 +17,14 @@ constexpr std::uint32_t CONFIG_STORED_MS = 1500;
 kr::PacketReader AfterType(const Payload& payload)
 {
 	return kr::PacketReader(payload.Begin() + 1, payload.Begin() + payload.Size());
+}
+
+// The item list message hands its '*' and '+' records on from its second byte: that byte,
+// in the place of 'M' or 'N', makes the record a shop offer.
+bool IsShopOffer(const Payload& payload)
+{
+	const std::uint8_t type = payload.Byte(0);
+	return type == BASE_LIST_BODIES || type == BASE_LIST_PARTS;
 }
 
 }  // namespace
@@ -38,13 +47,13 @@ void ReadBaseItemList(kr::PacketReader& reader, bool listB, bool append)
 void OnBaseItemListA(const Payload& payload)
 {
 	kr::PacketReader reader = AfterType(payload);
-	ReadBaseItemList(reader, false, false);
+	ReadBaseItemList(reader, false, IsShopOffer(payload));
 }
 
 void OnBaseItemListB(const Payload& payload)
 {
 	kr::PacketReader reader = AfterType(payload);
-	ReadBaseItemList(reader, true, false);
+	ReadBaseItemList(reader, true, IsShopOffer(payload));
 }
 
 void OnBaseDeck(const Payload& payload)

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "Net/MessageHandlers.h"
+#include "Net/PacketReader.h"
 #include "Screens/BaseUnitConfig.h"
 #include "Screens/Items/BaseItems.h"
 #include "Screens/ScreenObjects.h"
@@ -217,6 +219,26 @@ TEST_F(BaseItemMessagesTest, TheBaseConfigurationMountsItsPartsAndSumsThem)
 	// Cut short, the configuration stays.
 	Dispatch("L" + N(9, 2) + N(9, 2) + N(9, 2) + N(9, 2) + N(9, 2) + std::string(1, ' '));
 	EXPECT_EQ(StoredBaseUnit.partIds[BASE_SLOT_BODY], 1);
+}
+
+// The item list message hands its base records on from its second byte: a payload that
+// begins with '*' or '+' instead of 'M' or 'N' is the shop's offer.
+TEST_F(BaseItemMessagesTest, APayloadBeginningWithTheListCodeIsTheShopOffer)
+{
+	Wire body;
+	const std::string bodies = "*" + body.Record(false);
+	OnBaseItemListA(Payload(reinterpret_cast<const std::uint8_t*>(bodies.data()), bodies.size()));
+	OnBaseItemListA(Payload(reinterpret_cast<const std::uint8_t*>(bodies.data()), bodies.size()));
+	Wire part;
+	part.id = 9;
+	const std::string parts = "+" + part.Record(true);
+	OnBaseItemListB(Payload(reinterpret_cast<const std::uint8_t*>(parts.data()), parts.size()));
+	EXPECT_EQ(Ids(ShopBaseItems[0]), (std::vector<std::int32_t>{5, 5}));
+	EXPECT_EQ(Ids(ShopBaseItems[1]), (std::vector<std::int32_t>{9}));
+	EXPECT_EQ(BaseItemCounts[0], 2);
+	EXPECT_EQ(BaseItemCounts[1], 1);
+	EXPECT_EQ(OwnBaseItems[0].count, 0);
+	EXPECT_EQ(OwnBaseItems[1].count, 0);
 }
 
 // The shop's offer comes through the item list message ('4' '*' and '4' '+'), which hands

@@ -65,3 +65,13 @@ void OnProfileValues(const Payload& payload);      // 'Y'
 void OnNoticeBoard(const Payload& payload);        // 'Z'
 void OnSearchResults(const Payload& payload);      // '['
 void OnLabelMessage(const Payload& payload);       // '\\'
+
+// --- the base item lists: one base record read in place, for 'M' and 'N' and for the '4'
+// messages '*' and '+' that carry one (Net/BaseItemMessages). OnBaseItemListA and
+// OnBaseItemListB also take the '4' payload from its second byte: a first byte of '*' or
+// '+' in the place of 'M' or 'N' makes the record a shop offer ---
+// Reads one record of list '*' (listB false) or '+' (listB true) from the reader's cursor;
+// append (the shop's offer) adds it with AddBaseItem, otherwise UpdateBaseItem stores it in
+// the own list. A name over 21 units refuses the record; a field past the payload's end
+// throws kr::NotEnoughSourceException; either way no list changes.
+void ReadBaseItemList(kr::PacketReader& reader, bool listB, bool append);

@@ -5,6 +5,12 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/TextConv.h"
 #include "Net/ShopRequests.h"
+// --- the exchange messages ---
+#include "Core/Util/WorldCalls.h"
+#include "Net/Requests.h"
+#include "Net/SessionMessages.h"
+#include "Ui/Widgets/EditBox.h"
+#include "Screens/WindowOps.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Dialogs/DialogText.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -190,6 +196,7 @@ void MultiExchangeShop::Reset()
 	ownItems[2].clear();
 	partnerGold = 0;
 	ownGold = 0;
+	ClearTradeSides();
 }
 
 void MultiExchangeShop::OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t, std::int32_t,
@@ -212,6 +219,7 @@ void ExchangeShop::Reset()
 	own = ExchangeItemChoice{};
 	selected = ExchangeItemChoice{};
 	offerAmount = 0;
+	ClearStall();
 }
 
 void ExchangeShop::OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t, std::int32_t,
@@ -236,11 +244,6 @@ void MultiExchangeShop::OnOwnItemRecord(const ItemRecord& record)
 	ownRecords.push_back(record);
 }
 
-void MultiExchangeShop::OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t a, std::int32_t b)
-{
-	partnerRecords.push_back({record, category, a, b});
-}
-
 void ExchangeShop::OnOwnItemRecord(const ItemRecord& record)
 {
 	ownRecords.push_back(record);
@@ -252,7 +255,150 @@ void ExchangeShop::OnOwnItemInserted(std::int32_t category, std::int32_t positio
 	insertedPosition = position;
 }
 
+// --- the exchange messages: the trade sides and the stall as the server reports them ------
+
+namespace {
+
+constexpr std::int32_t AMOUNT_BOX = 40;
+constexpr std::int32_t AMOUNT_BOX_X = 260;
+constexpr std::int32_t AMOUNT_BOX_Y = 670;
+constexpr std::int32_t AMOUNT_BOX_WIDTH = 146;
+constexpr std::uint32_t AMOUNT_BOX_COLUMNS = 10;
+constexpr std::int32_t CATEGORIES = 4;
+
+bool IsOwnId(std::int32_t userId) { return static_cast<std::uint32_t>(userId) == LocalPlayerId; }
+
+// The record's name in CP949, as the trade's texts show it.
+std::string NameCP949(const ItemRecord& record)
+{
+	const kr::RangeW name = record.name.Range();
+	std::string out(kr::textconv::MeasureCP949FromWide(name), '\0');
+	out.resize(kr::textconv::ConvertCP949FromWide(name, out.data(), static_cast<std::uint32_t>(out.size())));
+	return out;
+}
+
+}  // namespace
+
+void MultiExchangeShop::OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t userId, std::int32_t slot)
+{
+	if (slot < 0 || slot >= ITEM_SLOTS)
+		return;
+	const bool own = IsOwnId(userId);
+	TradeSlot& target = own ? ownSlots[slot] : partnerSlots[slot];
+	target.record = record;
+	target.category = category;
+	target.used = true;
+	(own ? ownItems : partnerItems)[slot] = NameCP949(record);
+}
+
+std::int32_t MultiExchangeShop::SetGoldOffer(std::int32_t amount, std::int32_t userId)
+{
+	if (IsOwnId(userId)) {
+		CConsole::Destroy(AMOUNT_BOX);
+		ownGold = amount;
+		ownOfferSet = true;
+	} else {
+		partnerGold = amount;
+		partnerOfferSet = true;
+	}
+	return 1;
+}
+
+void MultiExchangeShop::OnTradeReset(std::int32_t userId)
+{
+	OnTradeReset();
+	const bool own = IsOwnId(userId);
+	TradeSlot* slots = own ? ownSlots : partnerSlots;
+	std::string* names = own ? ownItems : partnerItems;
+	for (std::int32_t slot = 0; slot < ITEM_SLOTS; ++slot) {
+		slots[slot] = TradeSlot{};
+		names[slot].clear();
+	}
+	if (own) {
+		ownOfferSet = false;
+		ownReady = false;
+		if (CConsole::Find(AMOUNT_BOX) == nullptr) {
+			if (CEditBox* box = CreateEditBoxById(AMOUNT_BOX, AMOUNT_BOX_X, AMOUNT_BOX_Y, AMOUNT_BOX_WIDTH))
+				box->line.limit = AMOUNT_BOX_COLUMNS;
+		}
+	} else {
+		partnerOfferSet = false;
+		partnerReady = false;
+	}
+	resetTick = kr::world().tickCount();
+}
+
+void MultiExchangeShop::ClearTradeSides()
+{
+	for (std::int32_t slot = 0; slot < ITEM_SLOTS; ++slot) {
+		ownSlots[slot] = TradeSlot{};
+		partnerSlots[slot] = TradeSlot{};
+	}
+	ownOfferSet = false;
+	partnerOfferSet = false;
+	ownReady = false;
+	partnerReady = false;
+}
+
 void ExchangeShop::AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price)
 {
-	entries.push_back({record, category, price});
+	if (category < 0 || category >= CATEGORIES || stallCount >= STALL_ENTRIES)
+		return;
+	StallEntry& entry = stallEntries[stallCount];
+	entry.used = true;
+	entry.category = category;
+	entry.price = price;
+	entry.record = record;
+	++stallCount;
+	// From the ninth entry on the view shows the last rows.
+	stallEnd = stallCount;
+	if (stallCount > STALL_ROWS)
+		stallFirst = stallEnd - STALL_ROWS;
+}
+
+void ExchangeShop::AddOwnItemEntry(std::int32_t category, std::int32_t id, std::int32_t price)
+{
+	if (category < 0 || category >= CATEGORIES)
+		return;
+	if (const ItemRecord* record = FindOwnItem(ITEM_KIND_FIRST + category, id))
+		AddEntry(category, *record, price);
+}
+
+void ExchangeShop::RemoveEntry(std::int32_t category, std::int32_t id)
+{
+	std::int32_t found = -1;
+	for (std::int32_t i = stallCount; i-- > 0;) {
+		const StallEntry& entry = stallEntries[i];
+		if (entry.used && entry.category == category && entry.record.id == id) {
+			found = i;
+			break;
+		}
+	}
+	if (found < 0)
+		return;
+	for (std::int32_t i = found; i + 1 < stallCount; ++i)
+		stallEntries[i] = stallEntries[i + 1];
+	stallEntries[stallCount - 1] = StallEntry{};
+	// The view keeps its place: showing the end, it loses the removed row.
+	if (stallEnd == stallCount && stallCount > 0)
+		--stallEnd;
+	if (stallSelected == stallFirst && stallFirst > 0)
+		--stallFirst;
+	if (stallSelected == stallEnd && stallSelected > 0)
+		--stallSelected;
+	--stallCount;
+	// The owner of an open stall leaves the room once it is sold out.
+	if (stallOpen && stallCount == 0 && owner)
+		SendLeaveRequest();
+}
+
+void ExchangeShop::ClearStall()
+{
+	for (StallEntry& entry : stallEntries)
+		entry = StallEntry{};
+	stallCount = 0;
+	stallSelected = 0;
+	stallFirst = 0;
+	stallEnd = 0;
+	stallOpen = false;
 }

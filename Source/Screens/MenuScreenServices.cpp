@@ -99,13 +99,6 @@ void ResetRemodelScreen()
 	TheRemodelScreen->resultBytes[1] = 0;
 }
 
-void ResetBaseItemLists()
-{
-	TraceShellStep("ResetBaseItemLists");
-	for (std::int32_t& count : BaseItemCounts)
-		count = 0;
-}
-
 void ResetBaseShopSelection()
 {
 	TraceShellStep("ResetBaseShopSelection");

@@ -64,16 +64,33 @@ public:
 	// A record that entered the own inventory while the shop is shown.
 	void OnOwnItemRecord(const ItemRecord& record);
 	std::vector<ItemRecord> ownRecords;
-	// A record of the partner's side, with its category (0 to 3) and the two values that
-	// came with it.
-	struct PartnerRecord {
+	// --- the exchange messages: the two sides of the trade as the server reports them ---
+	// One item slot of a side: the record, its category (0 to 3) and whether it is used.
+	struct TradeSlot {
 		ItemRecord record;
 		std::int32_t category = 0;
-		std::int32_t a = 0;
-		std::int32_t b = 0;
+		bool used = false;
 	};
-	void OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t a, std::int32_t b);
-	std::vector<PartnerRecord> partnerRecords;
+	TradeSlot ownSlots[ITEM_SLOTS];
+	TradeSlot partnerSlots[ITEM_SLOTS];
+	bool ownOfferSet = false;      // the own GOLD offer came back from the server
+	bool partnerOfferSet = false;
+	bool ownReady = false;         // the side confirmed the trade
+	bool partnerReady = false;
+	std::uint32_t resetTick = 0;   // when a side was last reset
+	// A slot record: the own side's when the user id is the player's, else the partner's;
+	// the slot (0 to 2) gets the record, its category and the used mark, and the item's
+	// name shows in that slot. A slot outside 0 to 2 is ignored.
+	void OnItemRecord(const ItemRecord& record, std::int32_t category, std::int32_t userId, std::int32_t slot);
+	// A side's GOLD offer: for the player the amount box (40) goes, the own amount and its
+	// offer mark are set; for another id the partner's. Returns 1.
+	std::int32_t SetGoldOffer(std::int32_t amount, std::int32_t userId);
+	// A side taken back: the trade confirmation (20069) goes; the player's side loses its
+	// slots, offer and ready marks and gets the amount box back when it is missing, another
+	// id's side loses the same; the amounts stay and the reset time is now.
+	void OnTradeReset(std::int32_t userId);
+	// Both sides' slots and marks cleared (entering the shop).
+	void ClearTradeSides();
 
 private:
 	char goldText[100] = {};
@@ -144,14 +161,31 @@ public:
 	std::int32_t insertedCategory = -1;
 	std::int32_t insertedPosition = -1;
 	std::int32_t ownRememberedRow[4] = {};
-	// An entry of the stall: a record of a category (0 to 3) at a price.
-	struct Entry {
+	// --- the exchange messages: the stall's entries and its open state ---
+	static constexpr std::int32_t STALL_ENTRIES = 15;
+	static constexpr std::int32_t STALL_ROWS = 8;  // entries in view
+	struct StallEntry {
+		bool used = false;
+		std::int32_t category = 0;  // 0 to 3
+		std::int32_t price = 0;     // GOLD
 		ItemRecord record;
-		std::int32_t category = 0;
-		std::int32_t price = 0;
 	};
+	StallEntry stallEntries[STALL_ENTRIES];
+	std::int32_t stallCount = 0;
+	std::int32_t stallSelected = 0;
+	std::int32_t stallFirst = 0;  // the first entry in view
+	std::int32_t stallEnd = 0;    // one past the last entry in view
+	bool stallOpen = false;       // the server opened the stall
+	// Appends an entry of a category (0 to 3); from the ninth on the view shows the last 8.
+	// A sixteenth entry or a category outside 0 to 3 is dropped.
 	void AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price);
-	std::vector<Entry> entries;
+	// The own item of that id in a category (0 to 3) as an entry; nothing when not owned.
+	void AddOwnItemEntry(std::int32_t category, std::int32_t id, std::int32_t price);
+	// Removes the last entry of that category and id. The owner of an open stall that is
+	// sold out leaves the room.
+	void RemoveEntry(std::int32_t category, std::int32_t id);
+	// No entries, the stall closed (entering the shop).
+	void ClearStall();
 
 private:
 	char text[100] = {};

@@ -306,11 +306,11 @@ TEST_F(ItemListsTest, TheOtherTargetsFeedTheShopsAndThePartnerSide)
 	EXPECT_EQ(LabShopBuyCounts[1], 1);
 	EXPECT_EQ(LabShop::lists.records[1][0].id, 1);
 
-	ApplyItemRecord(Rec('!', 1), 2, 6, 7);
-	ASSERT_EQ(multi.partnerRecords.size(), 1u);
-	EXPECT_EQ(multi.partnerRecords[0].category, 1);
-	EXPECT_EQ(multi.partnerRecords[0].a, 6);
-	EXPECT_EQ(multi.partnerRecords[0].b, 7);
+	// The partner's side takes it with the partner's id and the slot.
+	ApplyItemRecord(Rec('!', 1), 2, 6, 2);
+	EXPECT_TRUE(multi.partnerSlots[2].used);
+	EXPECT_EQ(multi.partnerSlots[2].category, 1);
+	EXPECT_EQ(multi.partnerSlots[2].record.id, 1);
 
 	ApplyItemRecord(Rec('#', 3), 3, 0, 0);
 	ApplyItemRecord(original, 3, 0, 0);
@@ -318,9 +318,9 @@ TEST_F(ItemListsTest, TheOtherTargetsFeedTheShopsAndThePartnerSide)
 	EXPECT_EQ(RemodelShop::lists.counts[1], 0);
 
 	ApplyItemRecord(Rec('"', 4), 4, 0, 900);
-	ASSERT_EQ(shop.entries.size(), 1u);
-	EXPECT_EQ(shop.entries[0].category, 2);
-	EXPECT_EQ(shop.entries[0].price, 900);
+	ASSERT_EQ(shop.stallCount, 1);
+	EXPECT_EQ(shop.stallEntries[0].category, 2);
+	EXPECT_EQ(shop.stallEntries[0].price, 900);
 
 	ApplyItemRecord(Rec(' ', 5), 5, 0, 0);
 	ApplyItemRecord(Rec(' ', 6), -1, 0, 0);

@@ -1,0 +1,92 @@
+#pragma once
+// The parts of the home base: the base item record, its wire reading, and the four lists
+// that hold them (the shop's offer and the player's own parts, each a list of bodies '*' and
+// a list of the other parts '+') with the operations the messages use on them. The base
+// shop's screen itself comes with the base screens. Portable: no Windows header.
+#include <cstdint>
+#include <string_view>
+
+#include "Core/Util/KrArray.h"
+
+namespace kr {
+class PacketReader;
+}
+
+constexpr std::uint32_t BASE_ITEM_NAME_UNITS = 21;
+
+// One base part. Its head has the layout of an item record's from the name to b6; every
+// field is 0 in a fresh record.
+struct BaseItemRecord {
+	kr::FixedWString<BASE_ITEM_NAME_UNITS> name;
+	// --- the 18 values shared with the item record's head ---
+	std::int32_t id = 0;  // 0 marks an empty slot and ends a list
+	std::int32_t price = 0;
+	std::int32_t levelReq = 0;
+	std::int32_t load = 0;
+	std::int32_t b2 = 0, b1 = 0, b3 = 0, b4 = 0;
+	std::int32_t a2 = 0;
+	std::int32_t s2 = 0;
+	std::int32_t a1 = 0;
+	std::int32_t baseValue = 0;  // signed: a wire value above 3000 is stored minus 4000
+	std::int32_t a3 = 0;
+	std::int32_t b5 = 0;
+	std::int32_t s3 = 0;
+	std::int32_t catalogNo = 0;  // stored one below the wire value
+	std::int32_t b7 = 0, b6 = 0;  // byte values
+	// --- the extra values ---
+	std::int32_t kind = 0;     // always 0 for a base part
+	std::int32_t type = 0;     // a list-'+' part's base slot, 1 to 5
+	std::int32_t s1 = 0;
+	std::int32_t mounted = 0;  // 1 while the stored base configuration mounts it
+
+	// The name and the 18 values; a source name over 21 units throws
+	// kr::NotEnoughSpaceException and copies nothing.
+	void CopyNamedStats(const BaseItemRecord& other);
+	// The same and the extra values.
+	void CopyNamedStatsEx(const BaseItemRecord& other);
+	// The CP949 name converted to UTF-16; over 21 units throws kr::NotEnoughSpaceException.
+	void SetName(std::string_view cp949);
+
+	// Reads one record of a list ('*' when listB is false, '+' when true) in base-95
+	// digits: a payload that ends early throws kr::NotEnoughSourceException, a name over 21
+	// units kr::NotEnoughSpaceException. The record is cleared first.
+	void Read(kr::PacketReader& reader, bool listB);
+};
+
+// The lists by their code.
+constexpr std::int32_t BASE_LIST_BODIES = '*';  // 42
+constexpr std::int32_t BASE_LIST_PARTS = '+';   // 43
+constexpr std::uint32_t BASE_LIST_RECORDS = 51;
+
+// 10 for '*', 50 for '+', 0 otherwise.
+std::int32_t BaseListCapacity(std::int32_t list);
+
+// The live records stand first; the first record whose id is 0 ends the list and its count
+// is the number of live records.
+struct BaseItemList {
+	BaseItemRecord records[BASE_LIST_RECORDS];
+	std::int32_t count = 0;
+};
+
+// Indexed by list code - '*': 0 the bodies, 1 the other parts.
+extern BaseItemList OwnBaseItems[2];   // the player's own base parts
+extern BaseItemList ShopBaseItems[2];  // the base shop's offer; BaseItemCounts follows it
+
+// The shop's offer ('4' '*', '4' '+'): the record goes into the list's first free slot and
+// the count grows: ' '; a full list, a code other than '*' and '+' or a record of id 0
+// (it would read as a free slot) gives '"'.
+std::int32_t AddBaseItem(std::int32_t list, const BaseItemRecord& record);
+// An own part ('M', 'N'): the record with the same id is replaced, keeping its mounted
+// mark; otherwise it takes the first free slot, the count grows and it moves into order.
+// ' ' when stored, '"' when the list is full or the id is 0, '!' for a code other than
+// '*' and '+'.
+std::int32_t UpdateBaseItem(std::int32_t list, const BaseItemRecord& record);
+// The own record with that id (scanning up to the first empty one), or null; an id of 0
+// or another list code finds nothing.
+BaseItemRecord* FindOwnBaseItem(std::int32_t list, std::int32_t id);
+// Clears the mounted marks of the own lists and sets them on the six parts of the stored
+// base configuration.
+void MarkMountedBaseItems();
+// Both shop lists emptied (records and counts): the base shop is entered. Also declared
+// with the screen switch's services, which call it.
+void ResetBaseItemLists();

@@ -1,5 +1,7 @@
 #include "Screens/Lab/LabDraw.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "Core/Data/ClientConfig.h"
@@ -80,8 +82,13 @@ constexpr float TURN_PER_SECOND = 0.8f;
 
 std::uint32_t Alpha(std::uint32_t alpha) { return alpha << 24 | 0xFFFFFF; }
 
+// Text needs the fonts; the sprites, shapes and previews draw without them.
+bool CanWrite() { return TextRenderer() != nullptr; }
+
 void Text(G3D& r, std::int32_t x, std::int32_t y, kr::RangeW text, std::uint32_t colour)
 {
+	if (!CanWrite())
+		return;
 	r.textColor = colour;
 	r.DrawText(x, y, text.from, text.to, 0);
 }
@@ -139,7 +146,7 @@ void DrawPartLine(G3D& r, const ItemRecord& record, std::int32_t y)
 	std::wstring name(record.name.Range().from, record.name.Count());
 	if (!ItemOfSpecialType(record) && HasRuneIcon(record.rune))
 		name += RuneTagText(record.rune);
-	const std::int32_t width = r.DrawText(224, y - 74, name.data(), name.data() + name.size(), 0);
+	const std::int32_t width = CanWrite() ? r.DrawText(224, y - 74, name.data(), name.data() + name.size(), 0) : 0;
 	// 2. Level stars after it.
 	const std::int32_t band = ItemLevelBand(record);
 	if (band >= 0) {
@@ -195,7 +202,8 @@ void DrawKindPanel(G3D& r, LabScreen& screen, std::int32_t k, std::int32_t x, st
 	// No description text is kept for the part here, so the toggle stays off and the stat
 	// lines show.
 	screen.toggles[k].on = false;
-	DrawPartStatLines(x, y, *row, PART_LINES, NO_TYPE_LABELS);
+	if (CanWrite())
+		DrawPartStatLines(x, y, *row, PART_LINES, NO_TYPE_LABELS);
 }
 
 // ---- the hover information panel of kind k at (x, y) ----
@@ -212,7 +220,7 @@ void DrawInfoPanel(LabScreen& screen, std::int32_t k, std::int32_t x, std::int32
 	std::int32_t lineY = y + 28;
 	for (const PartStatDescriptor& line : EXTRA_LINES.kinds[k]) {
 		const std::int32_t v = row.Get(line.first), w = row.Get(line.second);
-		if (v == 0 && w == 0)
+		if ((v == 0 && w == 0) || !CanWrite())
 			continue;
 		DrawPartStatRow(x - 5, lineY, line.label, v, w, row, line.mode);
 		lineY += 18;
@@ -230,6 +238,8 @@ void DrawStatRows(G3D& r, const ItemRecord& summary)
 		r.DrawRectI(X + 23, y - 16, X + 118, y - 3, BOX_COLOUR, true, false, BLEND_BY_ALPHA);
 		DrawUiSprite(UiSheet::Mark, static_cast<std::uint32_t>(value.icon), X - 4, y - 16, ICON_COLOUR);
 		char text[32];
+		if (!CanWrite())
+			continue;
 		if (value.bonus) {
 			std::snprintf(text, sizeof text, "%4d", static_cast<int>(value.total));
 			r.textColor = TOTAL_COLOUR;
@@ -454,7 +464,7 @@ std::int32_t LabGaugeBars(std::int32_t capacity, const std::int32_t loads[3], La
 
 void LabScreen::Draw()
 {
-	G3D* renderer = TextRenderer();
+	G3D* renderer = DrawingRenderer();
 	if (renderer == nullptr)
 		return;
 	G3D& r = *renderer;
@@ -538,7 +548,7 @@ void DrawLabScreen()
 {
 	TraceShellStep("DrawLabScreen");
 	LabScreen* screen = LabState::labScreen;
-	G3D* renderer = TextRenderer();
+	G3D* renderer = DrawingRenderer();
 	if (screen == nullptr || renderer == nullptr)
 		return;
 	G3D& r = *renderer;
@@ -550,7 +560,7 @@ void DrawLabScreen()
 		if (const ItemRecord* own = FindOwnItem(ITEM_KIND_FIRST + k, LabState::partIds[k]))
 			DrawRuneIcon(own->rune, 560, 451 + 40 * k);
 	// 3. The error line.
-	if (LabState::errorText[0] != 0) {
+	if (LabState::errorText[0] != 0 && CanWrite()) {
 		r.textColor = ERROR_COLOUR;
 		r.DrawTextA(433, 365, LabState::errorText, 0);
 	}
@@ -574,11 +584,13 @@ void DrawLabScreen()
 	if (EditedHasOriginalOnlyPart()) {
 		Text(r, 818, 466, name, WHITE);
 		const kr::RangeW lines = GameStringTable.Slot(116).Range();
-		r.GetFont(0).DrawTextLines(812, 485, 0, 18, lines.from, lines.to);
+		if (CanWrite())
+			r.GetFont(0).DrawTextLines(812, 485, 0, 18, lines.from, lines.to);
 		return;
 	}
 	DrawStars();
-	const std::int32_t width = static_cast<std::int32_t>(r.MeasureText(0, name.data(), name.data() + name.size()));
+	const std::int32_t width =
+		CanWrite() ? static_cast<std::int32_t>(r.MeasureText(0, name.data(), name.data() + name.size())) : 0;
 	Text(r, 868 - width / 2, 466, name, WHITE);
 	DrawStatRows(r, LabState::editCopy.summary);
 	DrawGauge();

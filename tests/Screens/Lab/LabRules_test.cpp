@@ -415,7 +415,7 @@ TEST_F(LabTest, BadKindsAndDesignNumbersTouchNothing)
 	EXPECT_EQ(LabScreen::FindRow(-1, 1), 0);
 	EXPECT_EQ(LabState::ChosenRow(4), nullptr);
 	EXPECT_EQ(LabState::ChosenRow(-1), nullptr);
-	EXPECT_FALSE(LabState::PartsMatch(9, 1) == false);
+	EXPECT_TRUE(LabState::PartsMatch(9, 1)) << "a kind outside the lists finds no part to refuse";
 	EXPECT_FALSE(HasOriginalOnlyPart(30));
 	// A design number outside 1 to 30 is never sent.
 	SwapDesigns(29, 30);

@@ -21,6 +21,7 @@
 #include "Screens/Lab/LabScreen.h"
 #include "Screens/Lab/PartsList.h"
 #include "Screens/RoomScreenState.h"
+#include "Screens/ScreenInputs.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Widgets/EditBox.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -512,4 +513,18 @@ TEST_F(LabTest, APanelOfAKindOutsideTheTablesOffersOnlyTheNoPartEntry)
 	EXPECT_EQ(panel.EntryText(1), L"");
 	panel.category = -1;
 	EXPECT_EQ(panel.EntryCount(), 1);
+}
+
+TEST_F(LabTest, TheLabTakesNoInputWhileTheBlockingDialogIsOpen)
+{
+	ChooseWholeDesign(0);
+	ASSERT_NE(CConsole::CreateAppended(LAB_BLOCKING_DIALOG, 43, 451, 354, 64, 32), nullptr);
+	EXPECT_EQ(LabInput(WM_LBUTTONUP, 0, At(650, 350)), 0);
+	EXPECT_EQ(LabInput(WM_KEYDOWN, VK_SPACE, 0), 0);
+	CConsole::Clear();
+	// Without it, the keys move through the kinds and Page Up is not the lab's.
+	EXPECT_EQ(LabInput(WM_KEYDOWN, VK_DOWN, 0), 1);
+	EXPECT_EQ(screen->shownKind, 1);
+	EXPECT_EQ(LabInput(WM_KEYDOWN, VK_PRIOR, 0), 0);
+	EXPECT_EQ(Sent(1), "");
 }

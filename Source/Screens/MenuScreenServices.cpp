@@ -12,8 +12,6 @@
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Widgets/WidgetList.h"
 
-std::int32_t LabState::resets = 0;
-bool AssemblySetUsable[3] = {true, true, true};
 std::int32_t RemodelShopListCount = 0;
 std::int32_t UserInfoMode = 0;
 std::int32_t StatusScreenSelection = -1;
@@ -31,13 +29,7 @@ constexpr std::int32_t DESIGN_HEIGHT = 768;
 
 }  // namespace
 
-void LabState::Reset()
-{
-	TraceShellStep("LabState::Reset");
-	++resets;
-}
-
-void PrepareLabScreen() { TraceShellStep("PrepareLabScreen"); }
+// (LabState::Reset and PrepareLabScreen are the lab screen's own.)
 
 // --- item tables: the lab's selections after its part lists are rebuilt (least form) ---
 std::int32_t LabSelectionResets = 0;
@@ -47,22 +39,6 @@ void ResetLabSelections()
 	TraceShellStep("ResetLabSelections");
 	++LabSelectionResets;
 }
-
-std::int32_t LabCurrentDesign()
-{
-	return Config.curUnitDeck * ROBOTS_PER_SET;
-}
-
-kr::RangeW LabCurrentDesignName()
-{
-	const std::int32_t design = LabCurrentDesign();
-	if (design < 0 || design >= ROBOT_ASSEMBLY_COUNT)
-		return {};
-	const std::wstring& name = RobotAssemblies[design].name;
-	return kr::RangeW(name.data(), name.size());
-}
-
-void ResetLabDesignView() { TraceShellStep("ResetLabDesignView"); }
 
 void ResetLabShopLists()
 {

@@ -7,30 +7,14 @@
 
 #include "Core/Util/KrRange.h"
 
-// The lab's one working record: Reset drops the chosen parts and reloads the current
-// design.
-struct LabState {
-	static void Reset();
-	// Counts the resets (the screen switch and the robot-info message reset it).
-	static std::int32_t resets;
-};
-// Before the lab is built: the edited design becomes a copy of the current one.
-void PrepareLabScreen();
+// --- the lab: its state and the switch's entries of it live with the lab screen ---
+#include "Screens/Lab/LabScreen.h"
 // --- item tables: the lab part lists and the resource list live with the item records ---
 #include "Screens/Items/ItemTables.h"
 // After the lab part lists are rebuilt: the lab's chosen and shown rows start again. Least
 // form until the lab is built: it counts its calls.
 void ResetLabSelections();
 extern std::int32_t LabSelectionResets;
-// The design the lab shows: the first of the "curUnitDeck" set. Its name for the lab's
-// name box (empty when the set lies outside the designs).
-std::int32_t LabCurrentDesign();
-kr::RangeW LabCurrentDesignName();
-// Whether set 1 or 2 of the robot designs can be used; set 0 always can. A set is taken
-// as usable until the lab knows better.
-extern bool AssemblySetUsable[3];
-// The lab's view follows the "curUnitDeck" set again after that setting changed.
-void ResetLabDesignView();
 
 // The lab shop's buy lists emptied (their counts 0) and its selection cleared.
 void ResetLabShopLists();

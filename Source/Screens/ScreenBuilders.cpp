@@ -361,6 +361,12 @@ void BuildLabScreen()
 	FocusHead();
 	ResetLabPartLists();
 	BuildLabPartLists();
+	// --- the lab screen: its object (made once) takes the rebuilt lists: the chosen rows,
+	// the marks and the set's previews follow the current design.
+	CreateLabScreen();
+	LabState::FollowLists();
+	if (LabState::labScreen != nullptr)
+		LabState::labScreen->RebuildPreviews();
 }
 
 void BuildRemodelScreen()

@@ -9,7 +9,7 @@ RemodelScreen* TheRemodelScreen = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
 
-void DrawLabScreen() { TraceShellStep("DrawLabScreen"); }
+// (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
 void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
 void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }

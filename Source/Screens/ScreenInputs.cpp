@@ -2,7 +2,7 @@
 
 std::int32_t SkillLabBusy = 0;
 
-int LabInput(UINT, WPARAM, LPARAM) { return 0; }
+// (LabInput is the lab screen's own: Screens/Lab/LabScreen.cpp.)
 int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int MultiExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }

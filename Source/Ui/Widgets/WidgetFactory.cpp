@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Screens/DestinationRing.h"
+#include "Screens/Lab/PartsList.h"
 #include "Screens/NoticeBoard.h"
 #include "Screens/NoticeDialog.h"
 #include "Screens/RoomPopups.h"
@@ -52,7 +53,7 @@ constexpr WidgetClass WIDGET_CLASSES[] = {
 	{"CPopUpBox", MakeWidget<CPopUpBox>},  // 54 '6'
 	{"CPopUpBox", MakeWidget<CPopUpBox>},  // 55 '7'
 	{"CDlgBox", MakeWidget<CDlgBox>},  // 56 '8'
-	{"CPartsListPanel", nullptr},  // 57 '9'
+	{"CPartsListPanel", MakeWidget<CPartsListPanel>},  // 57 '9'
 	{"CGongziWnd", MakeWidget<CGongziWnd>},  // 58 ':'
 	{"CScrollDlgBox", MakeWidget<CScrollDlgBox>},  // 59 ';'
 	{"CPopupNoticeDlg", MakeWidget<CPopupNoticeDlg>},  // 60 '<'

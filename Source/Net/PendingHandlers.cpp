@@ -1,7 +1,6 @@
 #include "Net/MessageHandlers.h"
 
 // Each stays empty until its message group is built.
-void OnRobotAssembly(const Payload&) {}
 void OnItemListMessage(const Payload&) {}
 void OnStatusUpdate(const Payload&) {}
 void OnSkillLabMessage(const Payload&) {}

@@ -52,8 +52,7 @@ kr::RangeW LabCurrentDesignName()
 	const std::int32_t design = LabCurrentDesign();
 	if (design < 0 || design >= ROBOT_ASSEMBLY_COUNT)
 		return {};
-	const std::wstring& name = RobotAssemblies[design].name;
-	return kr::RangeW(name.data(), name.size());
+	return RobotAssemblies[design].name.Range();
 }
 
 void ResetLabDesignView() { TraceShellStep("ResetLabDesignView"); }

@@ -44,6 +44,14 @@ constexpr std::int32_t VOICE_UNITS_FULL = 4;
 constexpr std::int32_t VOICE_WATT_FULL = 3;
 constexpr std::int32_t VOICE_WATT_SHORT = 8;
 
+// A part of the original line, which cannot be enhanced: its catalogue number modulo 1000
+// lies in 400 to 499.
+bool IsOriginalLinePart(const ItemRecord& part)
+{
+	const std::int32_t series = part.catalogNo % 1000;
+	return series >= 400 && series <= 499;
+}
+
 void AddStats(ItemRecord& to, const ItemRecord& from)
 {
 	for (std::uint32_t i = 0; i < ITEM_STAT_COUNT; ++i)
@@ -98,6 +106,29 @@ RobotAssembly::~RobotAssembly()
 	GetVoiceSet(static_cast<unsigned>(voiceSet))->RemoveUser();
 }
 
+RobotAssembly::RobotAssembly(const RobotAssembly& other)
+	: name(other.name), number(other.number), summary(other.summary), extraWatt(other.extraWatt),
+	  voiceSet(other.voiceSet)
+{
+	for (std::int32_t c = 0; c < ASSEMBLY_PART_GROUPS; ++c)
+		partId[c] = other.partId[c];
+	GetVoiceSet(static_cast<unsigned>(voiceSet))->AddUser();
+}
+
+RobotAssembly& RobotAssembly::operator=(const RobotAssembly& other)
+{
+	if (this == &other)
+		return *this;
+	SetVoiceSet(other.voiceSet);
+	name = other.name;
+	number = other.number;
+	summary = other.summary;
+	extraWatt = other.extraWatt;
+	for (std::int32_t c = 0; c < ASSEMBLY_PART_GROUPS; ++c)
+		partId[c] = other.partId[c];
+	return *this;
+}
+
 void RobotAssembly::Clear()
 {
 	for (std::int32_t& id : partId)
@@ -144,7 +175,7 @@ bool RobotAssembly::MountsOriginalOnlyPart() const
 {
 	for (std::int32_t c = 0; c < ASSEMBLY_PART_GROUPS; ++c) {
 		const ItemRecord* part = Part(c);
-		if (part != nullptr && IsOriginalOnly(*part))
+		if (part != nullptr && IsOriginalLinePart(*part))
 			return true;
 	}
 	return false;

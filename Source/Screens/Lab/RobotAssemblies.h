@@ -35,9 +35,9 @@ struct RobotAssembly {
 	// An empty design on voice set 0.
 	RobotAssembly();
 	~RobotAssembly();
-	// A copy would give up a use of the voice set it never took.
-	RobotAssembly(const RobotAssembly&) = delete;
-	RobotAssembly& operator=(const RobotAssembly&) = delete;
+	// A copy takes a use of its own; an assignment moves the design's use to the new set.
+	RobotAssembly(const RobotAssembly& other);
+	RobotAssembly& operator=(const RobotAssembly& other);
 
 	// Empties the design (parts, number, name, summary, extraWatt) and moves it back to voice
 	// set 0.
@@ -82,6 +82,8 @@ constexpr std::int32_t ROBOT_ASSEMBLY_SETS = ROBOT_ASSEMBLY_COUNT / ROBOTS_PER_S
 extern RobotAssembly RobotAssemblies[ROBOT_ASSEMBLY_COUNT];
 // The current set (0 to 2): the one the lab shows and the battle summons from.
 extern std::int32_t AssemblySet;
+// The set's former name, for code written against it before the designs were built.
+inline std::int32_t& CurrentRobotSet = AssemblySet;
 
 // Design number n (1 to 30); null for any other n.
 RobotAssembly* FindRobotAssembly(std::int32_t n);

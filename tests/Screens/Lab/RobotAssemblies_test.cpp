@@ -11,6 +11,7 @@
 
 #include "Net/NetTestSupport.h"
 #include "TestDesigns.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Core/Sound/VoiceSet.h"
 #include "Fs/Hud/BattleTimer.h"
 #include "Fs/LocalForces.h"
@@ -466,6 +467,23 @@ protected:
 		ASSERT_TRUE(name.Accept());
 		ASSERT_TRUE(GameServerConnection.Connect("127.0.0.1", game.Port()));
 		ASSERT_TRUE(game.Accept());
+		// The advisor's voices of row 0 that the summon plays, on the fake device.
+		for (const std::uint32_t id : VOICES)
+			AddSound(id);
+		soundDevice.AddRef();  // the reference the sound system takes over
+		TheSoundSystem().AttachDevice(&soundDevice, nullptr);
+		for (const std::uint32_t id : VOICES)
+			ASSERT_EQ(TheSoundSystem().LoadSound(id).id, id);
+	}
+	// The advisor voices of kinds 3, 4 and 8.
+	static constexpr std::uint32_t VOICES[] = {408, 409, 413};
+	// How often the sound of id has been started so far.
+	int Plays(std::uint32_t id) const
+	{
+		int plays = 0;
+		for (const fake::Buffer* copy : soundDevice.CopiesOf(TheSoundSystem().LoadedBuffer(id)))
+			plays += copy->plays;
+		return plays;
 	}
 	// What the game server got, checking that the name server got nothing.
 	std::string Game(bool expected)
@@ -492,10 +510,11 @@ TEST_F(SummonRequestTest, RequestBuildRobotChecksTheDesignThenSendsItsNumber)
 		std::int32_t slot;
 		std::int32_t sent;  // design number, 0 for nothing
 		std::wstring notice;
+		std::uint32_t voice = 0;  // the advisor sound played, 0 none
 	};
 	// Each design's body carries 20, its arm and '"' part load 10 each, and every part has a
 	// baseValue of 10: a cost of 30 (its "Watt" is 0), 30 + extraWatt with the alternative
-	// cost.
+	// cost. The counters leave room for units and watt unless a case fills them.
 	const auto design = [](std::int32_t n) -> RobotAssembly& { return test_designs::MakeCompleteDesign(n, 20, 10, 10); };
 	const Case cases[] = {
 		{"slot 0", [&] { design(1); PlayerWatt = 31; }, 0, 1, L""},
@@ -511,14 +530,27 @@ TEST_F(SummonRequestTest, RequestBuildRobotChecksTheDesignThenSendsItsNumber)
 		{"slot 10 is no slot", [&] { design(11); ProfileSlotValue = 10; PlayerWatt = 31; }, 10, 0, L""},
 		{"a negative slot", [&] { design(1); PlayerWatt = 31; }, -1, 0, L""},
 		{"exactly the watt", [&] { design(1); PlayerWatt = 30; }, 0, 1, L""},
-		{"short of watt", [&] { design(1); PlayerWatt = 29; }, 0, 0, L""},
+		{"short of watt: the lack-of-watt voice", [&] { design(1); PlayerWatt = 29; }, 0, 0, L"", 413},
+		{"at the unit limit: its voice, and the request still goes", [&] {
+			 design(1);
+			 *BattleTimer.counters.Slot('7') = 20;
+			 PlayerWatt = 31;
+		 },
+			0, 1, L"", 409},
+		{"near the watt ceiling: its voice, and the request still goes", [&] {
+			 design(1);
+			 *BattleTimer.counters.Slot('*') = 980;
+			 PlayerWatt = 31;
+		 },
+			0, 1, L"", 408},
+		{"overloaded and short: nothing plays", [&] { design(1).Part(0)->s1 = 0; }, 0, 0, L""},
 		{"the design's Watt adds to the cost", [&] {
 			 RobotAssembly& d = design(1);
 			 d.Part(1)->stats[STAT_WATT] = 5;
 			 d.ComputeSummary();
 			 PlayerWatt = 31;
 		 },
-			0, 0, L""},
+			0, 0, L"", 413},
 		{"the alternative cost takes extraWatt instead", [&] {
 			 RobotAssembly& d = design(1);
 			 d.Part(1)->stats[STAT_WATT] = 50;
@@ -541,14 +573,24 @@ TEST_F(SummonRequestTest, RequestBuildRobotChecksTheDesignThenSendsItsNumber)
 			 design(1).Part(2)->catalogNo = 1400;
 			 PlayerWatt = 0;
 		 },
-			0, 0, L""},
+			0, 0, L"", 413},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		Reset();
+		*BattleTimer.counters.Slot('8') = 20;
+		*BattleTimer.counters.Slot('+') = 1000;
 		c.setup();
+		// Whatever the last case started has finished playing.
+		for (fake::Buffer* buffer : soundDevice.buffers)
+			buffer->playing = false;
+		int before[3];
+		for (int i = 0; i < 3; ++i)
+			before[i] = Plays(VOICES[i]);
 		RequestBuildRobot(c.slot);
 		EXPECT_EQ(Hex(Game(c.sent != 0)), c.sent != 0 ? Hex(Produce(c.sent)) : "");
 		EXPECT_EQ(NoticeText(), c.notice);
+		for (int i = 0; i < 3; ++i)
+			EXPECT_EQ(Plays(VOICES[i]) - before[i], VOICES[i] == c.voice ? 1 : 0) << VOICES[i];
 	}
 }

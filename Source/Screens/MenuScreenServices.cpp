@@ -52,7 +52,8 @@ kr::RangeW LabCurrentDesignName()
 	const std::int32_t design = LabCurrentDesign();
 	if (design < 0 || design >= ROBOT_ASSEMBLY_COUNT)
 		return {};
-	return RobotAssemblies[design].name.Range();
+	const std::wstring& name = RobotAssemblies[design].name;
+	return kr::RangeW(name.data(), name.size());
 }
 
 void ResetLabDesignView() { TraceShellStep("ResetLabDesignView"); }

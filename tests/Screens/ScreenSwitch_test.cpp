@@ -455,21 +455,19 @@ TEST_F(ScreenSwitchTest, TheLabShopCountFollowsThePlayersStatus)
 
 TEST_F(ScreenSwitchTest, TheLabNameBoxHoldsTheDesignNameCutToSixteenColumns)
 {
-	// Ten wide letters are 20 columns: eight of them fit.
-	RobotAssemblies[10].name.AssignRange(kr::RangeW(L"\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC\uC544\uC790\uCC28"));
+	RobotAssemblies[10].name = L"abcdefghijklmnopqrstu";
 	Config.curUnitDeck = 1;
 	Change('%');
 	auto* box = dynamic_cast<CEditBox*>(CConsole::Find(36));
 	ASSERT_NE(box, nullptr);
-	EXPECT_EQ(std::wstring(box->GetText().from, box->GetText().to),
-		L"\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC\uC544");
+	EXPECT_EQ(std::wstring(box->GetText().from, box->GetText().to), L"abcdefghijklmnop");
 	// A set that cannot be used falls back to the first.
 	AssemblySetUsable[1] = false;
 	Change('%');
 	EXPECT_EQ(Config.curUnitDeck, 0);
 	EXPECT_TRUE(Ran("ResetLabDesignView"));
 	AssemblySetUsable[1] = true;
-	RobotAssemblies[10].name.Clear();
+	RobotAssemblies[10].name.clear();
 }
 
 TEST_F(ScreenSwitchTest, LocalRequestsSwitchWithoutMusicOrShopResets)

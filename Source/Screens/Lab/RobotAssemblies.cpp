@@ -135,7 +135,7 @@ void RobotAssembly::Clear()
 		id = 0;
 	extraWatt = 0;
 	number = 0;
-	name.Clear();
+	name.clear();
 	summary = ItemRecord{};
 	SetVoiceSet(0);
 }
@@ -246,12 +246,12 @@ void RobotAssembly::SetFromInfo(const Info& info)
 		// The replacement is data of the string table: a long one is cut rather than thrown.
 		const kr::RangeW replacement = GameStringTable.Slot(NAME_TOO_LONG_SLOT).Range();
 		const std::uint32_t n = replacement.Size() < ASSEMBLY_NAME_UNITS ? replacement.Size() : ASSEMBLY_NAME_UNITS;
-		name.AssignRange(kr::RangeW(replacement.begin(), replacement.begin() + n));
+		name.assign(replacement.begin(), replacement.begin() + n);
 		return;
 	}
 	wchar_t units[ASSEMBLY_NAME_UNITS];
 	const std::uint32_t count = kr::textconv::ConvertWideFromCP949(text, units, ASSEMBLY_NAME_UNITS);
-	name.AssignRange(kr::RangeW(units, units + count));
+	name.assign(units, units + count);
 }
 
 // --- the table ------------------------------------------------------------------------------

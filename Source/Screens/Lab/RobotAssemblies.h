@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Core/Util/KrArray.h"
 #include "Screens/Items/ItemRecord.h"
 
 struct BattleCounterValues;
@@ -67,7 +66,7 @@ struct RobotAssembly {
 	// battle's alternative cost, plus extraWatt.
 	std::int32_t WattCost(bool alternativeCost) const;
 
-	kr::FixedWString<ASSEMBLY_NAME_UNITS> name;
+	std::wstring name;        // at most 16 units
 	std::int32_t number = 0;  // 1 to 30; sent with the summon request
 	ItemRecord summary;
 	std::int32_t extraWatt = 0;                       // the '#' part's "Watt"

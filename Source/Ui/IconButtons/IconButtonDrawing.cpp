@@ -259,7 +259,7 @@ void DeckRobotTooltip(IconPainter& painter, const CIconBttn& button)
 	painter.Text(HudLayout::AnchoredX(HudItem::CommandTipTextX), HudLayout::AnchoredY(HudItem::CommandTipTextY),
 		kr::RangeW(text));
 	painter.Text(HudLayout::AnchoredX(HudItem::CommandTipLabelX), HudLayout::AnchoredY(HudItem::CommandTipLabelY),
-		robot->name.Range());
+		kr::RangeW(robot->name.data(), robot->name.size()));
 	painter.SetTextColour(WHITE);
 }
 

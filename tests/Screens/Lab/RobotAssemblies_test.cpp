@@ -355,13 +355,13 @@ TEST_F(RobotAssemblyTest, ClearEmptiesTheDesign)
 {
 	// As the removal of one of its parts leaves it.
 	RobotAssembly& design = test_designs::MakeCompleteDesign(7, 100, 10, 5);
-	design.name.AssignRange(kr::RangeW(L"Seven"));
+	design.name = L"Seven";
 	design.extraWatt = 9;
 	design.SetVoiceSet(5);
 	const int users = GetVoiceSet(5)->Users();
 	design.Clear();
 	EXPECT_EQ(design.number, 0);
-	EXPECT_TRUE(design.name.IsEmpty());
+	EXPECT_TRUE(design.name.empty());
 	EXPECT_EQ(design.extraWatt, 0);
 	EXPECT_EQ(design.summary.baseValue, 0);
 	EXPECT_EQ(std::vector<std::int32_t>(design.partId, design.partId + 4), (std::vector<std::int32_t>{0, 0, 0, 0}));

@@ -341,7 +341,7 @@ TEST_F(IconDrawTest, DeckRobotTooltipShowsTheBuildCostInTheColourOfTheWatt)
 	// alternative one the design's extraWatt.
 	const auto robot = [](std::int32_t n, std::int32_t base, std::int32_t regular, std::int32_t alternative) {
 		RobotAssembly& design = RobotAssemblies[n];
-		design.name.AssignRange(kr::RangeW(L"Robo"));
+		design.name = L"Robo";
 		design.summary.baseValue = base;
 		design.summary.stats[STAT_WATT] = regular;
 		design.extraWatt = alternative;

@@ -12,6 +12,7 @@
 #include "Screens/ChannelRing.h"
 #include "Screens/DestinationRing.h"
 #include "Screens/Lab/RobotAssemblies.h"
+#include "Lab/TestDesigns.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -40,9 +41,7 @@ protected:
 		CConsole::Clear();
 		for (G3DFrame* frame : RingIconFrames)
 			frame->flags &= ~G3DFrame::FLAG_PICKED;
-		for (bool& complete : RobotAssemblyComplete)
-			complete = false;
-		CurrentRobotSet = 0;
+		test_designs::ClearAll();
 		CurrentChannelKind = 0;
 		NoticeObject.Clear();
 	}
@@ -145,7 +144,8 @@ TEST_F(DestinationRingTest, EntryStateDecidesWithItsNotice)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << "state " << c.state << (c.complete ? " with" : " without") << " a design");
 		Reset();
-		RobotAssemblyComplete[3] = c.complete;
+		if (c.complete)
+			test_designs::MakeCompleteDesign(4);
 		CIndexMngr ring;
 		Entry(ring, 4, c.state);
 		EXPECT_EQ(ring.CanGo(4), c.goes);
@@ -161,11 +161,11 @@ TEST_F(DestinationRingTest, EntryStateDecidesWithItsNotice)
 
 TEST_F(DestinationRingTest, CompleteDesignCountsOnlyInTheCurrentSet)
 {
-	RobotAssemblyComplete[12] = true;
+	test_designs::MakeCompleteDesign(13);
 	EXPECT_FALSE(HasCompleteAssembly());
-	CurrentRobotSet = 1;
+	AssemblySet = 1;
 	EXPECT_TRUE(HasCompleteAssembly());
-	CurrentRobotSet = 5;
+	AssemblySet = 5;
 	EXPECT_FALSE(HasCompleteAssembly());
 }
 
@@ -261,7 +261,7 @@ TEST_F(DestinationRingTest, RefusedDestinationKeepsThePressAndShowsItsNotice)
 	EXPECT_EQ(NoticeText(), L"t1164");
 	ExpectSent("", "");
 	// Once a design is complete the same press goes through on the next release.
-	RobotAssemblyComplete[0] = true;
+	test_designs::MakeCompleteDesign(1);
 	EXPECT_EQ(Release(ring, 5), 1);
 	EXPECT_EQ(ring.pressedIcon, -1);
 	ExpectSent("", Sent('$', "5 !" + N(4, 4) + N(0, 4)));

@@ -23,6 +23,7 @@
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Screens/Items/ItemRecord.h"
+#include "Screens/Items/TypeNames.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Layout/HudLayout.h"
@@ -259,11 +260,12 @@ void DrawValueRows(const PanelLayout& l, const std::int32_t (&values)[3], bool h
 // design has them all, else the robot's rank value.
 std::int32_t RankLevelSum(const cObjectBU& robot)
 {
-	if (robot.owner != LocalPlayerId)
+	const RobotAssembly* design = FindRobotAssembly(robot.assemblyNumber);
+	if (robot.owner != LocalPlayerId || design == nullptr)
 		return robot.rankValue;
 	std::int32_t sum = 0;
 	for (std::int32_t category = 0; category < 3; ++category) {
-		const ItemRecord* part = RobotAssemblySummaryPart(robot.assemblyNumber, category);
+		const ItemRecord* part = design->Part(category);
 		if (part == nullptr)
 			return robot.rankValue;
 		sum += ItemLevelBand(*part);

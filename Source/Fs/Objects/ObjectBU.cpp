@@ -193,9 +193,9 @@ void cObjectBU::CopyFromSpawn(const SPAWNINFO& record)
 
 	// An own robot whose record leaves the attack open takes it from its design.
 	if (own != 0 && record.attackStyle == -1) {
-		if (const RobotDesignSummary* design = FindRobotDesignSummary(assemblyNumber)) {
-			attackStyle = design->b7;
-			targetClass = design->b6;
+		if (const RobotAssembly* design = FindRobotAssembly(assemblyNumber)) {
+			attackStyle = design->summary.b7;
+			targetClass = design->summary.b6;
 		}
 	}
 }
@@ -580,10 +580,10 @@ void cObjectBU::Rebuild(const SPAWNINFO& record)
 
 void cObjectBU::PlayVoice(std::int32_t voiceKind)
 {
-	const RobotDesignSummary* design = FindRobotDesignSummary(assemblyNumber);
+	const RobotAssembly* design = FindRobotAssembly(assemblyNumber);
 	if (design == nullptr)
 		return;
-	VoiceSet* set = GetVoiceSet(design->voiceSet);
+	VoiceSet* set = GetVoiceSet(static_cast<unsigned>(design->voiceSet));
 	if (set == nullptr)
 		return;
 	const float position[3] = {x + CELL_CENTRE, y, z + CELL_CENTRE};

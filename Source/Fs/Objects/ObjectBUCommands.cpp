@@ -84,11 +84,12 @@ void cObjectBU::BuildCommandList(const SPAWNINFO& record)
 	commands[5] = 10005;
 
 	// The parts of the design in the robot's slot may bring a special.
-	const RobotDesignSummary* design = FindRobotDesignSummary(assemblyNumber);
-	const bool hasSpecialPart = design != nullptr && design->hasSpecialPart;
-	const bool hasExtraItem = design != nullptr && design->hasExtraItem && design->extraItemAssemblyNo > 0;
-	if (record.specialKind == -1 && hasSpecialPart)
-		specialKind = design->specialPartStat;
+	const RobotAssembly* design = FindRobotAssembly(assemblyNumber);
+	const ItemRecord* extraItem = design != nullptr ? design->Part(3) : nullptr;
+	const ItemRecord* backPart = design != nullptr ? design->Part(2) : nullptr;
+	const bool hasExtraItem = extraItem != nullptr && extraItem->assemblyNo > 0;
+	if (record.specialKind == -1 && backPart != nullptr)
+		specialKind = backPart->stats[STAT_HP];
 
 	int next = 0;
 	if (kind != TOWER_KIND) {
@@ -113,9 +114,9 @@ void cObjectBU::BuildCommandList(const SPAWNINFO& record)
 
 	// The tower, or a special that the extra item brings.
 	if (hasExtraItem) {
-		const std::int32_t catalogNo = design->extraItemCatalogNo;
+		const std::int32_t catalogNo = extraItem->catalogNo;
 		if (catalogNo >= 6048 && catalogNo <= 6050) {
-			specialKind = design->extraItemAssemblyNo;
+			specialKind = extraItem->assemblyNo;
 			commands[6] = 10006;
 			commands[next] = 10011;
 		} else {

@@ -8,6 +8,7 @@
 #include "Core/Sound/VoiceSet.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Ai/BUAI.h"
+#include "Fs/Hud/BattleTimer.h"
 #include "Fs/Input/BattleInput.h"
 #include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
@@ -19,7 +20,6 @@
 #include "Fs/Path/PassabilityField.h"
 #include "Fs/Status/PlayerLevel.h"
 #include "Net/BattleRequests.h"
-#include "Net/OwnMarkedObject.h"
 #include "Net/SessionMessages.h"
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
@@ -55,7 +55,6 @@ constexpr std::uint32_t NOTICE_MS = 1200;
 // Advisor voice kinds.
 constexpr int VOICE_WATT_RESUMED = 5;
 constexpr int VOICE_WATT_FULL = 6;
-constexpr int VOICE_WATT_SHORT = 8;
 // The full-watt voice is not repeated within this time.
 constexpr std::int32_t FULL_WATT_VOICE_SPACING_MS = 20000;
 
@@ -424,28 +423,28 @@ void cObjectMB::IssueCommand(std::int32_t command, std::int32_t, std::int32_t, s
 	const std::int32_t allowed = ProfileSlotValue == FULL_SLOT_VALUE ? 10 : 9;
 	if (n < 0 || n >= allowed)
 		return;
-	const std::int32_t set = CurrentRobotSet >= 0 && CurrentRobotSet < ROBOT_SETS ? CurrentRobotSet : 0;
-	const std::int32_t design = set * ROBOTS_PER_SET + n;
-	if (design < 0 || design >= ROBOT_ASSEMBLY_COUNT || !RobotAssemblyComplete[design])
+	const std::int32_t set = AssemblySet >= 0 && AssemblySet < ROBOT_SETS ? AssemblySet : 0;
+	const RobotAssembly& design = RobotAssemblies[set * ROBOTS_PER_SET + n];
+	if (!design.HasBodyParts())
 		return;
-	if (RobotAssemblyOverloaded[design]) {
+	if (design.IsOverloaded()) {
 		Outputs().showNotice(NOTICE_MS, OVERLOADED_NOTICE_SLOT);
 		return;
 	}
 	if (CurrentChannelKind != FREE_BUILD_CHANNEL) {
-		const std::int32_t cost = RobotBuildCost(RobotAssemblies[design], n, BattleStartFlag1 != 0,
-			CurrentChannelKind, OwnMarkedObjectFlag != 0);
-		if (PlayerWatt < cost) {
-			Outputs().playAdvisorVoice(VOICE_WATT_SHORT);
+		// The same watt rule and advisor voices as the summon hotkeys.
+		const SummonWattCheck check =
+			CheckSummonWatt(design.WattCost(BattleStartFlag1 != 0), PlayerWatt, BattleTimer.counters);
+		if (check.voiceKind >= 0)
+			Outputs().playAdvisorVoice(check.voiceKind);
+		if (!check.proceed)
 			return;
-		}
 	}
-	if (RobotAssemblyHasOriginalOnlyPart[design]) {
+	if (design.MountsOriginalOnlyPart()) {
 		Outputs().showNotice(NOTICE_MS, ORIGINAL_PART_NOTICE_SLOT);
 		return;
 	}
-	// Designs are numbered 1..30.
-	Outputs().sendProduceUnit(design + 1);
+	Outputs().sendProduceUnit(design.number);
 }
 
 void cObjectMB::FaceTo(std::int32_t targetCellX, std::int32_t targetCellY)

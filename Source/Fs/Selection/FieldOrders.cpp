@@ -152,8 +152,9 @@ void IssueTower(cObjectBU* unit)
 	const std::int32_t number = unit->assemblyNumber;
 	if (number < 1 || number > HIGHEST_TOWER_DESIGN || number <= Config.curUnitDeck)
 		return;
-	const RobotDesignSummary* design = FindRobotDesignSummary(number);
-	if (design == nullptr || !design->hasExtraItem || design->extraItemAssemblyNo <= 0)
+	const RobotAssembly* design = FindRobotAssembly(number);
+	const ItemRecord* extraItem = design != nullptr ? design->Part(3) : nullptr;
+	if (extraItem == nullptr || extraItem->assemblyNo <= 0)
 		return;
 	if (const Cell cell = PickedCell(true); cell.present)
 		unit->IssueCommand(CMD_TOWER, cell.x, cell.y, 0);

@@ -346,22 +346,6 @@ const wchar_t* RuneTagText(std::int32_t code)
 	return L"(XX)";
 }
 
-std::wstring FormatTypedName(std::int32_t typeId, std::int32_t runeCode)
-{
-	const kr::RangeW name = LookupTypeText(typeId);
-	std::wstring text(name.begin(), name.end());
-	if (PartTypeLabelIndex(runeCode) >= 0)
-		text += RuneTagText(runeCode);
-	return text;
-}
-
-kr::RangeW LookupTypeText(std::int32_t typeId)
-{
-	if (typeId < 0)
-		return {};
-	return TypeText(static_cast<std::uint32_t>(typeId));
-}
-
 std::int32_t ItemTypeIconIndex(std::int32_t code)
 {
 	if (code >= LOW_TYPE_FIRST && code <= LOW_TYPE_LAST)

@@ -275,11 +275,7 @@ inline std::int32_t ItemRecordPrice(const ItemRecord& record) { return record.pr
 std::int32_t ItemLevelBand(const ItemRecord& record);
 // The tag of a rune code: "(Ar)" to "(Ps)" for 74 to 85, "(XX)" for any other code.
 const wchar_t* RuneTagText(std::int32_t code);
-// The name of a type id (empty for an id without one) followed, for a code of 1 to 12 or
-// 74 to 86, by that code's rune tag; other codes add nothing.
-std::wstring FormatTypedName(std::int32_t typeId, std::int32_t runeCode);
-// The text of a type id's text slot; empty for an id without one.
-kr::RangeW LookupTypeText(std::int32_t typeId);
+// (The type names, LookupTypeText and FormatTypedName, are Screens/Items/TypeNames.h.)
 // The rune icon frame of a code: code - 1 for 1 to 12, code - 74 for 74 and above, the code
 // itself otherwise.
 std::int32_t ItemTypeIconIndex(std::int32_t code);

@@ -68,7 +68,7 @@ bool IsLabPickable(std::uint32_t category, const ItemRecord& record)
 std::int32_t CurrentAssemblySet()
 {
 	constexpr std::int32_t SETS = ROBOT_ASSEMBLY_COUNT / ROBOTS_PER_SET;
-	return CurrentRobotSet >= 0 && CurrentRobotSet < SETS ? CurrentRobotSet : 0;
+	return AssemblySet >= 0 && AssemblySet < SETS ? AssemblySet : 0;
 }
 
 ItemRecord* FindInCategory(ItemRecord* records, std::int32_t id)

@@ -733,7 +733,7 @@ std::int32_t LabScreen::OnLeftUp(std::int32_t x, std::int32_t y)
 			return LAB_CLICK_NONE;
 		}
 		Config.curUnitDeck = set;
-		CurrentRobotSet = set;
+		AssemblySet = set;
 		currentDesign = set * ROBOTS_PER_SET;
 		ResetLabPartLists();
 		BuildLabPartLists();
@@ -981,5 +981,5 @@ void ResetLabDesignView()
 		LabState::labScreen->currentDesign = CurrentSet() * ROBOTS_PER_SET;
 		LabState::labScreen->RebuildPreviews();
 	}
-	CurrentRobotSet = CurrentSet();
+	AssemblySet = CurrentSet();
 }

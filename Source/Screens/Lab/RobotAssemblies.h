@@ -1,116 +1,120 @@
 #pragma once
-// The player's robot designs as the robot-assembly message fills them, 30 in sets of 10,
-// and the build cost rule that the build request and the deck-robot buttons share.
-// Portable: no Windows header.
+// The player's robot designs, 30 in three sets of 10: each names up to four owned parts by
+// item id and holds a unit voice set, and sums its parts with their rune bonuses into a
+// summary record. Also the robot-info record that fills a design, and the battle's summon
+// request for a design of the current set. Main thread only. Portable: no Windows header.
 #include <cstdint>
 #include <string>
 
 #include "Screens/Items/ItemRecord.h"
 
+struct BattleCounterValues;
+
 // The part groups of a design by category: ' ', '!', '"' and '#'.
 constexpr std::int32_t ASSEMBLY_PART_GROUPS = 4;
+constexpr std::uint32_t ASSEMBLY_NAME_UNITS = 16;
+// The unit voice sets a design can take; the voice value of a robot-info record above the
+// last selects set 0.
+constexpr std::int32_t ASSEMBLY_VOICE_SETS = 10;
 
 // One robot design: up to four owned parts, one of each kind, referred to by item id (a
-// pointer into the inventory would move when the inventory's order shifts).
+// pointer into the inventory would move when the inventory's order shifts, and would dangle
+// when the part is removed); the parts themselves are found in the own inventory each time.
+// A design holds one use of its voice set for as long as it lives: a set's sounds stay
+// loaded while a design uses it.
 struct RobotAssembly {
-	// Empties the design and moves it back to voice set 0.
+	// One robot-info record as the server sends it.
+	struct Info {
+		std::int32_t number = 0;  // 1 to 30; any other number is ignored
+		std::string name;         // CP949
+		std::int32_t partIds[ASSEMBLY_PART_GROUPS] = {};  // by category, 0 for none
+		std::int32_t voice = 0;                           // 0 to 9; above selects set 0
+	};
+
+	// An empty design on voice set 0.
+	RobotAssembly();
+	~RobotAssembly();
+	// A copy takes a use of its own; an assignment moves the design's use to the new set.
+	RobotAssembly(const RobotAssembly& other);
+	RobotAssembly& operator=(const RobotAssembly& other);
+
+	// Empties the design (parts, number, name, summary, extraWatt) and moves it back to voice
+	// set 0.
 	void Clear();
-	// Recomputes the summary and extraWatt from the own inventory.
+	// Recomputes the summary and extraWatt from the parts found in the own inventory.
 	void ComputeSummary();
-	// Applies one robot-info record.
-	struct Info;
+	// Takes the number, the part ids, the voice set and the name of one robot-info record and
+	// recomputes the summary. A name over 16 units gives the text of string-table slot 100.
 	void SetFromInfo(const Info& info);
 
-	std::wstring name;
-	std::int32_t baseCost = 0;
-	std::int32_t regularSurcharge = 0;
-	std::int32_t alternativeSurcharge = 0;
+	// Moves the design to voice set v (0 to 9; any other value gives set 0): the old set
+	// loses this use (its sounds are released when it was the last) and the new one gains it.
+	// voiceSet must change only through here.
+	void SetVoiceSet(std::int32_t v);
+
+	// The own record of the part of category 0 to 3; null when the design has none or the
+	// part is no longer owned.
+	ItemRecord* Part(std::int32_t category) const;
+	// The ' ', '!' and '"' parts are all owned.
+	bool HasBodyParts() const;
+	// The ' ' part carries less (its s1) than the '!' and '"' parts load together. False
+	// unless HasBodyParts.
+	bool IsOverloaded() const;
+	// One of the owned parts belongs to the original line (it cannot be enhanced).
+	bool MountsOriginalOnlyPart() const;
+	// The watt a summon costs: the summary's baseValue plus its "Watt", or, with the
+	// battle's alternative cost, plus extraWatt.
+	std::int32_t WattCost(bool alternativeCost) const;
+
+	std::wstring name;        // at most 16 units
 	std::int32_t number = 0;  // 1 to 30; sent with the summon request
 	ItemRecord summary;
-	std::int32_t extraWatt = 0;
+	std::int32_t extraWatt = 0;                       // the '#' part's "Watt"
 	std::int32_t partId[ASSEMBLY_PART_GROUPS] = {};  // 0 for none
 	std::int32_t voiceSet = 0;                        // 0 to 9
 };
 
 constexpr std::int32_t ROBOT_ASSEMBLY_COUNT = 30;
 constexpr std::int32_t ROBOTS_PER_SET = 10;
+constexpr std::int32_t ROBOT_ASSEMBLY_SETS = ROBOT_ASSEMBLY_COUNT / ROBOTS_PER_SET;
+// Design k (1-based) is entry k - 1; set s holds entries 10 s to 10 s + 9.
 extern RobotAssembly RobotAssemblies[ROBOT_ASSEMBLY_COUNT];
-// The set (0 to 2) whose ten robots the battle's deck buttons show.
-extern std::int32_t CurrentRobotSet;
+// The current set (0 to 2): the one the lab shows and the battle summons from.
+extern std::int32_t AssemblySet;
 
+// Design number n (1 to 30); null for any other n.
+RobotAssembly* FindRobotAssembly(std::int32_t n);
 // Robot k (0 to 9) of the current set; null for a k or a set outside the table.
 const RobotAssembly* DeckRobot(std::int32_t k);
 
-// What robot k (0 to 9) of a deck costs to build. With the battle's alternative-cost flag:
-// base + alternative surcharge. Otherwise in a channel of kind 19: three quarters of the
-// base (truncated) + alternative surcharge, but base + alternative surcharge for the tenth
-// robot while the own-marked-object flag is clear. In every other channel: base + regular
-// surcharge.
-std::int32_t RobotBuildCost(const RobotAssembly& robot, std::int32_t k, bool alternativeCost,
-	std::int32_t channelKind, bool ownMarkedObject);
+// Applies a robot-info record to the design of its number, then marks the mounted parts of
+// the own inventory. 1, or -1 and nothing changed when the number lies outside 1 to 30.
+std::int32_t SetRobotAssemblyFromPacket(const RobotAssembly::Info& info);
 
-// Whether each design has its ' ', '!' and '"' parts among the owned items. The designs do
-// not record their parts yet, so this flag per design stands in until they do; it starts
-// clear.
-extern bool RobotAssemblyComplete[ROBOT_ASSEMBLY_COUNT];
-// True when at least one design of the current set is complete.
+// Adds a part's rune bonus to a summary: the rune its code selects names a keyword and up to
+// three integers (one per part kind ' ', '!', '"'; missing ones repeat the first); the
+// keyword's stat grows by the part kind's integer. '#' parts, codes without a rune and
+// unknown keywords add nothing.
+void ApplyBonusText(ItemRecord& summary, const ItemRecord& part);
+
+// At least one design of the current set has its ' ', '!' and '"' parts owned.
 bool HasCompleteAssembly();
-
-// --- what a battle robot reads of the design in its slot ---------------------------------
-// Least form until the designs record their parts and summaries: the values a robot unit
-// takes from the local player's design, held as the callers set them (all absent at start).
-struct RobotDesignSummary {
-	std::int32_t b7 = 0;        // attack style of the design's '"' part summary
-	std::int32_t b6 = 0;        // its target class
-	std::uint32_t voiceSet = 0;  // the design's voice set (GetVoiceSet); 0 plays nothing
-	// The own category-34 part mounted in the design, and its first stat value.
-	bool hasSpecialPart = false;
-	std::int32_t specialPartStat = 0;
-	// The own category-35 item mounted in the design.
-	bool hasExtraItem = false;
-	std::int32_t extraItemAssemblyNo = 0;
-	std::int32_t extraItemCatalogNo = 0;
-};
-extern RobotDesignSummary RobotDesignSummaries[ROBOT_ASSEMBLY_COUNT];
-// The summary of design number n (1 to 30); null for any other n.
-const RobotDesignSummary* FindRobotDesignSummary(std::int32_t n);
-
-// --- bases: what the base's production checks of a design ---
-// Whether a design's body carries less than its other two parts load, and whether it
-// mounts a part of the original line. The designs do not record their parts yet, so these
-// flags per design stand in until they do; they start clear.
-extern bool RobotAssemblyOverloaded[ROBOT_ASSEMBLY_COUNT];
-extern bool RobotAssemblyHasOriginalOnlyPart[ROBOT_ASSEMBLY_COUNT];
-
-// --- what the unit AI's tower request sends -------------------------------------------------
-// The body value of design k (1 to 30) that a tower request carries. The designs do not
-// record their parts yet, so there is no body part to read it from: 0 until they do.
+// The body value a tower request of design number k carries: stat13 of its own '#' part
+// when positive; 0 when k lies outside 1 to 30 or is not above AssemblySet, or without the
+// part.
 std::int32_t AssemblyBodyValue(std::int32_t k);
 
-// --- what the battle's status panel reads of a design ---------------------------------------
-// Least form until the designs compute their summaries: the design's mounted ' ', '!' and
-// '"' part records (index category 0 to 2), held as the callers set them; all absent at start.
-struct ItemRecord;
-extern const ItemRecord* RobotAssemblySummaryParts[ROBOT_ASSEMBLY_COUNT][3];
-// Part record of category 0 to 2 of design number n (1 to 30); null when absent or outside.
-const ItemRecord* RobotAssemblySummaryPart(std::int32_t n, std::int32_t category);
+// The watt rule of a summon of cost w with the battle's current watt and counters: the
+// advisor voice kind it plays (-1 none) and whether the summon goes on.
+struct SummonWattCheck {
+	std::int32_t voiceKind = -1;
+	bool proceed = true;
+};
+SummonWattCheck CheckSummonWatt(std::int32_t cost, std::int32_t currentWatt, const BattleCounterValues& counters);
 
-// --- battle input: the summon request of the group keys with Shift ------------------------
-// Least form until the designs record their parts and the watt rule of the build: robot
-// slot (0 to 9) of the current set is asked for when its design is complete, the slot is
-// allowed by the player's slot value (the tenth only with 10) and it mounts no part of the
-// original line; nothing happens otherwise.
-extern std::int32_t ProfileSlotValue;
-void SendProduceUnit(std::int32_t n);
-inline void RequestBuildRobot(std::int32_t slot)
-{
-	constexpr std::int32_t FULL_SLOT_VALUE = 10;
-	const std::int32_t allowed = ProfileSlotValue == FULL_SLOT_VALUE ? ROBOTS_PER_SET : ROBOTS_PER_SET - 1;
-	if (slot < 0 || slot >= allowed)
-		return;
-	const std::int32_t set = CurrentRobotSet >= 0 && CurrentRobotSet < ROBOT_ASSEMBLY_COUNT / ROBOTS_PER_SET ? CurrentRobotSet : 0;
-	const std::int32_t design = set * ROBOTS_PER_SET + slot;
-	if (!RobotAssemblyComplete[design] || RobotAssemblyHasOriginalOnlyPart[design])
-		return;
-	SendProduceUnit(design + 1);  // designs are numbered 1 to 30
-}
+// The battle's summon request for slot 0 to 9 of the current set (a set outside 0 to 2
+// counts as 0): nothing unless the design's body parts are owned and carry their load and
+// the player's slot value allows the slot; outside a channel of kind 19 the watt rule plays
+// its voice and may stop it; a design with an original-only part shows notice 92 instead;
+// otherwise the design's number is sent.
+void RequestBuildRobot(std::int32_t slot);

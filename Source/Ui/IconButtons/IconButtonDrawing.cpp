@@ -218,6 +218,29 @@ void CommandTooltip(IconPainter& painter, const CIconBttn& button)
 		GameTextTable.Text(slot));
 }
 
+// What robot k (0 to 9) of the deck costs to build, from its design's summary: the base is
+// the summary's baseValue, the regular surcharge its "Watt", the alternative one the design's
+// extraWatt. With the battle's alternative-cost flag: base + alternative. Otherwise in a
+// channel of kind 19: three quarters of the base (truncated) + alternative, but base +
+// alternative for the tenth robot while the own-marked-object flag is clear. In every other
+// channel: base + regular.
+std::int32_t DeckRobotCost(const RobotAssembly& robot, std::int32_t k, bool alternativeCost, std::int32_t channelKind,
+	bool ownMarkedObject)
+{
+	constexpr std::int32_t SPECIAL_LOBBY_KIND = 19;
+	constexpr std::int32_t TENTH_ROBOT = 9;
+	const std::int32_t base = robot.summary.baseValue;
+	const std::int32_t alternative = robot.extraWatt;
+	if (alternativeCost)
+		return base + alternative;
+	if (channelKind == SPECIAL_LOBBY_KIND) {
+		if (k == TENTH_ROBOT && !ownMarkedObject)
+			return base + alternative;
+		return base * 3 / 4 + alternative;
+	}
+	return robot.WattCost(false);
+}
+
 void DeckRobotTooltip(IconPainter& painter, const CIconBttn& button)
 {
 	CommandTipBoxes(painter);
@@ -226,7 +249,7 @@ void DeckRobotTooltip(IconPainter& painter, const CIconBttn& button)
 	if (robot == nullptr)
 		return;
 	// The alternative cost is the first option flag of the battle start.
-	const std::int32_t cost = RobotBuildCost(*robot, k, BattleStartFlag1 != 0, CurrentChannelKind,
+	const std::int32_t cost = DeckRobotCost(*robot, k, BattleStartFlag1 != 0, CurrentChannelKind,
 		OwnMarkedObjectFlag != 0);
 	const std::uint32_t colour = PlayerWatt < cost ? COST_TOO_HIGH : COST_AFFORDABLE;
 	wchar_t text[32];

@@ -30,6 +30,7 @@
 #include "Screens/ScreenState.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "World/Visual/Visual.h"
+#include "../../Screens/Lab/TestDesigns.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ protected:
 		BattleRoster = BattleRosterState{};
 		CurrentQuestStage = 0;
 		SelectedQuest = 0;
-		for (auto& design : RobotAssemblySummaryParts)
-			design[0] = design[1] = design[2] = nullptr;
+		test_designs::ClearAll();
 		UiSpriteSet.sheets[static_cast<std::uint32_t>(UiSheet::FconInfoBox)] = nullptr;
 		ResetPanel(1);
 		LocalPlayerId = 0;
@@ -577,10 +577,11 @@ TEST_F(UnitPanelDevice, EnemyValuesAreHiddenDuringTheListedQuests)
 TEST_F(UnitPanelDevice, RankMarksFollowTheDesignPartsOnlyWithARankValue)
 {
 	InstallSmallIconSheet(0xFFFFFFFF);
-	ItemRecord part;
-	part.Set(ItemField::Level, 31);  // band 1 each: a level sum of 3, one mark
+	// Design 1's three own parts are of band 1 each: a level sum of 3, one mark.
+	test_designs::ClearAll();
+	RobotAssembly& design = test_designs::MakeCompleteDesign(1);
 	for (std::int32_t k = 0; k < 3; ++k)
-		RobotAssemblySummaryParts[0][k] = &part;
+		design.Part(k)->Set(ItemField::Level, 31);
 	cObjectBU* own = AddRobot(110001, ME, 1, cVisual::RELATION_OWN);
 	cObjectBU* enemy = AddRobot(130001, ENEMY, 1, cVisual::RELATION_OTHER);
 	cObjectBU* bare = AddRobot(110002, ME, 2, cVisual::RELATION_OWN);  // its design has no parts

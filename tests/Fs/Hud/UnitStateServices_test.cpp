@@ -8,6 +8,7 @@
 
 #include "Core/Data/TextTable.h"
 #include "Screens/Items/ItemRecord.h"
+#include "Screens/Items/TypeNames.h"
 
 TEST(UnitStateServices, LevelBandsByLevel)
 {

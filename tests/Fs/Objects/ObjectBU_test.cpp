@@ -20,6 +20,7 @@
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "World/Visual/Visual.h"
+#include "../../Screens/Lab/TestDesigns.h"
 
 namespace {
 
@@ -57,18 +58,43 @@ protected:
 	{
 		LocalPlayerId = LOCAL_PLAYER;
 		ScreenMode = 0;
-		for (RobotDesignSummary& design : RobotDesignSummaries)
-			design = RobotDesignSummary{};
+		test_designs::ClearAll();
 	}
 	void TearDown() override
 	{
-		for (RobotDesignSummary& design : RobotDesignSummaries)
-			design = RobotDesignSummary{};
+		test_designs::ClearAll();
 		ScreenMode = 0;
 		DestroyAllObjects();
 	}
 	FakeTick clock;
 };
+
+// What design 1 mounts: nothing, a '"' part whose first stat names a special, or a '#'
+// item mounted in design 2 (a tower item) or of catalogue 6049 mounted in design 7 (a
+// special item).
+enum class Mount { Plain, SpecialPart, TowerItem, SpecialItem };
+
+void MountDesignOne(Mount mount)
+{
+	test_designs::ClearAll();
+	switch (mount) {
+	case Mount::Plain: break;
+	case Mount::SpecialPart: {
+		ItemRecord& part = test_designs::AddOwnPart('"', 31);
+		part.stats[STAT_HP] = 12;
+		test_designs::MountDesign(1, 0, 0, part.id);
+		break;
+	}
+	case Mount::TowerItem:
+	case Mount::SpecialItem: {
+		ItemRecord& item = test_designs::AddOwnPart('#', 41);
+		item.assemblyNo = mount == Mount::TowerItem ? 2 : 7;
+		item.catalogNo = mount == Mount::TowerItem ? 6000 : 6049;
+		test_designs::MountDesign(1, 0, 0, 0, item.id);
+		break;
+	}
+	}
+}
 
 std::vector<std::int32_t> CommandsOf(const cObjectBU& robot)
 {
@@ -94,22 +120,14 @@ TEST_F(RobotUnit, CommandListFollowsKindModeAndDesign)
 		std::int32_t targetClass;
 		std::int32_t specialKind;
 		int screenMode;
-		RobotDesignSummary design;
+		Mount design;
 		std::vector<std::int32_t> commands;
 		std::int32_t specialAfter;
 	};
-	RobotDesignSummary plain;
-	RobotDesignSummary specialPart;
-	specialPart.hasSpecialPart = true;
-	specialPart.specialPartStat = 12;
-	RobotDesignSummary towerItem;
-	towerItem.hasExtraItem = true;
-	towerItem.extraItemAssemblyNo = 2;
-	towerItem.extraItemCatalogNo = 6000;
-	RobotDesignSummary specialItem;
-	specialItem.hasExtraItem = true;
-	specialItem.extraItemAssemblyNo = 7;
-	specialItem.extraItemCatalogNo = 6049;
+	constexpr Mount plain = Mount::Plain;
+	constexpr Mount specialPart = Mount::SpecialPart;
+	constexpr Mount towerItem = Mount::TowerItem;
+	constexpr Mount specialItem = Mount::SpecialItem;
 	const Case cases[] = {
 		{"walker", 0, 50, 15, 32, 34, 0, 0, plain,
 			{10000, 10001, 10002, 10003, 10004, 10005, 10011, 10011, 10011, 10011, 0}, 0},
@@ -138,7 +156,7 @@ TEST_F(RobotUnit, CommandListFollowsKindModeAndDesign)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		ScreenMode = c.screenMode;
-		RobotDesignSummaries[0] = c.design;
+		MountDesignOne(c.design);
 		SPAWNINFO record = RobotRecord();
 		record.kind = c.kind;
 		record.speed = c.speed;
@@ -156,17 +174,19 @@ TEST_F(RobotUnit, CommandListFollowsKindModeAndDesign)
 
 TEST_F(RobotUnit, DesignsAreReadOnlyForSlotsOneToThirty)
 {
-	// A design with a special part in every slot: only slots 1..30 may reach one.
-	for (RobotDesignSummary& design : RobotDesignSummaries) {
-		design.hasSpecialPart = true;
-		design.specialPartStat = 9;
-		design.b7 = 33;
-		design.b6 = 32;
+	// Every design mounts a '"' part with a special and an attack: only slots 1..30 may
+	// reach one.
+	for (std::int32_t n = 1; n <= ROBOT_ASSEMBLY_COUNT; ++n) {
+		ItemRecord& part = test_designs::AddOwnPart('"', 1000 + n);
+		part.stats[STAT_HP] = 9;
+		part.b7 = 33;
+		part.b6 = 32;
+		test_designs::MountDesign(n, 0, 0, part.id);
 	}
 	for (std::int32_t slot : {-1, 0, 1, 30, 31, 1000000}) {
 		SCOPED_TRACE(slot);
 		const bool valid = slot >= 1 && slot <= 30;
-		EXPECT_EQ(FindRobotDesignSummary(slot) != nullptr, valid);
+		EXPECT_EQ(FindRobotAssembly(slot) != nullptr, valid);
 		SPAWNINFO record = RobotRecord();
 		record.slotValue = slot;
 		record.specialKind = -1;
@@ -183,8 +203,10 @@ TEST_F(RobotUnit, DesignsAreReadOnlyForSlotsOneToThirty)
 
 TEST_F(RobotUnit, CopyTakesTheDesignsAttackOnlyForOwnRobotsWithoutOne)
 {
-	RobotDesignSummaries[4].b7 = 33;
-	RobotDesignSummaries[4].b6 = 32;
+	ItemRecord& part = test_designs::AddOwnPart('"', 51);
+	part.b7 = 33;
+	part.b6 = 32;
+	test_designs::MountDesign(5, 0, 0, part.id);
 	struct Case {
 		std::uint32_t owner;
 		std::int32_t attackStyle;

@@ -11,6 +11,7 @@
 
 #include "FakeTick.h"
 #include "Fs/Input/BattleInput.h"
+#include "Fs/Hud/BattleTimer.h"
 #include "Fs/BattleServices.h"
 #include "Fs/LocalForces.h"
 #include "Fs/Objects/ObjectMB.h"
@@ -21,6 +22,7 @@
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenState.h"
 #include "World/Visual/BUVisual.h"
+#include "../../Screens/Lab/TestDesigns.h"
 
 namespace {
 
@@ -82,21 +84,22 @@ protected:
 		PlayerMaxWatt = 0;
 		PlayerLevel = 1;
 		ProfileSlotValue = 0;
-		CurrentRobotSet = 0;
 		CurrentChannelKind = 0;
 		BattleStartFlag1 = 0;
 		OwnMarkedObjectFlag = 0;
 		TargetingMode = 2;
-		for (std::int32_t i = 0; i < ROBOT_ASSEMBLY_COUNT; ++i) {
-			RobotAssemblies[i] = RobotAssembly{};
-			RobotAssemblyComplete[i] = false;
-			RobotAssemblyOverloaded[i] = false;
-			RobotAssemblyHasOriginalOnlyPart[i] = false;
-		}
+		test_designs::ClearAll();
+		// Room for more units and no watt ceiling near: the summon's advisor voices stay
+		// quiet unless a case is short of watt.
+		BattleTimer.counters = BattleCounterValues{};
+		*BattleTimer.counters.Slot('8') = 20;
+		*BattleTimer.counters.Slot('+') = 1000;
 		FakeTick::now = 1000000;
 	}
 	void TearDown() override
 	{
+		test_designs::ClearAll();
+		BattleTimer.counters = BattleCounterValues{};
 		SetBaseOutputCalls(nullptr);
 		LocalPlayerId = 0;
 		ScreenState = 0;
@@ -368,16 +371,21 @@ TEST_F(BaseTest, ProductionChecksTheDesignNumberBeforeTheDesignAndSendsItsNumber
 		SCOPED_TRACE(c.what);
 		recorded = Recorded{};
 		ProfileSlotValue = c.slotValue;
-		CurrentRobotSet = c.set;
+		test_designs::ClearAll();
+		AssemblySet = c.set;
 		CurrentChannelKind = c.channel;
 		PlayerWatt = c.watt;
-		for (const std::int32_t design : {0, 9, 13, 20, 21}) {
-			RobotAssemblyComplete[design] = true;
-			RobotAssemblies[design].baseCost = 40;
-			RobotAssemblies[design].regularSurcharge = 10;
+		// Each complete design's parts sum to a baseValue of 40 and a "Watt" of 10.
+		for (const std::int32_t n : {1, 10, 14, 21, 22}) {
+			RobotAssembly& design = test_designs::MakeCompleteDesign(n, 100, 10);
+			design.Part(0)->baseValue = 40;
+			design.Part(1)->stats[STAT_WATT] = 10;
+			design.ComputeSummary();
 		}
-		RobotAssemblyOverloaded[20] = true;
-		RobotAssemblyHasOriginalOnlyPart[21] = true;
+		RobotAssemblies[20].Part(0)->s1 = 19;  // below the 20 its arm and back part load
+		RobotAssemblies[21].Part(1)->catalogNo = 1450;  // a part of the original line
+		test_designs::AddOwnPart(' ', 2301);  // design 23 owns its body only
+		test_designs::MountDesign(23, 2301, 2302, 2303);
 		auto base = OwnBase();
 		base->IssueCommand(c.command);
 		EXPECT_EQ(recorded.produced, c.produced);
@@ -419,7 +427,7 @@ TEST_F(BaseTest, ABaseWithoutAnAiTakesCommandsAndTicks)
 	auto base = std::unique_ptr<cObjectMB>(new cObjectMB);
 	base->CopyFromSpawn(BaseRecord(SOMEONE_ELSE));
 	ASSERT_EQ(base->robot.ai, nullptr);
-	RobotAssemblyComplete[0] = true;
+	test_designs::MakeCompleteDesign(1);
 	PlayerWatt = 1000;
 	for (std::int32_t command = 10990; command <= 11020; ++command)
 		base->IssueCommand(command, 3, 4, 5);

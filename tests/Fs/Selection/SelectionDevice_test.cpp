@@ -11,6 +11,7 @@
 #include "Fs/Path/PathTestSupport.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "SelectionWorld.h"
+#include "../../Screens/Lab/TestDesigns.h"
 
 using namespace selection_test;
 
@@ -299,14 +300,20 @@ TEST_F(SelectionTest, ATowerNeedsAnOwnedTowerItemInTheRobotsDesign)
 	PickGround(6, 7);
 	IssueTower(robotB);
 	EXPECT_TRUE(Orders.empty());
-	RobotDesignSummaries[1].hasExtraItem = true;
-	RobotDesignSummaries[1].extraItemAssemblyNo = 0;
+	test_designs::ClearAll();
+	ItemRecord& item = test_designs::AddOwnPart('#', 21);
+	test_designs::MountDesign(2, 0, 0, 0, item.id);
 	IssueTower(robotB);
 	EXPECT_TRUE(Orders.empty());
-	RobotDesignSummaries[1].extraItemAssemblyNo = 3;
+	item.assemblyNo = 3;
 	IssueTower(robotB);
 	EXPECT_EQ(Orders, (std::vector<QueuedOrder>{{110002, 10008, 6, 7, 0}}));
-	RobotDesignSummaries[1] = RobotDesignSummary();
+	// An item the player no longer owns builds no tower.
+	Orders.clear();
+	item.id = 0;
+	IssueTower(robotB);
+	EXPECT_TRUE(Orders.empty());
+	test_designs::ClearAll();
 }
 
 TEST_F(SelectionTest, AFormationMoveKeepsEachUnitsPlaceAndClampsItToTheField)

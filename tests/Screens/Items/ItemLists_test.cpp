@@ -33,7 +33,7 @@ void ClearDesigns()
 {
 	for (RobotAssembly& design : RobotAssemblies)
 		design = RobotAssembly{};
-	CurrentRobotSet = 0;
+	AssemblySet = 0;
 }
 
 class ItemListsTest : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_F(ItemListsTest, TheLabListsFollowTheCurrentSet)
 	RobotAssemblies[25].partId[0] = 5;
 	for (const std::int32_t set : {0, 2, 7}) {
 		SCOPED_TRACE(set);
-		CurrentRobotSet = set;
+		AssemblySet = set;
 		ResetLabPartLists();
 		BuildLabPartLists();
 		EXPECT_EQ(Lab(' ', 5)->assemblyNo, set == 2 ? 26 : 1);  // a set outside the three is set 0

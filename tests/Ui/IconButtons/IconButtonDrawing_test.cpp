@@ -143,8 +143,8 @@ protected:
 		for (SkillDeck& deck : SkillDecks)
 			deck = SkillDeck{};
 		for (RobotAssembly& robot : RobotAssemblies)
-			robot = RobotAssembly{};
-		CurrentRobotSet = 0;
+			robot.Clear();
+		AssemblySet = 0;
 		PlayerWatt = 0;
 		BattleStartFlag1 = 0;
 		CurrentChannelKind = 0;
@@ -337,19 +337,20 @@ TEST_F(IconDrawTest, DeckRobotTooltipShowsTheBuildCostInTheColourOfTheWatt)
 		std::string cost;
 		std::uint32_t colour;
 	};
+	// The cost's base is the summary's baseValue, the regular surcharge its "Watt" and the
+	// alternative one the design's extraWatt.
 	const auto robot = [](std::int32_t n, std::int32_t base, std::int32_t regular, std::int32_t alternative) {
-		RobotAssembly design;
+		RobotAssembly& design = RobotAssemblies[n];
 		design.name = L"Robo";
-		design.baseCost = base;
-		design.regularSurcharge = regular;
-		design.alternativeSurcharge = alternative;
-		RobotAssemblies[n] = design;
+		design.summary.baseValue = base;
+		design.summary.stats[STAT_WATT] = regular;
+		design.extraWatt = alternative;
 	};
 	const Case cases[] = {
 		{"regular cost, just enough", 11003, [&] { robot(3, 100, 20, 50); }, 120, "120", 0xFFE6E6E6},
 		{"regular cost, one watt short", 11003, [&] { robot(3, 100, 20, 50); }, 119, "120", 0xFFFF5E9B},
 		{"padded to three places", 11000, [&] { robot(0, 5, 2, 0); }, 0, "  7", 0xFFFF5E9B},
-		{"second set", 11002, [&] { CurrentRobotSet = 1; robot(12, 40, 1, 0); }, 41, " 41", 0xFFE6E6E6},
+		{"second set", 11002, [&] { AssemblySet = 1; robot(12, 40, 1, 0); }, 41, " 41", 0xFFE6E6E6},
 		{"alternative cost", 11003, [&] { robot(3, 100, 20, 50); BattleStartFlag1 = 1; }, 1000, "150", 0xFFE6E6E6},
 		{"special lobby: three quarters", 11003, [&] { robot(3, 101, 20, 50); CurrentChannelKind = 19; }, 0, "125", 0xFFFF5E9B},
 		{"special lobby: tenth robot in full", 11009, [&] { robot(9, 100, 20, 50); CurrentChannelKind = 19; }, 0, "150",

@@ -59,28 +59,7 @@ int FirstFree(const BaseItemList& list, std::int32_t capacity)
 
 }  // namespace
 
-void BaseItemRecord::CopyNamedStats(const BaseItemRecord& other)
-{
-	name.CopyFrom(other.name);
-	id = other.id;
-	price = other.price;
-	levelReq = other.levelReq;
-	load = other.load;
-	b2 = other.b2;
-	b1 = other.b1;
-	b3 = other.b3;
-	b4 = other.b4;
-	a2 = other.a2;
-	s2 = other.s2;
-	a1 = other.a1;
-	baseValue = other.baseValue;
-	a3 = other.a3;
-	b5 = other.b5;
-	s3 = other.s3;
-	catalogNo = other.catalogNo;
-	b7 = other.b7;
-	b6 = other.b6;
-}
+void BaseItemRecord::CopyNamedStats(const BaseItemRecord& other) { CopyHead(other); }
 
 void BaseItemRecord::CopyNamedStatsEx(const BaseItemRecord& other)
 {
@@ -89,16 +68,6 @@ void BaseItemRecord::CopyNamedStatsEx(const BaseItemRecord& other)
 	type = other.type;
 	s1 = other.s1;
 	mounted = other.mounted;
-}
-
-void BaseItemRecord::SetName(std::string_view cp949)
-{
-	const kr::RangeA text(cp949.data(), cp949.data() + cp949.size());
-	if (kr::textconv::MeasureWideFromCP949(text) > BASE_ITEM_NAME_UNITS)
-		throw kr::NotEnoughSpaceException{};
-	wchar_t units[BASE_ITEM_NAME_UNITS];
-	const std::uint32_t count = kr::textconv::ConvertWideFromCP949(text, units, BASE_ITEM_NAME_UNITS);
-	name.AssignRange(kr::RangeW(units, units + count));
 }
 
 void BaseItemRecord::Read(kr::PacketReader& reader, bool listB)

@@ -7,32 +7,19 @@
 #include <string_view>
 
 #include "Core/Util/KrArray.h"
+#include "Screens/Items/ItemRecord.h"
 
 namespace kr {
 class PacketReader;
 }
 
-constexpr std::uint32_t BASE_ITEM_NAME_UNITS = 21;
+constexpr std::uint32_t BASE_ITEM_NAME_UNITS = ITEM_NAME_UNITS;
 
 // One base part. Its head has the layout of an item record's from the name to b6; every
 // field is 0 in a fresh record.
-struct BaseItemRecord {
-	kr::FixedWString<BASE_ITEM_NAME_UNITS> name;
-	// --- the 18 values shared with the item record's head ---
-	std::int32_t id = 0;  // 0 marks an empty slot and ends a list
-	std::int32_t price = 0;
-	std::int32_t levelReq = 0;
-	std::int32_t load = 0;
-	std::int32_t b2 = 0, b1 = 0, b3 = 0, b4 = 0;
-	std::int32_t a2 = 0;
-	std::int32_t s2 = 0;
-	std::int32_t a1 = 0;
-	std::int32_t baseValue = 0;  // signed: a wire value above 3000 is stored minus 4000
-	std::int32_t a3 = 0;
-	std::int32_t b5 = 0;
-	std::int32_t s3 = 0;
-	std::int32_t catalogNo = 0;  // stored one below the wire value
-	std::int32_t b7 = 0, b6 = 0;  // byte values
+// A base item: the item record's head (its baseValue signed: a wire value above 3000 is
+// stored minus 4000) and the extra values.
+struct BaseItemRecord : ItemHead {
 	// --- the extra values ---
 	std::int32_t kind = 0;     // always 0 for a base part
 	std::int32_t type = 0;     // a list-'+' part's base slot, 1 to 5
@@ -45,7 +32,7 @@ struct BaseItemRecord {
 	// The same and the extra values.
 	void CopyNamedStatsEx(const BaseItemRecord& other);
 	// The CP949 name converted to UTF-16; over 21 units throws kr::NotEnoughSpaceException.
-	void SetName(std::string_view cp949);
+	void SetName(std::string_view cp949) { SetHeadName(cp949); }
 
 	// Reads one record of a list ('*' when listB is false, '+' when true) in base-95
 	// digits: a payload that ends early throws kr::NotEnoughSourceException, a name over 21

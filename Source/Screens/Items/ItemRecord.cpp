@@ -171,7 +171,7 @@ void ItemRecord::ReadTail(kr::PacketReader& reader)
 	expiry = Number5(reader);
 }
 
-void ItemRecord::SetName(std::string_view cp949)
+void ItemHead::SetHeadName(std::string_view cp949)
 {
 	const kr::RangeA text(cp949.data(), cp949.data() + cp949.size());
 	if (kr::textconv::MeasureWideFromCP949(text) > ITEM_NAME_UNITS)
@@ -179,7 +179,12 @@ void ItemRecord::SetName(std::string_view cp949)
 	wchar_t units[ITEM_NAME_UNITS];
 	const std::uint32_t count = kr::textconv::ConvertWideFromCP949(text, units, ITEM_NAME_UNITS);
 	name.AssignRange(kr::RangeW(units, units + count));
-	const wchar_t last = count > 0 ? units[count - 1] : L'\0';
+}
+
+void ItemRecord::SetName(std::string_view cp949)
+{
+	SetHeadName(cp949);
+	const wchar_t last = name.Count() > 0 ? name[name.Count() - 1] : L'\0';
 	grade = last >= L'A' && last <= L'Z' ? static_cast<std::uint8_t>(last) : 0;
 }
 
@@ -190,28 +195,7 @@ void ItemRecord::Assign(const ItemRecord& other)
 	*this = other;
 }
 
-void ItemRecord::AssignHead(const ItemRecord& other)
-{
-	name.CopyFrom(other.name);
-	id = other.id;
-	price = other.price;
-	levelReq = other.levelReq;
-	load = other.load;
-	b2 = other.b2;
-	b1 = other.b1;
-	b3 = other.b3;
-	b4 = other.b4;
-	a2 = other.a2;
-	s2 = other.s2;
-	a1 = other.a1;
-	baseValue = other.baseValue;
-	a3 = other.a3;
-	b5 = other.b5;
-	s3 = other.s3;
-	catalogNo = other.catalogNo;
-	b7 = other.b7;
-	b6 = other.b6;
-}
+void ItemRecord::AssignHead(const ItemRecord& other) { CopyHead(other); }
 
 ItemRecord ItemRecord::CopyFrom(const ItemRecord& other)
 {

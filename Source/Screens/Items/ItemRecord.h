@@ -98,9 +98,9 @@ static_assert(static_cast<std::uint32_t>(ItemField::Stat17) - static_cast<std::u
 
 constexpr std::uint32_t ITEM_NAME_UNITS = 21;
 
-// One item the player owns or is offered: a robot part, a consumable or a rune. Every field
-// is 0 in a fresh record; the fields stand in the order the records are laid out.
-struct ItemRecord {
+// The head that item records and base item records share: the name and the values from
+// the id up to b6, in the order the records are laid out.
+struct ItemHead {
 	kr::FixedWString<ITEM_NAME_UNITS> name;
 	std::int32_t id = 0;  // the instance id; 0 marks an empty slot and ends a category
 	std::int32_t price = 0;
@@ -116,6 +116,21 @@ struct ItemRecord {
 	std::int32_t s3 = 0;
 	std::int32_t catalogNo = 0;  // stored one below the wire value
 	std::int32_t b7 = 0, b6 = 0;  // byte values
+
+	// Copies the other head; a source name over 21 units throws kr::NotEnoughSpaceException
+	// and copies nothing.
+	void CopyHead(const ItemHead& other)
+	{
+		name.CopyFrom(other.name);  // checks the count before anything changes
+		*this = other;
+	}
+	// The CP949 name converted to UTF-16; over 21 units throws kr::NotEnoughSpaceException.
+	void SetHeadName(std::string_view cp949);
+};
+
+// One item the player owns or is offered: a robot part, a consumable or a rune. Every field
+// is 0 in a fresh record; the fields stand in the order the records are laid out.
+struct ItemRecord : ItemHead {
 	std::int32_t kind = 0;        // 32 to 35
 	std::int32_t type = 0;
 	std::int32_t s1 = 0;

@@ -15,10 +15,13 @@
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/Scene/G3DFrame.h"
+#include "Screens/Items/ItemPanels.h"
+#include "Screens/Items/PartDescriptions.h"
 #include "Screens/Lab/LabScreen.h"
 #include "Screens/Lab/RobotPreview.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Text/PartStatLines.h"
+#include "Ui/Text/TextWriter.h"
 #include "Ui/Widgets/WidgetList.h"
 #include "World/View/TransformState.h"
 
@@ -199,9 +202,30 @@ void DrawKindPanel(G3D& r, LabScreen& screen, std::int32_t k, std::int32_t x, st
 		Text(r, 206, 617, GameTextTable.Text(879), INFO_COLOUR);
 		return;
 	}
-	// No description text is kept for the part here, so the toggle stays off and the stat
-	// lines show.
-	screen.toggles[k].on = false;
+	// A part with a description offers its toggle; while on, the description takes the
+	// place of the stat lines. Without one the toggle turns off.
+	LabDescriptionToggle& toggle = screen.toggles[k];
+	const std::wstring* description = ItemDescriptionText(*row);
+	if (description == nullptr)
+		toggle.on = false;
+	if (description != nullptr && CanWrite()) {
+		constexpr std::uint32_t BLEND_BY_ALPHA = 2;
+		constexpr std::uint32_t CAPTION_ON = 2202, CAPTION_OFF = 2201;
+		constexpr std::int32_t DESCRIPTION_LINE = 17, DESCRIPTION_WRAP = 170;
+		const std::int32_t boxX = x - 4, boxY = y - 37;
+		r.DrawRectI(boxX, boxY, boxX + LabDescriptionToggle::WIDTH, boxY + LabDescriptionToggle::HEIGHT, toggle.Colour(),
+			true, false, BLEND_BY_ALPHA);
+		Text(r, boxX + 2, boxY + 13, GameTextTable.Text(toggle.on ? CAPTION_ON : CAPTION_OFF), WHITE);
+		if (toggle.on) {
+			r.textColor = DescriptionLayout.colour1;
+			TextWriter writer(r.GetFont(0), x - 3, y);
+			writer.lineStep = DESCRIPTION_LINE;
+			writer.wrap = true;
+			writer.rightLimit = writer.lineStartX + DESCRIPTION_WRAP;
+			writer.Write(description->data(), description->data() + description->size());
+			return;
+		}
+	}
 	if (CanWrite())
 		DrawPartStatLines(x, y, *row, PART_LINES, NO_TYPE_LABELS);
 }
@@ -359,6 +383,8 @@ void DrawKindRow(G3D& r, LabScreen& screen, std::int32_t k)
 		RenderPreview(model, 51, y - 54, 160, 160, PreviewFraming::Part, PreviewSpinAngle);
 	else
 		RenderPreview(model, 71, y + 5, 115, 115, PreviewFraming::Part, PreviewSpinAngle);
+	if (CanWrite())
+		DrawItemExpiry(*row, 72, y + 15);
 }
 
 }  // namespace

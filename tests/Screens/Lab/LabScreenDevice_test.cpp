@@ -17,6 +17,7 @@
 #include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DModelInfo.h"
+#include "Screens/Items/PartDescriptions.h"
 #include "Screens/Lab/LabDraw.h"
 #include "Screens/Lab/LabScreen.h"
 #include "Screens/ScreenState.h"
@@ -93,6 +94,7 @@ protected:
 		LabParts.records[0][0] = ItemRecord();
 		LabParts.counts[0] = 0;
 		RobotAssemblies[2] = RobotAssembly();
+		PartDescriptions.Reset();
 		GxDescs[ROOT_MODEL].slot = -1;
 		ScreenState = 0;
 		Render2DTest::TearDown();
@@ -166,4 +168,37 @@ TEST_F(LabScreenDevice, TheBuiltLabShowsTheDesignsRobotInItsCellAndAsTheEditedDe
 	const G3DRect viewport = renderer->GetViewport();
 	EXPECT_EQ(viewport.x, 0);
 	EXPECT_EQ(viewport.width, 1024);
+}
+
+// A chosen part with a description offers the kind panel's toggle box (192, 121, 27 x 16 for
+// the first kind); one without shows the stat lines and no box.
+TEST_F(LabScreenDevice, APartWithADescriptionOffersItsToggleInTheKindPanel)
+{
+	const auto drawLab = [&](bool withDescription) {
+		PartDescriptions.Reset();
+		OwnItems.records[0][0].name.AssignRange(kr::RangeW(L"Root"));
+		LabParts.records[0][0].name.AssignRange(kr::RangeW(L"Root"));
+		if (withDescription) {
+			const std::string line = std::to_string(ROOT_MODEL + 1) + "\t0\tRoot\tA sturdy frame.";
+			PartDescriptions.AddLine(kr::RangeA(line.data(), line.data() + line.size()));
+		}
+		LabState::Reset();
+		PrepareLabScreen();
+		ScreenState = SCREEN_LAB;
+		BuildLabScreen();
+		LabScreen* screen = LabState::labScreen;
+		ASSERT_NE(screen, nullptr);
+		screen->currentDesign = 2;
+		LabState::Load();
+		renderer->ClearFrame();
+		ASSERT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		DrawLabScreen();
+		Finish();
+	};
+	drawLab(true);
+	EXPECT_EQ(At(192 + 20, 121 + 2) & 0xFFFFFF, 0x20EE87u) << "the toggle box";
+	DestroyLabScreen();
+	drawLab(false);
+	EXPECT_NE(At(192 + 20, 121 + 2) & 0xFFFFFF, 0x20EE87u) << "no description, no toggle";
 }

@@ -188,26 +188,29 @@ def deck_answer(fields):
 
 
 # The demo's inventory: a body, arms and a weapon of each of two lines, a spare part and two
-# consumables, the two designs they make and a skill page with two skills equipped.
+# consumables, the two designs they make and a skill page with three skills equipped. The
+# catalogue numbers pick the parts' families (the client's kind character of each catalogue
+# slot): the first line's arms and weapon and the spare arms are of family '!', the second
+# line's of family '"', so that the spare arms fit the first design.
 DEMO_INVENTORY = {
     "items": [
-        {"kind": " ", "id": 1, "name": "Iron Strider", "type": 1, "catalog": 1001, "base": 40, "load": 0,
+        {"kind": " ", "id": 1, "name": "Iron Strider", "type": 1, "catalog": 201, "base": 40, "load": 0,
          "s1": 60, "s2": 3, "s3": 12, "stats": {"HP": 120, "AC": 4, "Speed": 5}, "price": 1200, "level_req": 1,
          "level": 10, "rune": 0, "rates": [100, 100, 100]},
-        {"kind": "!", "id": 2, "name": "Rivet Arms", "type": 2, "catalog": 1002, "base": 20, "load": 15,
+        {"kind": "!", "id": 2, "name": "Rivet Arms", "type": 2, "catalog": 202, "base": 20, "load": 15,
          "a1": 30, "a2": 2, "a3": 1, "stats": {"HP": 40, "Damage": 6}, "price": 800, "level_req": 1, "level": 10},
-        {"kind": '"', "id": 3, "name": "Spark Cannon", "type": 3, "catalog": 1003, "base": 30, "load": 20,
+        {"kind": '"', "id": 3, "name": "Spark Cannon", "type": 3, "catalog": 206, "base": 30, "load": 20,
          "b1": 8, "b2": 12, "b3": 2, "b4": 14, "b5": 1, "b6": 1, "b7": 32, "b8": 3, "b9": 0,
          "stats": {"Damage": 14, "Range": 6, "Delay": 10}, "price": 1500, "level_req": 2, "level": 12},
-        {"kind": " ", "id": 4, "name": "Granite Walker", "type": 1, "catalog": 1011, "base": 55, "load": 0,
+        {"kind": " ", "id": 4, "name": "Granite Walker", "type": 1, "catalog": 204, "base": 55, "load": 0,
          "s1": 80, "s2": 4, "s3": 20, "stats": {"HP": 180, "AC": 7, "Speed": 3}, "price": 2400, "level_req": 5,
          "level": 35},
-        {"kind": "!", "id": 5, "name": "Vice Grips", "type": 2, "catalog": 1012, "base": 25, "load": 22,
+        {"kind": "!", "id": 5, "name": "Vice Grips", "type": 2, "catalog": 203, "base": 25, "load": 22,
          "a1": 44, "a2": 3, "a3": 2, "stats": {"HP": 60, "Damage": 9}, "price": 1900, "level_req": 5, "level": 35},
-        {"kind": '"', "id": 6, "name": "Hail Mortar", "type": 3, "catalog": 1013, "base": 45, "load": 30,
+        {"kind": '"', "id": 6, "name": "Hail Mortar", "type": 3, "catalog": 205, "base": 45, "load": 30,
          "b1": 10, "b2": 20, "b3": 3, "b4": 24, "b5": 2, "b6": 2, "b7": 32, "b8": 5, "b9": 0,
          "stats": {"Damage": 22, "Range": 9, "Delay": 16}, "price": 3100, "level_req": 6, "level": 40},
-        {"kind": "!", "id": 7, "name": "Scrap Claws", "type": 2, "catalog": 1004, "base": 10, "load": 8,
+        {"kind": "!", "id": 7, "name": "Scrap Claws", "type": 2, "catalog": 209, "base": 10, "load": 8,
          "a1": 18, "a2": 1, "a3": 1, "stats": {"HP": 20, "Damage": 4}, "price": 300, "level_req": 1, "level": 5},
         {"kind": "#", "id": 8, "name": "Repair Kit", "type": 7, "catalog": 1021, "base": 0, "load": 0,
          "price": 250, "level_req": 1, "rates": [0, 0, 0]},

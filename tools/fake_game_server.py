@@ -113,6 +113,14 @@ what "replay_end") right after the echo.
 Inventory: with "inventory" (an object as tools/item_messages.py describes, or "demo" for
 its demo inventory) the player's items, robot designs and skill-deck pages follow the clock
 message, each logged as an "inventory_sent" line (the message type and the payload in hex).
+The lab and the skill lab: a "screens" entry of '%' (the lab) or '*' (the skill lab) answers
+that destination's request with the screen change alone, logged as a "lobby_answer" line with
+answer "lab" or "skill_lab". A design save ('$' '7', whatever the scenario) is logged as a
+"design_save" line (design, parts, name, voice, payload in hex) and answered with the robot
+information '*' of the saved design; a skill-deck request ('$' '=' with '!', '"', '%' or '&')
+as a "skill_deck" line (action, tree, skill, slot, page), an equip ('%') or a clear ('&')
+answered with the slot message '<' '%' / '<' '&'; each answer is logged as an "item_answer"
+line.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -188,6 +196,8 @@ def timed_plan(scenario):
 REFUSALS = {"wrong_password_notice": "(", "full_notice": ")", "missing_room_notice": "*"}
 # The user ids of the room users the fake invents: the player, a room's master, joiners.
 PLAYER_ID, MASTER_ID, FIRST_JOINER_ID = 1, 2, 10
+# The screens of "screens" that are places, not lobbies: the lab and the skill lab.
+PLACE_SCREENS = {"%": "lab", "*": "skill_lab"}
 
 
 class Lobby:
@@ -342,7 +352,13 @@ class LobbySession:
             room = self.find(value) if value else None
             if room is not None:
                 return self.join(room, None, now)
-            return self.enter_lobby(self.lobby.lobby_screen_of(room_kind)), {"answer": "lobby"}
+            screen = self.lobby.lobby_screen_of(room_kind)
+            if screen in PLACE_SCREENS:
+                # The lab and the skill lab are places of their own: no room list.
+                self.leave_room()
+                self.lobby_screen = None
+                return [(fp.screen_change(screen), "screen %r" % screen)], {"answer": PLACE_SCREENS[screen]}
+            return self.enter_lobby(screen), {"answer": "lobby"}
         if kind == "join_room":
             return self.join(self.find(fields["room"]), fields, now)
         if kind == "create_room":
@@ -393,6 +409,8 @@ def join_password(payload):
 
 # The class of the client's replay uploads ('$' 'D').
 REPLAY_CLASS = 0x24
+# The class of the lab's and the skill lab's requests ('$' '7', '$' '=').
+ITEM_CLASS = 0x24
 
 
 def serve(args, scenario, log):
@@ -550,6 +568,22 @@ def serve(args, scenario, log):
                         replaying.discard(sock)
                         sock.sendall(fp.frame(ord("$"), bm.battle_end()))
                         log.write("battle_sent", what="replay_end", payload=bm.battle_end().hex())
+                elif cls == ITEM_CLASS and im.decode_design_save(payload) is not None:
+                    # The lab's save: the server confirms it with the saved design.
+                    fields = im.decode_design_save(payload)
+                    log.write("design_save", payload=payload.hex(), **fields)
+                    answer = im.saved_design(fields)
+                    if answer is not None:
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("item_answer", request="design_save", payload=answer.hex())
+                elif cls == ITEM_CLASS and im.decode_deck_request(payload) is not None:
+                    # The skill lab's requests; an equip or a clear comes back as the slot message.
+                    fields = im.decode_deck_request(payload)
+                    log.write("skill_deck", payload=payload.hex(), **fields)
+                    answer = im.deck_answer(fields)
+                    if answer is not None:
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("item_answer", request="skill_deck", payload=answer.hex())
                 else:
                     ordered = bm.decode_request(cls, payload)
                     if ordered is not None:
@@ -1192,6 +1226,43 @@ def check_replay(folder):
     check(sent == ["replay_start", "replay_end"], "replay room battle_sent lines %r" % sent)
 
 
+def check_items(folder):
+    """The lab and the skill lab over a socket: the inventory after the clock, the lab's and
+    the skill lab's destinations answered with their screen changes alone, a design save
+    answered with the saved design and an equip with its slot message, each logged decoded."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    path = os.path.join(folder, "items.jsonl")
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "inventory": "demo",
+                "lobby": {"screens": {"3": "%", "7": "*"}}}
+    save = b"7" + b"   !" + b"   $" + b"   &" + b"   #" + b" " * 16 + b"    " + b" " * 16 + b"&Warden" + b" !"
+    with joined_client(port, scenario, path) as (conn, next_payload):
+        inventory = im.payloads(im.DEMO_INVENTORY)
+        check([next_payload() for _ in inventory] == inventory, "the inventory after the clock")
+        check(next_payload() == fp.screen_change(" "), "the main lobby")
+        conn.sendall(fp.frame(0x24, b"5 )") + b"\0")
+        check(next_payload() == fp.screen_change("%"), "the lab's screen change")
+        conn.sendall(fp.frame(0x24, save) + b"\0")
+        check(next_payload() == b"*" + b" !" + b"&Warden" + b"  " + b" $" + b" &" + b" #" + b"  " + b" !",
+              "the saved design")
+        conn.sendall(fp.frame(0x24, b"6") + b"\0")
+        check(next_payload() == fp.screen_change(" "), "back to the main lobby")
+        conn.sendall(fp.frame(0x24, b"5 !" b"   '" b"    ") + b"\0")
+        check(next_payload() == fp.screen_change("*"), "the skill lab's screen change (kind 7 joined)")
+        conn.sendall(fp.frame(0x24, b"=%" b'!" ' b"  ") + b"\0")
+        check(next_payload() == b"<%" b'!" ' b" ", "the equip's slot message")
+    lines = read_log(path)
+    saves = [line for line in lines if line["event"] == "design_save"]
+    check(len(saves) == 1 and saves[0]["payload"] == save.hex() and saves[0]["parts"] == [4, 6, 3, 0]
+          and saves[0]["design"] == 1 and saves[0]["name"] == "Warden", "design_save lines %r" % saves)
+    decks = [line for line in lines if line["event"] == "skill_deck"]
+    check(len(decks) == 1 and decks[0]["action"] == "equip" and decks[0]["slot"] == 0, "skill_deck lines %r" % decks)
+    answers = [line["answer"] for line in lines if line["event"] == "lobby_answer"]
+    check(answers == ["lab", "main lobby", "skill_lab"], "lobby_answer lines %r" % answers)
+
+
 def self_test(log_path=None):
     """Checks the chat lines and the invitation against hand-written bytes, the request decoder on
     hand-built frames, the refusal of bad scenarios and a round trip over a socket."""
@@ -1204,6 +1275,7 @@ def self_test(log_path=None):
             check_lobby(folder)
             check_battle(folder)
             check_replay(folder)
+            check_items(folder)
             check(im.self_test() == 0, "the inventory's messages")
         except Failed as error:
             if log:

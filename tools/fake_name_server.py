@@ -33,6 +33,10 @@ as a "chat" line of kind "channel_join" with its name and number, followed by a
 "notice_board" (none when missing): texts sent after the channels as notice-board chat lines
 (mode ','), in order, which the client's channel-select board collects: its first line equal
 to the board's opening text is skipped, and the line holding its closing text completes it.
+"lobby_actions" (none when missing): {")": "%", "+": "*"} answers the lobby action ('$' '5' ' '
+and the action character, which the main lobby's destination ring sends to the name server)
+with the screen change ('.' x ' ' screen ' ') to the screen named for it, logged as a
+"lobby_answer" line (action, screen, payload in hex); other actions are only logged.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line.
 
 With "accept_any_login" every well-formed login is accepted whatever its id and password
@@ -97,6 +101,8 @@ BAD_SCENARIOS = [
     ({"channels": [{"name": "ch1", "number": 1, "kind": 11, "level": 3}]}, "level"),
     ({"notice_board": "[News]"}, "notice_board"),
     ({"notice_board": ["[News]", 7]}, "notice_board"),
+    ({"lobby_actions": {")": "?"}}, "lobby_actions"),
+    ({"lobby_actions": [")"]}, "lobby_actions"),
 ]
 
 
@@ -128,7 +134,8 @@ def check_channel_road(folder, on_join):
     path = os.path.join(folder, "channels-%d.jsonl" % on_join)
     key, scrambled, _, _ = VECTORS[1]
     scenario = {"key": key, "lifetime": 10, "stop_when_idle": True, "channels": CHANNELS,
-                "redirect": {"host": "127.0.0.1", "port": 7001}, "redirect_on_channel_join": on_join}
+                "redirect": {"host": "127.0.0.1", "port": 7001}, "redirect_on_channel_join": on_join,
+                "lobby_actions": {")": "%"}}
     server = threading.Thread(target=serve, args=(args, scenario, fp.Log(path)))
     server.start()
     conn = None
@@ -170,6 +177,11 @@ def check_channel_road(folder, on_join):
         description = b"HMapName: demo\n`"
         conn.sendall(fp.frame(0x24, b"D" + description) + b"\0")
         check(next_frame() == (0x24, b"G" + description), "the replay description's echo")
+        # The ring's lobby actions: a listed one moves the client to its screen, others
+        # are only logged.
+        conn.sendall(fp.frame(0x24, b"5 +") + b"\0")
+        conn.sendall(fp.frame(0x24, b"5 )") + b"\0")
+        check(next_frame() == (0x24, b".  % "), "the lobby action's screen change")
     finally:
         if conn:
             conn.close()
@@ -180,6 +192,8 @@ def check_channel_road(folder, on_join):
     answers = [(line["name"], line["listed"], line["sent"]) for line in lines if line["event"] == "channel_redirect"]
     expected = ([("ch9", 9), ("ch1", 1)], [("ch9", False, False), ("ch1", True, True)]) if on_join else ([], [])
     check((joins, answers) == expected, "logged %r %r" % (joins, answers))
+    moves = [(line["action"], line["screen"]) for line in lines if line["event"] == "lobby_answer"]
+    check(moves == [(")", "%")], "lobby_answer lines %r" % moves)
 
 
 def check_board():
@@ -248,6 +262,17 @@ def self_test(log_path=None):
         print("self-test: %d vectors, %d channels and the channel road pass" % (len(VECTORS), len(CHANNELS)))
 
 
+def lobby_actions_plan(scenario):
+    """The "lobby_actions" member checked: action character -> screen character."""
+    actions = scenario.get("lobby_actions", {})
+    if not isinstance(actions, dict):
+        raise ValueError("lobby_actions: write an object such as {\")\": \"%\"}")
+    for action, screen in actions.items():
+        fp.character("lobby_actions %r" % action, action)
+        fp.character("lobby_actions %s" % action, screen, fp.SCREEN_CHARACTERS)
+    return actions
+
+
 def channel_plan(scenario):
     """[(channel, payload)] of the "channels" member; ValueError when it is malformed."""
     return fp.listed(scenario, "channels", "channel", fp.channel_payload)
@@ -265,6 +290,7 @@ def serve(args, scenario, log):
     try:
         channels = channel_plan(scenario)
         board = board_plan(scenario)
+        lobby_actions_plan(scenario)
     except ValueError as error:
         log.write("bad_scenario", error=str(error))
         sys.exit(str(error))
@@ -345,6 +371,12 @@ def handle(sock, cls, payload, scenario, account, key, log):
         # The chat's whispers, all-channel and guild lines and most chat commands go to the
         # name server: logged decoded like the game server's.
         decoded = fp.log_request(log, cls, payload)
+        if decoded and decoded[0] == "lobby_action" and decoded[1]["action"] in scenario.get("lobby_actions", {}):
+            # The ring's lobby actions come here: the listed ones move the client to their screen.
+            screen = scenario["lobby_actions"][decoded[1]["action"]]
+            sock.sendall(fp.frame(ord("$"), fp.screen_change(screen)))
+            log.write("lobby_answer", request="lobby_action", action=decoded[1]["action"], screen=screen,
+                      payload=fp.screen_change(screen).hex())
         if decoded and decoded[0] == "channel_join" and cls == 0x22 and scenario.get("redirect_on_channel_join"):
             _, fields = decoded
             known = any(channel.get("name") == fields["name"] and channel.get("number") == fields["number"]

@@ -123,27 +123,94 @@ def payloads(inventory):
     return out
 
 
+
+# --- The lab's and the skill lab's requests and the server's confirmations ---------------
+# The design save ('7' N4(design) N4 x 4 (part ids) 16 blanks N4 16 blanks S(name) N2(voice)):
+# the first four part ids are the design's parts, the fifth number is not read here.
+SAVE_GAP = b" " * 16
+DECK_SUB_CODES = {"!": "learn", '"': "forget", "%": "equip", "&": "clear"}
+
+
+def decode_design_save(payload):
+    """The fields of a design save request, or None when it is not one."""
+    if payload[:1] != b"7" or len(payload) < 1 + 16 + 16 + 4 + 16 + 1 + 2:
+        return None
+    if payload[17:33] != SAVE_GAP or payload[37:53] != SAVE_GAP:
+        return None
+    length = payload[53] - 32
+    if length < 0 or len(payload) != 54 + length + 2:
+        return None
+    try:
+        name = payload[54:54 + length].decode("cp949")
+    except UnicodeDecodeError:
+        return None
+    numbers = [fp.dec(payload[1 + 4 * k:5 + 4 * k]) for k in range(4)]
+    return {"design": numbers[0], "parts": numbers[1:4] + [fp.dec(payload[33:37])], "name": name,
+            "voice": fp.dec(payload[-2:])}
+
+
+def saved_design(fields):
+    """The robot-info message that confirms a save: the design as the request wrote it (the
+    name cut to what the design holds), or None when the request names no design."""
+    if not 1 <= fields["design"] <= DESIGNS or any(not 0 <= p < 95 ** 2 for p in fields["parts"]):
+        return None
+    name = fields["name"]
+    while len(name.encode("cp949")) > MAX_DESIGN_NAME:
+        name = name[:-1]
+    return design({"number": fields["design"], "name": name, "parts": fields["parts"],
+                   "voice": fields["voice"] if 0 <= fields["voice"] < 95 ** 2 else 0})
+
+
+def decode_deck_request(payload):
+    """The fields of a skill-deck request ('=' sub tree skill slot-or-blank ' ' page), or None."""
+    if len(payload) != 7 or payload[:1] != b"=" or chr(payload[1]) not in DECK_SUB_CODES or payload[5:6] != b" ":
+        return None
+    action = DECK_SUB_CODES[chr(payload[1])]
+    # Slot 0 is written as a blank too: only an equip and a clear name a slot.
+    if action in ("learn", "forget"):
+        if payload[4:5] != b" ":
+            return None
+        slot = None
+    else:
+        slot = payload[4] - 32
+    return {"action": action, "tree": payload[2] - 32, "skill": payload[3] - 32, "slot": slot,
+            "page": payload[6] - 32}
+
+
+def deck_answer(fields):
+    """The '<' slot message that confirms an equip ('%') or a clear ('&'), or None for the
+    other requests (and for a slot or page out of range)."""
+    code = {"equip": b"%", "clear": b"&"}.get(fields["action"])
+    if code is None or fields["slot"] is None or not 0 <= fields["slot"] < SKILL_SLOTS \
+            or not 0 <= fields["page"] < SKILL_PAGES or not 0 <= fields["tree"] <= SKILL_TREES:
+        return None
+    return b"<" + code + bytes([fields["tree"] + 32, fields["skill"] + 32, fields["slot"] + 32, fields["page"] + 32])
+
+
 # The demo's inventory: a body, arms and a weapon of each of two lines, a spare part and two
-# consumables, the two designs they make and a skill page with two skills equipped.
+# consumables, the two designs they make and a skill page with three skills equipped. The
+# catalogue numbers pick the parts' families (the client's kind character of each catalogue
+# slot): the first line's arms and weapon and the spare arms are of family '!', the second
+# line's of family '"', so that the spare arms fit the first design.
 DEMO_INVENTORY = {
     "items": [
-        {"kind": " ", "id": 1, "name": "Iron Strider", "type": 1, "catalog": 1001, "base": 40, "load": 0,
+        {"kind": " ", "id": 1, "name": "Iron Strider", "type": 1, "catalog": 201, "base": 40, "load": 0,
          "s1": 60, "s2": 3, "s3": 12, "stats": {"HP": 120, "AC": 4, "Speed": 5}, "price": 1200, "level_req": 1,
          "level": 10, "rune": 0, "rates": [100, 100, 100]},
-        {"kind": "!", "id": 2, "name": "Rivet Arms", "type": 2, "catalog": 1002, "base": 20, "load": 15,
+        {"kind": "!", "id": 2, "name": "Rivet Arms", "type": 2, "catalog": 202, "base": 20, "load": 15,
          "a1": 30, "a2": 2, "a3": 1, "stats": {"HP": 40, "Damage": 6}, "price": 800, "level_req": 1, "level": 10},
-        {"kind": '"', "id": 3, "name": "Spark Cannon", "type": 3, "catalog": 1003, "base": 30, "load": 20,
+        {"kind": '"', "id": 3, "name": "Spark Cannon", "type": 3, "catalog": 206, "base": 30, "load": 20,
          "b1": 8, "b2": 12, "b3": 2, "b4": 14, "b5": 1, "b6": 1, "b7": 32, "b8": 3, "b9": 0,
          "stats": {"Damage": 14, "Range": 6, "Delay": 10}, "price": 1500, "level_req": 2, "level": 12},
-        {"kind": " ", "id": 4, "name": "Granite Walker", "type": 1, "catalog": 1011, "base": 55, "load": 0,
+        {"kind": " ", "id": 4, "name": "Granite Walker", "type": 1, "catalog": 204, "base": 55, "load": 0,
          "s1": 80, "s2": 4, "s3": 20, "stats": {"HP": 180, "AC": 7, "Speed": 3}, "price": 2400, "level_req": 5,
          "level": 35},
-        {"kind": "!", "id": 5, "name": "Vice Grips", "type": 2, "catalog": 1012, "base": 25, "load": 22,
+        {"kind": "!", "id": 5, "name": "Vice Grips", "type": 2, "catalog": 203, "base": 25, "load": 22,
          "a1": 44, "a2": 3, "a3": 2, "stats": {"HP": 60, "Damage": 9}, "price": 1900, "level_req": 5, "level": 35},
-        {"kind": '"', "id": 6, "name": "Hail Mortar", "type": 3, "catalog": 1013, "base": 45, "load": 30,
+        {"kind": '"', "id": 6, "name": "Hail Mortar", "type": 3, "catalog": 205, "base": 45, "load": 30,
          "b1": 10, "b2": 20, "b3": 3, "b4": 24, "b5": 2, "b6": 2, "b7": 32, "b8": 5, "b9": 0,
          "stats": {"Damage": 22, "Range": 9, "Delay": 16}, "price": 3100, "level_req": 6, "level": 40},
-        {"kind": "!", "id": 7, "name": "Scrap Claws", "type": 2, "catalog": 1004, "base": 10, "load": 8,
+        {"kind": "!", "id": 7, "name": "Scrap Claws", "type": 2, "catalog": 209, "base": 10, "load": 8,
          "a1": 18, "a2": 1, "a3": 1, "stats": {"HP": 20, "Damage": 4}, "price": 300, "level_req": 1, "level": 5},
         {"kind": "#", "id": 8, "name": "Repair Kit", "type": 7, "catalog": 1021, "base": 0, "load": 0,
          "price": 250, "level_req": 1, "rates": [0, 0, 0]},
@@ -189,6 +256,26 @@ def self_test():
         except ValueError:
             pass
     check(len(payloads(DEMO_INVENTORY)) == 12, "the demo inventory's messages")
+    # The lab's save of design 2 (parts 4, 5, 6 and item 9, voice 3) by hand, and its answer.
+    save = (b"7" + b'   "' + b"   $" + b"   %" + b"   &" + b" " * 16 + b"   )" + b" " * 16 + b"$Ox 7" + b" #")
+    fields = decode_design_save(save)
+    check(fields == {"design": 2, "parts": [4, 5, 6, 9], "name": "Ox 7", "voice": 3}, "save fields %r" % (fields,))
+    check(saved_design(fields) == b"*" + b' "' + b"$Ox 7" + b"  " + b" $" + b" %" + b" &" + b" )" + b" #",
+          "the save's answer")
+    for bad in (save[:-1], save + b" ", save[:17] + b"x" + save[18:]):
+        check(decode_design_save(bad) is None, "save %r decoded" % (bad,))
+    check(saved_design(dict(fields, design=0)) is None, "design 0 saved")
+    # Equip tree 2 skill 3 into slot 4 of page 1, clear slot 4, learn: by hand.
+    for request, decoded, answer in (
+            (b"=%" b'"#$' b" !", {"action": "equip", "tree": 2, "skill": 3, "slot": 4, "page": 1}, b"<%" b'"#$!'),
+            (b"=&" b'"#$' b" !", {"action": "clear", "tree": 2, "skill": 3, "slot": 4, "page": 1}, b"<&" b'"#$!'),
+            (b"=!" b'"# ' b" !", {"action": "learn", "tree": 2, "skill": 3, "slot": None, "page": 1}, None)):
+        got = decode_deck_request(request)
+        check(got == decoded, "deck request %r gives %r" % (request, got))
+        check(got is not None and deck_answer(got) == answer, "deck answer of %r" % (request,))
+    for bad in (b"=%" b'"#$' b" ", b"=$" b'"#$' b" !", b"=%" b'"#$' b"x!", b"=!" b'"#$' b" !"):
+        check(decode_deck_request(bad) is None, "deck request %r decoded" % (bad,))
+    check(deck_answer({"action": "equip", "tree": 1, "skill": 1, "slot": 12, "page": 0}) is None, "slot 12 answered")
     for failure in failures:
         print("FAIL", failure)
     print("item_messages self-test:", "FAILED" if failures else "passed")

@@ -199,7 +199,7 @@ TEXT_TEXTS = {
     2129: "길드 광장",      # icon 4, destination 6
     2130: "작은 로비",      # icon 5, destination 4
     2131: "퀘스트 로비",    # icon 6, destination 2
-    2132: "상점",           # icon 7, destination 7
+    2132: "스킬 연구소",    # icon 7, destination 7
     # the room list: the title search found too little, and the selected room's details
     1272: "제목에 그 말이 들어간 방이 없습니다.",
     2890: "길드",

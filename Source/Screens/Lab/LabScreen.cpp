@@ -913,8 +913,20 @@ int LabInput(UINT message, WPARAM wParam, LPARAM lParam)
 		return 0;
 	if (message == WM_KEYDOWN && wParam >= VK_SPACE && wParam <= VK_DOWN)
 		return LabKeys(wParam);
-	if ((message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) || message == WM_MOUSEWHEEL)
+	if ((message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) || message == WM_MOUSEWHEEL) {
+		// The screen's widgets (the back and shop buttons, the name box, the parts list)
+		// take the clicks over them: the lab uses every mouse message it sees, which would
+		// otherwise leave them dead and the player without a way out of the lab. The
+		// pointer's moves still reach the lab, for its hover looks, without being used.
+		const std::int32_t x = static_cast<std::int16_t>(LOWORD(lParam));
+		const std::int32_t y = static_cast<std::int16_t>(HIWORD(lParam));
+		if (message != WM_MOUSEWHEEL && CConsole::HitTest(x, y) != nullptr) {
+			if (message == WM_MOUSEMOVE)
+				LabMouse(message, wParam, lParam);
+			return 0;
+		}
 		return LabMouse(message, wParam, lParam);
+	}
 	return 0;
 }
 

@@ -46,3 +46,7 @@ endif()
 if(TARGET Core_Shell_ShellFrameDrawSteps_test)
 	target_sources(Core_Shell_ShellFrameDrawSteps_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/World/RenderTest_support.cpp")
 endif()
+# The lab's end-to-end test reads back the lab's screenshots.
+if(TARGET Core_Shell_ShellLab_test)
+	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

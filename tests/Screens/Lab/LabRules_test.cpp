@@ -528,3 +528,20 @@ TEST_F(LabTest, TheLabTakesNoInputWhileTheBlockingDialogIsOpen)
 	EXPECT_EQ(LabInput(WM_KEYDOWN, VK_PRIOR, 0), 0);
 	EXPECT_EQ(Sent(1), "");
 }
+
+// A click over one of the screen's widgets (here a button over the dismantle button) is
+// the widget's: the lab does not use it, so the routing goes on to the widget.
+TEST_F(LabTest, ClicksOverAWidgetGoToTheWidget)
+{
+	ChooseWholeDesign(5);
+	ASSERT_NE(CConsole::CreateAppended(20005, 34, 600, 300, 120, 120), nullptr);
+	EXPECT_EQ(LabInput(WM_MOUSEMOVE, 0, At(650, 350)), 0);
+	EXPECT_EQ(LabInput(WM_LBUTTONDOWN, 0, At(650, 350)), 0);
+	EXPECT_EQ(LabInput(WM_LBUTTONUP, 0, At(650, 350)), 0);
+	EXPECT_EQ(Sent(1), "") << "no dismantle";
+	CConsole::Clear();
+	EXPECT_EQ(LabInput(WM_LBUTTONDOWN, 0, At(650, 350)), 1);
+	EXPECT_EQ(LabInput(WM_LBUTTONUP, 0, At(650, 350)), 1);
+	const std::string frame = SaveFrame(6, 0, 0, 0, 0, "t1254", 0);
+	EXPECT_EQ(Hex(Sent(frame.size())), Hex(frame));
+}

@@ -13,6 +13,7 @@
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/RuneTable.h"
+#include "Screens/Lab/RobotPreview.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenInputs.h"
 #include "Screens/ShopSelections.h"
@@ -364,8 +365,16 @@ void ResourceShopScreen::Draw()
 		r.textColor = 0xFFFFFFFF;
 		DrawCentred(r, 621, 337, chosen.name.Range(), 0);
 	}
-	if (const ItemRecord* shown = ResourceAt(selection[ListIndex(page)]); shown != nullptr && shown->catalogNo != 0)
+	// The models of the shown own rune and of the chosen catalogue rune, turning.
+	if (const ItemRecord* shown = ResourceAt(selection[ListIndex(page)]); shown != nullptr && shown->catalogNo != 0) {
+		if (G3DFrame* model = r.GetTemplateFrame(PartModelId(shown->catalogNo)))
+			DrawPartPreview(70, 420, 200, 200, 0, model, PreviewSpinAngle);
 		DrawItemExpiry(*shown, 120, 405);
+	}
+	if (chosen.number > 0) {
+		if (G3DFrame* model = r.GetTemplateFrame(PartModelId(chosen.number + FIRST_RUNE_CATALOGUE_NUMBER - 1)))
+			DrawPartPreview(519, 373, 200, 200, 0, model, PreviewSpinAngle);
+	}
 
 	// The hovered controls, the blink and the button sweep.
 	const std::uint32_t now = GetTickCount();

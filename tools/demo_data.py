@@ -291,6 +291,15 @@ PART_DESCRIPTIONS = [
     (4101, "Repair Kit", "Restores the hit points of one robot.", ""),
 ]
 
+# The demo's runes ("rune_config.txt", written by tools/rune_config_writer.py into the common
+# folder): (number, name, nick, bonus "keyword a,b,c", five resource values, effect lines).
+RUNES = [
+    (1, "Ember", "ember", "attack 3,0,0", (1, 0, 0, 0, 120), ["Attack +3 on any part"]),
+    (2, "Granite", "granite", "armour 0,4,0", (0, 1, 0, 0, 150),
+     ["Legs: armour +4", "Body: armour +2", "Arm: armour +1"]),
+    (14, "Swift", "swift", "speed 0,0,2", (0, 0, 1, 0, 90), ["Legs: speed +2", "Others: nothing"]),
+]
+
 
 def write(path, data):
     temporary = path + ".part"

@@ -24,6 +24,7 @@ import demo_data  # noqa: E402
 import gxdesc_writer  # noqa: E402
 import partdesc_writer  # noqa: E402
 import ring_icons  # noqa: E402
+import rune_config_writer  # noqa: E402
 import screen_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
 
@@ -331,6 +332,8 @@ def main():
     # The part descriptions the item panels show (tools/partdesc_writer.py, texts in demo_data.py).
     write(os.path.join(kvaro, "kr", "ztpartdesc.dat"),
           partdesc_writer.encode(demo_data.PART_DESCRIPTIONS, header=demo_data.PART_DESCRIPTIONS_HEADER))
+    # The runes the resource shop and the item panels name (tools/rune_config_writer.py).
+    write(os.path.join(kvaro, "common", "rune_config.txt"), rune_config_writer.encode(demo_data.RUNES))
     server = {"ipaddr": "127.0.0.1"}
     server.update(SERVER_NAME)
     netconfig = {"ports": [args.name_server_port], "server": [server]}

@@ -84,12 +84,6 @@ void ResetBaseShopSelection()
 void ResetBaseLab() { TraceShellStep("ResetBaseLab"); }
 void PrepareBaseLabView() { TraceShellStep("PrepareBaseLabView"); }
 
-void ResetResourceShopSelection()
-{
-	TraceShellStep("ResetResourceShopSelection");
-	SelectedResourceIndex = 0;
-}
-
 bool CreateStatusBarButtons()
 {
 	const std::int32_t y = STATUS_BAR_Y + ClientSize.height - DESIGN_HEIGHT;

@@ -11,6 +11,7 @@
 #include "Screens/Lab/LabScreen.h"
 // --- item tables: the lab part lists and the resource list live with the item records ---
 #include "Screens/Items/ItemTables.h"
+#include "Screens/Items/ResourceShop.h"
 // After the lab part lists are rebuilt: the lab's chosen and shown rows start again. Least
 // form until the lab is built: it counts its calls.
 void ResetLabSelections();
@@ -31,8 +32,7 @@ void ResetBaseShopSelection();
 void ResetBaseLab();
 // The base lab's unit view made ready before its screen is built.
 void PrepareBaseLabView();
-// The resource shop's list refilled from the own resources and its panel selection cleared.
-void ResetResourceShopSelection();
+// (ResetResourceShopSelection is the resource shop's own: Screens/Items/ResourceShop.h.)
 
 // The user-information handler's mode value: 3 while an exchange shop is shown.
 extern std::int32_t UserInfoMode;

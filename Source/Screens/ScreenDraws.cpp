@@ -25,5 +25,4 @@ void MultiExchangeShop::RefreshOwnNameSlot()
 
 void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
 void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
-void ResourceShopScreen::Draw() { TraceShellStep("ResourceShopScreen::Draw"); }
 void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

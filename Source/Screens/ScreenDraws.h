@@ -9,6 +9,7 @@
 
 // --- the item records the exchange shops receive ---
 #include "Screens/Items/ItemRecord.h"
+#include "Screens/Items/ResourceShop.h"
 
 void DrawLabScreen();
 void DrawLabShopScreen();
@@ -104,10 +105,6 @@ public:
 	std::uint8_t resultBytes[2] = {};  // the result shown: success, and kept part
 	// Stored with each remodel request; a refusal's notice depends on it.
 	std::int32_t requestValue = 0;
-};
-class ResourceShopScreen {
-public:
-	void Draw();
 };
 // One record of the exchange shop as its confirmations name it.
 struct ExchangeItemChoice {

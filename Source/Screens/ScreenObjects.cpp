@@ -2,6 +2,8 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Screens/Items/ItemTables.h"
+#include "Screens/Items/ResourceShop.h"
+#include "Screens/Items/RuneTable.h"
 #include "Screens/SkillLab/SkillDeck.h"
 
 std::int32_t LabShopBuyCounts[4] = {};
@@ -14,6 +16,10 @@ void BuildScreenObjects(std::int32_t)
 	TraceShellStep("BuildScreenObjects");
 	// --- item tables: the own inventory starts empty after each login ---
 	InitInventoryLists();
+	// --- runes: the table of "rune_config.txt" (a missing file leaves it empty) and the
+	// resource shop's screen object ---
+	LoadRuneConfig();
+	CreateResourceShopScreen();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

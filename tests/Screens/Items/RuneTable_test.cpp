@@ -161,6 +161,20 @@ TEST(RuneTable, TheLoaderReadsTheDataFileAndLookupsFindItsRunes)
 	ClearTable();
 }
 
+// A record too long for its fields ends the loading without an exception (the login that
+// loads the table goes on); the runes before it stay.
+TEST(RuneTable, TheLoaderKeepsTheRunesBeforeARecordTooLongForItsFields)
+{
+	testing_support::TempFolder folder;
+	rune_fixture::Record record = Rune("2", "B", "b");
+	record.lines.push_back("Name 12345678901234567890X");
+	testing_support::WriteBytes("kvaro/common/rune_config.txt", FileBytes({Rune("1", "Ember", "hot"), record}));
+	EXPECT_EQ(LoadRuneConfig(), -1);
+	EXPECT_EQ(FindRuneByName(L"Ember"), 0);
+	EXPECT_EQ(RuneTable[1].number, 0);
+	ClearTable();
+}
+
 TEST(RuneTable, AMissingFileLeavesTheTableEmpty)
 {
 	testing_support::TempFolder folder;

@@ -31,7 +31,7 @@ constexpr std::int32_t DESIGN_HEIGHT = 768;
 
 // (LabState::Reset and PrepareLabScreen are the lab screen's own.)
 
-// --- item tables: the lab's selections after its part lists are rebuilt (least form) ---
+// --- item tables: the lab's selections after its part lists are rebuilt (counted only) ---
 std::int32_t LabSelectionResets = 0;
 
 void ResetLabSelections()

@@ -12,8 +12,9 @@
 // --- item tables: the lab part lists and the resource list live with the item records ---
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ResourceShop.h"
-// After the lab part lists are rebuilt: the lab's chosen and shown rows start again. Least
-// form until the lab is built: it counts its calls.
+// After the lab part lists are rebuilt: the lab's chosen and shown rows start again. The
+// lab names no entry of its own for it (a robot-info message resets the lab's state after
+// the rebuild anyway), so this only counts its calls.
 void ResetLabSelections();
 extern std::int32_t LabSelectionResets;
 

@@ -69,9 +69,6 @@ constexpr std::uint32_t EXPIRY_LATER_TEXT = 2380;
 constexpr std::uint32_t REMODEL_HP_TEXTS[2] = {155, 156};
 constexpr std::uint32_t REMODEL_TEXTS[4] = {157, 159, 160, 161};
 
-const wchar_t* const RUNE_TAGS[] = {L"(Ar)", L"(Ta)", L"(Ge)", L"(Cn)", L"(Le)", L"(Vi)", L"(Li)", L"(Sc)", L"(Sg)",
-	L"(Ca)", L"(Aq)", L"(Ps)"};
-constexpr std::int32_t FIRST_TAGGED_CODE = 74;
 
 kr::RangeW StringSlot(std::uint32_t n)
 {
@@ -156,13 +153,7 @@ const PartStatDescriptorTable& DefaultItemDetailLines()
 	return DEFAULT_LINES;
 }
 
-const wchar_t* RuneTag(std::int32_t code)
-{
-	const std::int32_t i = code - FIRST_TAGGED_CODE;
-	if (i >= 0 && i < static_cast<std::int32_t>(std::size(RUNE_TAGS)))
-		return RUNE_TAGS[i];
-	return L"(XX)";
-}
+const wchar_t* RuneTag(std::int32_t code) { return RuneTagText(code); }
 
 std::wstring ItemDetailName(const ItemRecord& record)
 {

@@ -280,9 +280,7 @@ std::int32_t ItemCategoryOfType(std::uint32_t slot);
 inline kr::RangeW ItemRecordName(const ItemRecord& record) { return record.name.Range(); }
 inline std::int32_t ItemRecordPrice(const ItemRecord& record) { return record.price; }
 
-// --- what the battle's status panel reads of items and type names ------------------------
-// Least forms until the item records, the rune table and the type-name map grow their own
-// homes.
+// --- what the battle's status panel and the item panels read of a record's level and rune --
 
 // The level band of a record by its level: above 280 10, above 260 9, above 240 8, above 200
 // 7, above 160 6, above 130 5, above 100 4, above 70 3, above 50 2, above 30 1, above 0 0,

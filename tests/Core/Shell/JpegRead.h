@@ -2,6 +2,7 @@
 // Reads a JPEG file (such as a screenshot the client saved) into red, green, blue rows
 // with libjpeg's decompression side, so that tests can look at what was saved.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct RgbImage {
 // opened, is not a whole JPEG (a file still being written, too), or is larger than
 // MAX_JPEG_SIDE on a side.
 bool ReadJpeg(const std::wstring& path, RgbImage& image);
+
+// Reads a 24-bit BMP (bottom-up rows, no compression), such as a picture of the demo's
+// data, as RGB rows from the top. False when the file is not such a BMP or is cut short.
+bool ReadBmp24(const std::filesystem::path& path, RgbImage& image);
 
 constexpr int MAX_JPEG_SIDE = 8192;  // far beyond any screen the client draws on
 

@@ -43,38 +43,6 @@ constexpr POINT DESIGN_SLOT_2{712, 135};
 constexpr POINT SKILL_1_2{94 + 21, 327 + 21};
 constexpr POINT SKILL_SLOT_3{612 + 3 * 54 + 27, 610};
 
-// A 24-bit BMP of the demo's data (bottom-up rows, no compression), as RGB rows from the top.
-bool ReadBmp24(const std::filesystem::path& path, RgbImage& image)
-{
-	std::ifstream file(path, std::ios::binary);
-	std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-		return false;
-	auto u32 = [&](std::size_t at) {
-		return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
-	};
-	const std::uint32_t offset = u32(10);
-	const int width = static_cast<int>(u32(18));
-	const int height = static_cast<int>(u32(22));
-	const int bits = bytes[28] | bytes[29] << 8;
-	const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-	if (bits != 24 || width <= 0 || height <= 0 || offset + stride * height > bytes.size())
-		return false;
-	image.width = width;
-	image.height = height;
-	image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	for (int y = 0; y < height; ++y) {
-		const std::uint8_t* row = bytes.data() + offset + stride * (height - 1 - y);
-		for (int x = 0; x < width; ++x) {
-			std::uint8_t* out = image.rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-			out[0] = row[x * 3 + 2];
-			out[1] = row[x * 3 + 1];
-			out[2] = row[x * 3];
-		}
-	}
-	return true;
-}
-
 // How many pixels of a rectangle two pictures show clearly unlike.
 int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
 {

@@ -281,12 +281,18 @@ def payload(entry):
     return MESSAGES[entry["message"]](entry)
 
 
+# What starts a battle: the clock message, or the first request of the kind named (as the
+# fake game server logs its kind) that the client sends after it.
+START_EVENTS = ("clock", "leave_place")
+
+
 class Battle:
-    """The "battle" member, checked once: the start message "after" seconds from the clock,
-    then the timeline, each entry "at" seconds after the start; whether move requests are
-    answered; and, when "end" is given, the battle end "end.at" seconds after the start (not
-    before the timeline's last entry) followed by one result message per entry of
-    "end.results". Raises ValueError naming the member when something is wrong."""
+    """The "battle" member, checked once: the start message "after" seconds from the clock
+    (or from the request that "start_on" names), then the timeline, each entry "at" seconds
+    after the start; whether move requests are answered; and, when "end" is given, the
+    battle end "end.at" seconds after the start (not before the timeline's last entry)
+    followed by one result message per entry of "end.results". Raises ValueError naming the
+    member when something is wrong."""
 
     def __init__(self, spec):
         if not isinstance(spec, dict):
@@ -294,6 +300,9 @@ class Battle:
         self.after = spec.get("after", 1.0)
         if isinstance(self.after, bool) or not isinstance(self.after, (int, float)) or not 0 <= self.after < 3600:
             raise ValueError("battle.after %r: seconds, 0 up to 3600" % (self.after,))
+        self.start_on = spec.get("start_on", "clock")
+        if self.start_on not in START_EVENTS:
+            raise ValueError("battle.start_on %r: one of %s" % (self.start_on, ", ".join(START_EVENTS)))
         try:
             self.start = battle_start(spec)
         except ValueError as error:
@@ -348,8 +357,8 @@ class Battle:
         return out
 
     def plan(self):
-        """(seconds after the clock, payload, what) of the start, every timeline entry, and
-        the end with its results (in that order at one time)."""
+        """(seconds after the clock or the starting request, payload, what) of the start,
+        every timeline entry, and the end with its results (in that order at one time)."""
         out = [(float(self.after), self.start, "battle_start")]
         out += [(self.after + at, data, what) for at, data, what in self.timeline]
         out += [(self.after + at, data, what) for at, data, what in self.end or []]

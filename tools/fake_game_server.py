@@ -84,7 +84,10 @@ fields and the payload in hex; every other frame as a "frame" line. "battle" (of
                    "target": 110001}, ...]}
 "after" seconds from the clock the battle start (' ' '#' N4(player) char(n) map char(mode)
 ' ' flag1 flag2), with which the client enters the field of "map" as "player"; then each
-timeline entry "at" seconds after the start, in time order. "message" names its layout and
+timeline entry "at" seconds after the start, in time order. With "start_on": "leave_place"
+the "after" seconds count instead from the client's first leaving of a place ('6', the back
+button of the lab and the skill lab), so that the player can go there first (the battle
+comes once per client; "clock", the default, is the timing above). "message" names its layout and
 the other members its fields (tools/battle_messages.py): "spawn" ('%': robots, monsters,
 towers with "kind" 5 and stationary objects, by the id's range; "focus" 999 selects the own
 new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
@@ -424,9 +427,15 @@ def serve(args, scenario, log):
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
         inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
+        # The battle's messages go with the timed ones, or wait for the request that starts it.
+        started_battle = []
         if battle is not None:
-            timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
-            timed.sort(key=lambda entry: entry[0])
+            planned = [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
+            if battle.start_on == "clock":
+                timed += planned
+                timed.sort(key=lambda entry: entry[0])
+            else:
+                started_battle = planned
     except ValueError as error:
         # The standard handles may lead nowhere: the log says why the fake did not start.
         log.write("bad_scenario", error=str(error))
@@ -439,6 +448,10 @@ def serve(args, scenario, log):
     notices_sent = {}
     # The clients that get the timed messages: (when the clock went, index of the next one).
     timed_next = {}
+    # The same for a battle that a request starts: (when it came, index of the next one), and
+    # the clients whose battle was started (once each).
+    battle_next = {}
+    battle_started = set()
     # The clients in the lobby, and the nickname each joined with.
     sessions = {}
     nicknames = {}
@@ -457,6 +470,8 @@ def serve(args, scenario, log):
         del clients[sock]
         notice_due.pop(sock, None)
         timed_next.pop(sock, None)
+        battle_next.pop(sock, None)
+        battle_started.discard(sock)
         sessions.pop(sock, None)
         nicknames.pop(sock, None)
         in_battle.discard(sock)
@@ -465,29 +480,30 @@ def serve(args, scenario, log):
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
         now = time.monotonic()
-        for sock in [s for s, (start, i) in timed_next.items() if start + timed[i][0] <= now]:
-            start, i = timed_next[sock]
-            try:
-                while i < len(timed) and start + timed[i][0] <= now:
-                    after, payload, event, fields = timed[i]
-                    sock.sendall(fp.frame(ord("$"), payload))
-                    i += 1
-                    log.write(event, after=after, **dict({"payload": payload.hex()}, **fields))
-                    if event == "battle_sent" and fields["what"] == "battle_start":
-                        in_battle.add(sock)
-                    if event == "battle_sent" and fields["what"] == "room" and sock in sessions:
-                        # Back in the battle's room, as its master.
-                        session = sessions[sock]
-                        player = {"name": session.nickname, "level": 1, "master": 1}
-                        room = session.enter_room(0, chr(payload[3]), [(PLAYER_ID, player)], time.monotonic())
-                        send_lobby(sock, room[1:])
-            except OSError:
-                drop(sock)
-                continue
-            if i < len(timed):
-                timed_next[sock] = (start, i)
-            else:
-                del timed_next[sock]
+        for plan, schedule in ((timed, timed_next), (started_battle, battle_next)):
+            for sock in [s for s, (start, i) in schedule.items() if start + plan[i][0] <= now]:
+                start, i = schedule[sock]
+                try:
+                    while i < len(plan) and start + plan[i][0] <= now:
+                        after, payload, event, fields = plan[i]
+                        sock.sendall(fp.frame(ord("$"), payload))
+                        i += 1
+                        log.write(event, after=after, **dict({"payload": payload.hex()}, **fields))
+                        if event == "battle_sent" and fields["what"] == "battle_start":
+                            in_battle.add(sock)
+                        if event == "battle_sent" and fields["what"] == "room" and sock in sessions:
+                            # Back in the battle's room, as its master.
+                            session = sessions[sock]
+                            player = {"name": session.nickname, "level": 1, "master": 1}
+                            room = session.enter_room(0, chr(payload[3]), [(PLAYER_ID, player)], time.monotonic())
+                            send_lobby(sock, room[1:])
+                except OSError:
+                    drop(sock)
+                    continue
+                if i < len(plan):
+                    schedule[sock] = (start, i)
+                else:
+                    del schedule[sock]
         for sock in [s for s, session in sessions.items() if session.later and session.later[0][0] <= now]:
             try:
                 send_lobby(sock, sessions[sock].due(now))
@@ -505,6 +521,7 @@ def serve(args, scenario, log):
             notice_due[sock] = now + notices[1]
         wait = min(0.2, deadline.left())
         due = list(notice_due.values()) + [start + timed[i][0] for start, i in timed_next.values()]
+        due += [start + started_battle[i][0] for start, i in battle_next.values()]
         due += [session.later[0][0] for session in sessions.values() if session.later]
         if due:
             wait = max(0.0, min(wait, min(due) - time.monotonic()))
@@ -596,6 +613,10 @@ def serve(args, scenario, log):
                                       payload=answer.hex())
                         continue
                     decoded = fp.log_request(log, cls, payload)
+                    if decoded is not None and started_battle and decoded[0] == battle.start_on \
+                            and sock not in battle_started:
+                        battle_started.add(sock)
+                        battle_next[sock] = (time.monotonic(), 0)
                     if decoded is None or sock not in sessions:
                         continue
                     kind, fields = decoded
@@ -1096,6 +1117,7 @@ BAD_BATTLES = [
     ({"map": "demo", "timeline": [{"at": "soon", "message": "remove", "id": OWN}]}, "at"),
     ({"map": "demo", "answer_moves": 1}, "answer_moves"),
     ({"map": "demo", "end": {"room": "("}}, "room"),
+    ({"map": "demo", "start_on": "quick_start"}, "start_on"),
 ]
 
 
@@ -1172,6 +1194,27 @@ def check_battle(folder):
     check(answers == [(OWN, 7, 28)], "battle_answer lines %r" % answers)
     frames = [line for line in lines if line["event"] == "frame"]
     check(len(frames) == len(BATTLE_REQUESTS) - len(expected), "%d undecoded requests logged" % len(frames))
+
+    # A battle that leaving a place starts: nothing of it before the first '6', its start and
+    # timeline after it, and no second battle for a second one.
+    path = os.path.join(folder, "battle-on-leave.jsonl")
+    battle = {"after": 0.2, "start_on": "leave_place", "map": "demo", "player": 7,
+              "timeline": [dict(BATTLE_WIRE[1][0], at=0.1)]}
+    scenario = {"challenge": 77, "s_value": 5555, "lifetime": 10, "stop_when_idle": True, "lobby": {},
+                "battle": battle}
+    with joined_client(port, scenario, path) as (conn, next_payload):
+        check(next_payload() == fp.screen_change(" "), "the main lobby")
+        time.sleep(0.5)
+        conn.sendall(fp.frame(0x24, b"6") + b"\0")
+        check(next_payload() == fp.screen_change(" "), "the main lobby again, before the battle")
+        check(next_payload() == bm.battle_start(battle), "the battle start after leaving")
+        check(next_payload() == BATTLE_WIRE[1][1], "the timeline after the start")
+        conn.sendall(fp.frame(0x24, b"6") + b"\0")
+        time.sleep(0.5)
+        conn.sendall(fp.frame(0x24, b"6") + b"\0")
+        check([next_payload(), next_payload()] == [fp.screen_change(" ")] * 2, "a second battle started")
+    sent = [line["what"] for line in read_log(path) if line["event"] == "battle_sent"]
+    check(sent == ["battle_start", "move"], "battle_sent lines %r" % sent)
 
 
 # Replay uploads and their echoes: a recorded line, a line of 300 bytes, the description

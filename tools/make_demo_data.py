@@ -4,8 +4,9 @@ enter the game window: the string and text tables of the "kr" language folder wi
 texts of our own that the client can show so far, the server list, the login window's two
 bitmaps (drawn by gen_shell_resources.py), the textures the renderer loads when the
 game is entered, the interface sprite sheets (drawn by ui_sprite_art.py), the menu
-screens' backgrounds (drawn by screen_art.py), the channel ring's models with their
-textures (ring_icons.py), and the resource load's files with the demo map (demo_data.py).
+screens' backgrounds (drawn by screen_art.py), the skill trees' pictures and icon sheets
+(skill_art.py), the channel ring's models with their textures (ring_icons.py), and the
+resource load's files with the demo map (demo_data.py).
 
 Usage: make_demo_data.py GAME_FOLDER [--name-server-port PORT]
 
@@ -26,6 +27,7 @@ import partdesc_writer  # noqa: E402
 import ring_icons  # noqa: E402
 import rune_config_writer  # noqa: E402
 import screen_art  # noqa: E402
+import skill_art  # noqa: E402
 import ui_sprite_art  # noqa: E402
 
 STRING_TABLE_TEXTS = 274  # the client's string table has exactly this many slots
@@ -317,6 +319,8 @@ def main():
     # The interface sheets, cut as the client cuts them, and the screens' backgrounds.
     ui_sprite_art.main(common)
     screen_art.main(common)
+    # The skill trees' pictures and icon sheets of the skill lab and the battle's skill buttons.
+    skill_art.main(common)
     # The ring's models are found by the data-file lookup like every other shared file.
     ring_icons.main(common)
     # The files of the resource load after the login (loading screen, effect textures) and

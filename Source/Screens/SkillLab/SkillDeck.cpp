@@ -525,5 +525,15 @@ void SkillDeck::Equip(std::int32_t t, std::int32_t s, std::int32_t slot)
 		source = swapSheet;
 		SkillSwapFlags.swapSecondHalf = 0;
 	}
+	// The shown tree's sheet holds that tree's icons only, and none is there while the page's
+	// textures are released: a skill of another tree (the server's answer may come after the
+	// player turned to the next tree) takes its icon from its own tree's sheet, so that the
+	// strip cell, which the battle's skill buttons draw, never shows a skill it does not hold.
+	if (source == iconSheet && (iconSheet == nullptr || t != tree + 1)) {
+		G3DTexture* own = LoadIconSheet(t - 1);
+		CopyLearnedIcon(slot, own, s);
+		ReleaseSkillTexture(own);
+		return;
+	}
 	CopyLearnedIcon(slot, source, s);
 }

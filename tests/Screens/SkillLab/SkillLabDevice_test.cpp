@@ -24,6 +24,7 @@ constexpr std::uint32_t GREEN = 0x00FF00;
 constexpr std::uint32_t BLUE = 0x0000FF;
 constexpr std::uint32_t GREY = 0x404040;
 constexpr std::uint32_t YELLOW = 0xFFFF00;
+constexpr std::uint32_t MAGENTA = 0xFF00FF;
 
 // An opaque 32-bit BMP of one colour per pixel by its position (0x00RRGGBB): the icon copies
 // into the strip need the strip's texel size.
@@ -53,6 +54,8 @@ protected:
 		// and learned ones green.
 		WriteFileBytes("SkillTreePwr.bmp", Picture(512, 512, [](int x, int y) { return x < 360 && y < 360 ? RED : YELLOW; }));
 		WriteFileBytes("SkillIconPwr.bmp", Picture(256, 256, [](int x, int) { return x < 84 ? BLUE : GREEN; }));
+		// The defence tree's sheet: learned icons magenta.
+		WriteFileBytes("SkillIconDfns.bmp", Picture(256, 256, [](int x, int) { return x < 84 ? BLUE : MAGENTA; }));
 		WriteFileBytes("skilllab.BMP", Picture(64, 64, [](int, int) { return GREY; }));
 		// The strip the slots' icons are copied into, as the sprite loader makes it.
 		G3DTexture* strip = nullptr;
@@ -132,4 +135,28 @@ TEST_F(SkillLabDevice, ASlotClearedByTheServerEmptiesItsStripCellAndLeavingRelea
 	EXPECT_FALSE(deck.texturesLoaded);
 	EXPECT_EQ(deck.treePicture, nullptr);
 	EXPECT_EQ(deck.iconSheet, nullptr);
+}
+
+// The strip cell of a slot the server sets always shows that slot's skill, which the battle's
+// skill buttons draw: a skill of another tree than the shown one (an answer that came after
+// the player turned to the next tree) takes the learned icon of its own tree, and a slot set
+// while the page's textures are released (outside the skill lab) still gets its icon.
+TEST_F(SkillLabDevice, ASlotSetByTheServerShowsItsOwnTreesIconInTheStrip)
+{
+	SkillDeck& deck = SkillDecks[0];
+	deck.learned = 1 | std::uint64_t{1} << 12;  // tree 1 skill 1, tree 2 skill 1
+	BuildSkillLabScreen();
+	ASSERT_EQ(deck.tree, 0);
+	deck.OnSlotChanged(2, 1, 3, false);  // tree 2 while tree 1 is shown
+	deck.OnSlotChanged(1, 1, 2, false);  // the shown tree
+	deck.ReleaseTextures();
+	deck.OnSlotChanged(1, 1, 4, false);  // nothing loaded
+	EXPECT_EQ(deck.slots[3].tree, 2);
+	EXPECT_EQ(deck.slots[4].tree, 1);
+	for (std::uint32_t cell : {2u, 3u, 4u})
+		DrawUiSprite(UiSheet::SkillIcon, cell, 50 * static_cast<std::int32_t>(cell), 10);
+	Finish();
+	EXPECT_EQ(Rgb(2 * 50 + 20, 30), GREEN);
+	EXPECT_EQ(Rgb(3 * 50 + 20, 30), MAGENTA);
+	EXPECT_EQ(Rgb(4 * 50 + 20, 30), GREEN);
 }

@@ -50,3 +50,7 @@ endif()
 if(TARGET Core_Shell_ShellLab_test)
 	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()
+# The skill lab's equip and the battle's skill buttons are read back from screenshots too.
+if(TARGET Core_Shell_ShellSkillBattle_test)
+	target_sources(Core_Shell_ShellSkillBattle_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

@@ -128,7 +128,8 @@ public:
 	void OnSkillLearned(std::int32_t tree, std::int32_t skill, std::int32_t points, std::int32_t shared);
 	void OnSkillForgotten(std::int32_t tree, std::int32_t skill, std::int32_t points, std::int32_t shared);
 	// A slot set (clear false) or emptied (clear true); a slot outside 0..11 or a set with a
-	// skill outside the trees changes nothing.
+	// skill outside the trees changes nothing. A set copies the skill's learned icon into
+	// the slot's strip cell from the sheet of the skill's own tree.
 	void OnSlotChanged(std::int32_t tree, std::int32_t skill, std::int32_t slot, bool clear);
 	// The message handler's names for the same changes.
 	void EquipAndSend(std::int32_t points, std::int32_t shared, std::int32_t tree, std::int32_t skill)

@@ -87,10 +87,10 @@ fields and the payload in hex; every other frame as a "frame" line. "battle" (of
 timeline entry "at" seconds after the start, in time order. With "start_on": "leave_place"
 the "after" seconds count instead from the client's first leaving of a place ('6', the back
 button of the lab and the skill lab), so that the player can go there first (the battle
-comes once per client; "clock", the default, is the timing above). "message" names its layout and
-the other members its fields (tools/battle_messages.py): "spawn" ('%': robots, monsters,
-towers with "kind" 5 and stationary objects, by the id's range; "focus" 999 selects the own
-new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
+comes once per client; "clock", the default, is the timing above). "message" names its
+layout and the other members its fields (tools/battle_messages.py): "spawn" ('%': robots,
+monsters, towers with "kind" 5 and stationary objects, by the id's range; "focus" 999
+selects the own new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
 "attack" ('(' with "mode" ' ', '"', '&', '!' or '#'), "state" (')' with "code" and "value";
 code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'). With
 "end": {"at": 20.0, "results": [{"name": "Own", "results": [...]}, ...]}, "end.at" seconds

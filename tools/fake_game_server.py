@@ -90,9 +90,10 @@ button of the lab and the skill lab), so that the player can go there first (the
 comes once per client; "clock", the default, is the timing above). "message" names its
 layout and the other members its fields (tools/battle_messages.py): "spawn" ('%': robots,
 monsters, towers with "kind" 5 and stationary objects, by the id's range; "focus" 999
-selects the own new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in fine cells),
-"attack" ('(' with "mode" ' ', '"', '&', '!' or '#'), "state" (')' with "code" and "value";
-code '#' sets the hit points), "remove" ("'", the object dies) and "status" ('7'). With
+selects the own new unit and turns the camera to it), "base" ('O'), "move" ('&', "cell" in
+fine cells), "attack" ('(' with "mode" ' ', '"', '&', '!' or '#'), "state" (')' with "code"
+and "value"; code '#' sets the hit points), "remove" ("'", the object dies) and "status"
+('7'). With
 "end": {"at": 20.0, "results": [{"name": "Own", "results": [...]}, ...]}, "end.at" seconds
 after the start (not before the timeline's last entry) the battle end (' ' '.') and one
 result message ('>') per entry: the player's name and the 23 result numbers in message

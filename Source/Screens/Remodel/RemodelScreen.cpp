@@ -44,9 +44,10 @@ std::int32_t OwnCount(std::int32_t category)
 	return std::clamp(OwnItems.counts[category], 0, static_cast<std::int32_t>(ITEM_TABLE_RECORDS));
 }
 
+// The record of a row, or the empty record for a row outside the category's live records.
 const ItemRecord& OwnRecord(std::int32_t category, std::int32_t row)
 {
-	if (row < 0 || row >= static_cast<std::int32_t>(ITEM_TABLE_RECORDS))
+	if (row < 0 || row >= OwnCount(category))
 		return EmptyItemRecord;
 	return OwnItems.records[category][row];
 }

@@ -158,11 +158,7 @@ std::int32_t RemodelScreen::ArrowAt(std::int32_t x, std::int32_t y) const
 	return 0;
 }
 
-void RemodelScreen::OnMouseMove(std::int32_t x, std::int32_t y)
-{
-	const std::int32_t code = HoverAt(x, y);
-	hoverCode = code;
-}
+void RemodelScreen::OnMouseMove(std::int32_t x, std::int32_t y) { hoverCode = HoverAt(x, y); }
 
 std::int32_t RemodelScreen::OnMouseDown(std::int32_t x, std::int32_t y)
 {

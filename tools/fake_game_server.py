@@ -125,6 +125,11 @@ information '*' of the saved design; a skill-deck request ('$' '=' with '!', '"'
 as a "skill_deck" line (action, tree, skill, slot, page), an equip ('%') or a clear ('&')
 answered with the slot message '<' '%' / '<' '&'; each answer is logged as an "item_answer"
 line.
+The remodel (tools/remodel_scenario.py): a remodel request ('$' 'B', whatever the scenario)
+is logged as a "remodel" line (kind, part, item, payload in hex); with "remodel":
+{"outcome": "success", "money": 10000} it is answered from the server's copy of the
+inventory with the improved part's record, the used-up report of the item and the result
+'E', each logged as a "remodel_answer" line (outcome, payload in hex).
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -141,6 +146,7 @@ import time
 import battle_messages as bm
 import fake_protocol as fp
 import item_messages as im
+import remodel_scenario as rs
 
 
 def join_fields(payload):
@@ -202,6 +208,8 @@ REFUSALS = {"wrong_password_notice": "(", "full_notice": ")", "missing_room_noti
 PLAYER_ID, MASTER_ID, FIRST_JOINER_ID = 1, 2, 10
 # The screens of "screens" that are places, not lobbies: the lab and the skill lab.
 PLACE_SCREENS = {"%": "lab", "*": "skill_lab"}
+# --- the remodel: its screen is a place too ---
+PLACE_SCREENS.update(rs.PLACE_SCREENS)
 
 
 class Lobby:
@@ -427,6 +435,12 @@ def serve(args, scenario, log):
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
+        # --- the remodel: each client's answers come from a copy of its inventory ---
+        owned = (im.DEMO_INVENTORY if inventory == "demo" else inventory) or {}
+        remodel_spec = scenario.get("remodel")
+        if remodel_spec is not None:
+            rs.Remodel(remodel_spec, owned)
+        remodels = {}
         inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
         # The battle's messages go with the timed ones, or wait for the request that starts it.
         started_battle = []
@@ -477,6 +491,7 @@ def serve(args, scenario, log):
         nicknames.pop(sock, None)
         in_battle.discard(sock)
         replaying.discard(sock)
+        remodels.pop(sock, None)
         sock.close()
 
     while deadline.left() > 0 and not (served and not clients and scenario.get("stop_when_idle")):
@@ -594,6 +609,16 @@ def serve(args, scenario, log):
                     if answer is not None:
                         sock.sendall(fp.frame(ord("$"), answer))
                         log.write("item_answer", request="design_save", payload=answer.hex())
+                elif cls == ITEM_CLASS and rs.decode_request(payload) is not None:
+                    # --- the remodel: logged, and answered as the server would ---
+                    fields = rs.decode_request(payload)
+                    log.write("remodel", payload=payload.hex(), **fields)
+                    if remodel_spec is not None:
+                        session = remodels.setdefault(sock, rs.Remodel(remodel_spec, owned))
+                        answers, outcome = session.answer(fields)
+                        for answer in answers:
+                            sock.sendall(fp.frame(ord("$"), answer))
+                            log.write("remodel_answer", outcome=outcome, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_deck_request(payload) is not None:
                     # The skill lab's requests; an equip or a clear comes back as the slot message.
                     fields = im.decode_deck_request(payload)

@@ -18,7 +18,7 @@
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ItemSearch.h"
 #include "Screens/Lab/RobotAssemblies.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
 #include "Ui/Notice.h"

@@ -14,7 +14,7 @@
 #include "Net/Requests.h"
 #include "Net/RoomState.h"
 #include "Screens/ScreenState.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "Net/Requests.h"
-#include "Screens/RemodelSelection.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Ui/Widgets/CNumBox.h"
 
 namespace {
@@ -55,10 +55,12 @@ void SendShopAction(char mode, char slot, std::int32_t item, int digit)
 
 void SendRemodelRequest()
 {
+	const RemodelRequestFields& request = RemodelRequest;
+	// A request without a part or an item names nothing to remodel.
+	if (request.partId == 0 || request.itemId == 0)
+		return;
 	HandBuiltFrame frame(CLASS_GENERAL, 'B');
-	frame.Byte(static_cast<std::uint8_t>(CurrentRemodelSelection.category))
-		.Number(U(CurrentRemodelSelection.part), 4)
-		.Number(U(CurrentRemodelSelection.material), 4);
+	frame.Byte(static_cast<std::uint8_t>(request.kind)).Number(U(request.partId), 4).Number(U(request.itemId), 4);
 	SendFrame(frame);
 }
 

@@ -25,6 +25,7 @@
 #include "Net/SessionMessages.h"
 #include "Net/XSocket.h"
 #include "Render/Device/G3D.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/RoomUserList.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr std::uint32_t KIND_INFO = '&';  // the chat kind of the profile lines
 constexpr std::uint32_t SHORT_NOTICE_MS = 1000;
 constexpr std::uint32_t NOTICE_MS = 1200;
-constexpr std::uint32_t REMODEL_NOTICE_MS = 1500;
 constexpr std::uint32_t PROFILE_NOTICE_MS = 2000;
 
 // The yes/no dialog's size, for centring it on the client area.
@@ -54,10 +54,6 @@ static_assert(USER_NAME_MAX < static_cast<int>(STATUSINFO::NAME_BYTES), "the rec
 constexpr int DECLINE_ANSWER = 2;
 
 constexpr std::uint32_t REMODEL_SOUND = 23;
-constexpr std::uint32_t REMODEL_RESULT_MS = 5000;
-constexpr std::int32_t REMODEL_REFUSAL_FIRST = 6700;
-constexpr std::int32_t REMODEL_REFUSAL_LAST = 6711;
-constexpr std::int32_t REMODEL_REFUSAL_OTHER = 6712;
 
 constexpr std::int32_t RENAME_DIALOG_IDS[] = {20124, 20125};
 constexpr std::int32_t RENAME_INPUT_ID = 46;  // closes with either rename dialog
@@ -236,22 +232,12 @@ void OnRemodelResult(const Payload& payload)
 	case ' ':
 	case '!':
 		PlaySoundById(REMODEL_SOUND, nullptr);
-		if (TheRemodelScreen != nullptr && TheRemodelScreen->resultTimer == 0) {
-			TheRemodelScreen->resultTimer = FrameTick() + REMODEL_RESULT_MS;
-			TheRemodelScreen->resultBytes[0] = 1;
-			TheRemodelScreen->resultBytes[1] = result == ' ' ? 1 : 0;
-		}
+		if (TheRemodelScreen != nullptr)
+			TheRemodelScreen->StartEffect(result == ' ', FrameTick());
 		return;
-	case '"': {
-		if (TheRemodelScreen == nullptr)
-			return;
-		const std::int32_t asked = TheRemodelScreen->requestValue;
-		if (asked >= REMODEL_REFUSAL_FIRST && asked <= REMODEL_REFUSAL_LAST)
-			Notice(REMODEL_NOTICE_MS, 1542);
-		else if (asked == REMODEL_REFUSAL_OTHER)
-			Notice(REMODEL_NOTICE_MS, 1543);
+	case '"':
+		ShowRemodelRefusal();
 		return;
-	}
 	default: return;
 	}
 }

@@ -65,16 +65,6 @@ void ResetRemodelShopSelection()
 	RemodelShopSelection = {};
 }
 
-void ResetRemodelScreen()
-{
-	TraceShellStep("ResetRemodelScreen");
-	if (TheRemodelScreen == nullptr)
-		return;
-	TheRemodelScreen->resultTimer = 0;
-	TheRemodelScreen->resultBytes[0] = 0;
-	TheRemodelScreen->resultBytes[1] = 0;
-}
-
 void ResetBaseShopSelection()
 {
 	TraceShellStep("ResetBaseShopSelection");

@@ -25,8 +25,8 @@ void ResetLabShopSelection();
 extern std::int32_t RemodelShopListCount;
 void ResetRemodelShopLists();
 void ResetRemodelShopSelection();
-// The remodel screen's selection, held item and shown result cleared.
-void ResetRemodelScreen();
+// (ResetRemodelScreen is the remodel screen's own: Screens/Remodel/RemodelScreen.h.)
+#include "Screens/Remodel/RemodelScreen.h"
 // The base shop's two item lists (their counts 0), its selection and the base lab.
 void ResetBaseItemLists();
 void ResetBaseShopSelection();

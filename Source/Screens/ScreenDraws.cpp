@@ -5,7 +5,6 @@
 #include "Net/Chat/SceneChatView.h"
 
 MultiExchangeShop* TheMultiExchangeShop = nullptr;
-RemodelScreen* TheRemodelScreen = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
 
@@ -24,5 +23,4 @@ void MultiExchangeShop::RefreshOwnNameSlot()
 }
 
 void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
-void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
 void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

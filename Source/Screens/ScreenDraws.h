@@ -10,6 +10,8 @@
 // --- the item records the exchange shops receive ---
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ResourceShop.h"
+// --- the remodel screen: its object (TheRemodelScreen) ---
+#include "Screens/Remodel/RemodelScreen.h"
 
 void DrawLabScreen();
 void DrawLabShopScreen();
@@ -96,16 +98,6 @@ public:
 private:
 	char goldText[100] = {};
 };
-class RemodelScreen {
-public:
-	void Draw();
-
-	// 0 while idle; the tick until which the result of the last remodel is shown.
-	std::uint32_t resultTimer = 0;
-	std::uint8_t resultBytes[2] = {};  // the result shown: success, and kept part
-	// Stored with each remodel request; a refusal's notice depends on it.
-	std::int32_t requestValue = 0;
-};
 // One record of the exchange shop as its confirmations name it.
 struct ExchangeItemChoice {
 	bool present = false;
@@ -188,6 +180,5 @@ private:
 	char text[100] = {};
 };
 extern MultiExchangeShop* TheMultiExchangeShop;
-extern RemodelScreen* TheRemodelScreen;
 extern ResourceShopScreen* TheResourceShopScreen;
 extern ExchangeShop* TheExchangeShop;

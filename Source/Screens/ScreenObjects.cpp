@@ -4,6 +4,8 @@
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
+#include "Screens/Remodel/RemodelRules.h"
+#include "Screens/Remodel/RemodelScreen.h"
 #include "Screens/SkillLab/SkillDeck.h"
 
 std::int32_t LabShopBuyCounts[4] = {};
@@ -19,6 +21,9 @@ void BuildScreenObjects(std::int32_t)
 	// --- runes: the table of "rune_config.txt" (a missing file leaves it empty) and the
 	// resource shop's screen object ---
 	LoadRuneConfig();
+	// --- the remodel screen: nothing waits from an earlier session ---
+	InitRemodelGlobals();
+	CreateRemodelScreen();
 	CreateResourceShopScreen();
 }
 

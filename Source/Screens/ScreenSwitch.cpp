@@ -5,6 +5,7 @@
 #include "Fs/Replay/ReplayRecorder.h"
 #include "Fs/Input/BattleInput.h"
 #include "Screens/MenuScreenServices.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 
@@ -45,6 +46,9 @@ void OnScreenChange(const std::uint8_t* payload, std::uint32_t length)
 	const bool reset = sub == RESET_MARK;
 	ReplayRecorder::mode = ReplayMode::Record;
 	LastScreenChar = static_cast<std::int8_t>(screen);
+	// A remodel result still waiting goes into the inventory before the screen is left.
+	if (ScreenState == SCREEN_REMODEL)
+		RemodelRefreshItem();
 
 	switch (screen) {
 	case ' ':
@@ -181,6 +185,8 @@ void RunPendingScreenRequest()
 {
 	TraceShellStep("RunPendingScreenRequest");
 	const std::int32_t request = PendingScreenRequest;
+	if (request >= 1 && request <= 9 && ScreenState == SCREEN_REMODEL)
+		RemodelRefreshItem();
 	switch (request) {
 	case 1:
 		EnterScreen(SCREEN_LAB_SHOP, MODE_MENU);

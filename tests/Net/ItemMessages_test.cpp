@@ -18,7 +18,7 @@
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ItemWire.h"
 #include "Screens/Lab/RobotAssemblies.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
@@ -65,8 +65,7 @@ protected:
 		for (RobotAssembly& design : RobotAssemblies)
 			design = RobotAssembly{};
 		SearchResults = ItemSearchList{};
-		RemodelHeldKind = -1;
-		RemodelChangedItemId = 0;
+		InitRemodelGlobals();
 		LastBaseItemRemoval = {};
 	}
 	void TearDown() override
@@ -233,7 +232,7 @@ TEST_F(ItemMessagesTest, ASuccessfulSaleRemovesTheOwnItemWhereTheScreenSays)
 	// On the remodel screen a changed '#' item is remembered.
 	ScreenState = SCREEN_REMODEL;
 	Dispatch(std::string("5!#") + N(6, 4) + " " + N(1, 5) + N(0, 4));
-	EXPECT_EQ(RemodelChangedItemId, 6);
+	EXPECT_EQ(RemodelConsumedId, 6);
 	EXPECT_NE(FindOwnItem('#', 6), nullptr);
 
 	// The base shop takes only its two lists.

@@ -15,7 +15,7 @@
 #include "Net/RoomState.h"
 #include "Net/ShopRequests.h"
 #include "Screens/ScreenState.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
@@ -131,7 +131,7 @@ protected:
 		JoinPasswordPending = 0;
 		std::memset(CurrentRoomTitle, 0, sizeof CurrentRoomTitle);
 		ChatMode = 0;
-		RemodelHeldKind = -1;
+		InitRemodelGlobals();
 		RoomOptionMode = ' ';
 		RoomOptionFirst = 0;
 		RoomOptionSecond = 0;
@@ -237,12 +237,17 @@ TEST_F(RoomRequestsTest, RoomButtonsByIdAndState)
 	EXPECT_EQ(Hex(Game(8)), Hex(Expect("5 \"")));
 	EXPECT_EQ(ExchangeLobbyNoticePending, 0);
 
-	// Leaving the place from the remodel screen gives the held item back first.
+	// Leaving the place from the remodel screen commits the waiting record first.
 	ScreenState = SCREEN_REMODEL;
-	RemodelHeldKind = 2;
+	ItemRecord improved;
+	improved.kind = '!';
+	improved.id = 12;
+	KeepRemodelRecord(improved);
 	SendRoomRequest(20005, 0, 0, 8);
 	EXPECT_EQ(Hex(Game(7)), Hex(Expect("6")));
-	EXPECT_EQ(RemodelHeldKind, -1);
+	EXPECT_EQ(RemodelWorkingKind, -1);
+	EXPECT_NE(FindOwnItem('!', 12), nullptr);
+	RemoveOwnItem('!', 12);
 	ScreenState = SCREEN_LOBBY;
 
 	// Quick start waits while the invitation dialog is open; other ids send nothing.

@@ -17,6 +17,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Ui/Notice.h"
 #include "Screens/RoomUserList.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -93,7 +94,6 @@ protected:
 	{
 		UserInfoPanelState = 0;
 		RequestPrompt = RequestPromptState{};
-		delete TheRemodelScreen;
 		TheRemodelScreen = nullptr;
 		BattleTimer.counting = 0;
 		BattleTimer.killMode = 0;
@@ -242,35 +242,39 @@ TEST_F(UserMessagesTest, RequestAnswersShowTheirNotices)
 	}
 }
 
-TEST_F(UserMessagesTest, RemodelResultStartsTheResultOnceAndNamesRefusals)
+TEST_F(UserMessagesTest, RemodelResultStartsTheEffectOnceAndNamesRefusals)
 {
 	// Without the remodel screen nothing is kept.
 	Dispatch("E     ");
-	TheRemodelScreen = new RemodelScreen;
+	RemodelScreen screen;
+	TheRemodelScreen = &screen;
 	world.tick = 1000;
 	Dispatch("E    !");
-	EXPECT_EQ(TheRemodelScreen->resultTimer, 6000u);
-	EXPECT_EQ(TheRemodelScreen->resultBytes[0], 1);
-	EXPECT_EQ(TheRemodelScreen->resultBytes[1], 0);
-	// A result while one is shown leaves it.
+	EXPECT_EQ(screen.effectEndTick, 6000u);
+	EXPECT_EQ(screen.effectRunning, 1);
+	EXPECT_EQ(screen.effectSuccess, 0);
+	// A result while the effect runs leaves it.
 	world.tick = 2000;
 	Dispatch("E     ");
-	EXPECT_EQ(TheRemodelScreen->resultTimer, 6000u);
-	EXPECT_EQ(TheRemodelScreen->resultBytes[1], 0);
-	TheRemodelScreen->resultTimer = 0;
+	EXPECT_EQ(screen.effectEndTick, 6000u);
+	EXPECT_EQ(screen.effectSuccess, 0);
+	screen.effectEndTick = 0;
 	Dispatch("E     ");
-	EXPECT_EQ(TheRemodelScreen->resultTimer, 7000u);
-	EXPECT_EQ(TheRemodelScreen->resultBytes[1], 1);
+	EXPECT_EQ(screen.effectEndTick, 7000u);
+	EXPECT_EQ(screen.effectSuccess, 1);
+	TheRemodelScreen = nullptr;
 
+	// The refusal names the requested item's catalogue number, screen or not.
 	const std::pair<std::int32_t, const char*> refusals[] = {
 		{6700, "t1542"}, {6711, "t1542"}, {6712, "t1543"}, {6699, ""}, {6713, ""}};
 	for (const auto& [asked, notice] : refusals) {
 		SCOPED_TRACE(asked);
 		NoticeObject.Clear();
-		TheRemodelScreen->requestValue = asked;
+		RemodelRequest.itemCatalogNo = asked;
 		Dispatch("E    \"");
 		EXPECT_EQ(Narrow(NoticeText()), notice);
 	}
+	RemodelRequest = RemodelRequestFields{};
 }
 
 TEST_F(UserMessagesTest, LoginIdIsTakenOnlyAsAShortFileNameSafeId)

@@ -10,7 +10,7 @@
 #include "Net/Base95.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/MenuScreenServices.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
@@ -318,8 +318,7 @@ void ApplyOwnItem(const ItemRecord& record)
 	case SCREEN_REMODEL:
 		// The remodel screen works on the record; the inventory keeps the old one until the
 		// remodel is done.
-		RemodelHeldRecord = record;
-		RemodelHeldKind = record.kind;
+		KeepRemodelRecord(record);
 		break;
 	case SCREEN_RESOURCE_SHOP:
 		// Everything bought here is a resource, whatever kind the record says.

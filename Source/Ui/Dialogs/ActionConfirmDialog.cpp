@@ -9,7 +9,7 @@
 #include "Net/Requests.h"
 #include "Net/ShopRequests.h"
 #include "Render/Device/G3D.h"
-#include "Screens/RemodelSelection.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
@@ -172,7 +172,7 @@ void AddGold(std::vector<ConfirmLine>& lines, const char* gold, std::uint32_t co
 void AddRemodelLines(std::vector<ConfirmLine>& lines, const CDlgBox& dialog)
 {
 	const std::int32_t y = dialog.y;
-	switch (RemodelConfirmMode) {
+	switch (RemodelMode) {
 	case 1:
 		AddSlots(lines, {2370}, {y + 10});
 		break;
@@ -305,7 +305,7 @@ void AnswerYes(CDlgBox& dialog)
 	const std::int32_t id = dialog.id;
 	if (IsRemodel(id)) {
 		SendRemodelRequest();
-		RemodelConfirmMode = 1;
+		RemodelMode = 1;
 	} else if (id == SHOP_ACTION) {
 		SendShopScreenAction();
 	} else if (id == BASE_SHOP_BUY) {
@@ -342,7 +342,7 @@ void AnswerYes(CDlgBox& dialog)
 void AnswerNo(CDlgBox& dialog)
 {
 	if (dialog.id == REMODEL)
-		RemodelConfirmMode = 1;
+		RemodelMode = 1;
 	if (dialog.id == TRADE)
 		SendTradeAnswer(TRADE_DECLINE);
 	ReturnToReplayName();

@@ -23,34 +23,14 @@ if(TARGET Core_Shell_ShellDialog_test)
 	target_sources(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell/Zelt.rc")
 	target_include_directories(Core_Shell_ShellDialog_test PRIVATE "${CMAKE_SOURCE_DIR}/Source/Core/Shell")
 endif()
-# The login road test reads back the client's screenshots.
-if(TARGET Core_Shell_ShellLoginRoad_test)
-	target_sources(Core_Shell_ShellLoginRoad_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
-# The demo map option's test reads back the client's screenshot too.
-if(TARGET Core_Shell_ShellDemoMap_test)
-	target_sources(Core_Shell_ShellDemoMap_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
-if(TARGET Core_Shell_ShellLobbyRoad_test)
-	target_sources(Core_Shell_ShellLobbyRoad_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
-# The battle's end-to-end test reads back the client's screenshot too.
-if(TARGET Core_Shell_ShellBattle_test)
-	target_sources(Core_Shell_ShellBattle_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
-# The battle round's end-to-end test reads back the result scene's screenshot.
-if(TARGET Core_Shell_ShellBattleRound_test)
-	target_sources(Core_Shell_ShellBattleRound_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
+# The end-to-end tests that read back the client's screenshots.
+foreach(shot_test ShellLoginRoad ShellDemoMap ShellLobbyRoad ShellBattle ShellBattleRound ShellLab ShellSkillBattle ShellRemodel
+		ShellShop ShellBase ShellGuild ShellExchange ShellTrade)
+	if(TARGET Core_Shell_${shot_test}_test)
+		target_sources(Core_Shell_${shot_test}_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+	endif()
+endforeach()
 # The frame's draw steps are read back from the real device through the renderer fixture.
 if(TARGET Core_Shell_ShellFrameDrawSteps_test)
 	target_sources(Core_Shell_ShellFrameDrawSteps_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/World/RenderTest_support.cpp")
-endif()
-# The lab's end-to-end test reads back the lab's screenshots.
-if(TARGET Core_Shell_ShellLab_test)
-	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
-endif()
-# The skill lab's equip and the battle's skill buttons are read back from screenshots too.
-if(TARGET Core_Shell_ShellSkillBattle_test)
-	target_sources(Core_Shell_ShellSkillBattle_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()

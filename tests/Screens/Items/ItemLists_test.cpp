@@ -10,7 +10,7 @@
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/MenuScreenServices.h"
-#include "Screens/RemodelHeldItem.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"
@@ -49,8 +49,7 @@ protected:
 		RemodelShop::lists = {};
 		for (std::int32_t& n : LabShopBuyCounts)
 			n = 0;
-		RemodelHeldKind = -1;
-		RemodelHeldRecord = ItemRecord{};
+		InitRemodelGlobals();
 	}
 	void TearDown() override
 	{
@@ -226,8 +225,9 @@ TEST_F(ItemListsTest, AnOwnRecordGoesWhereTheShownScreenWantsIt)
 	held.price = 5;
 	ApplyItemRecord(held, 0, 0, 0);
 	EXPECT_EQ(FindOwnItem('"', 9), nullptr);
-	EXPECT_EQ(RemodelHeldKind, '"');
-	EXPECT_EQ(RemodelHeldRecord.price, 5);
+	EXPECT_EQ(RemodelWorkingKind, '"');
+	ASSERT_EQ(RemodelWorkingCopies.size(), 1u);
+	EXPECT_EQ(RemodelWorkingCopies[0].price, 5);
 
 	// The resource shop: under '#' whatever the kind; runes also join the resource list.
 	ScreenState = SCREEN_RESOURCE_SHOP;

@@ -14,7 +14,7 @@
 #include "Fs/Replay/ReplayFiles.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"
-#include "Screens/RemodelSelection.h"
+#include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ShopSelections.h"
@@ -75,8 +75,8 @@ protected:
 		ConfirmDialogTest::SetUp();
 		ScreenState = 0;
 		ClientSize = {1024, 768};
-		RemodelConfirmMode = 3;
-		CurrentRemodelSelection = {'"', 300, 7};
+		RemodelMode = 3;
+		RemodelRequest = {300, 7, 6001, '"'};
 		LabShopSelection = {'%', 120};
 		RemodelShopSelection = {'&', 95};
 		SelectedResourceIndex = 5;
@@ -98,7 +98,7 @@ protected:
 		TheExchangeShop = nullptr;
 		TheMultiExchangeShop = nullptr;
 		PendingGuildName.clear();
-		RemodelConfirmMode = 1;
+		InitRemodelGlobals();
 		ScreenState = 0;
 		ConfirmDialogTest::TearDown();
 	}
@@ -184,7 +184,7 @@ TEST_F(ActionConfirm, AnswersByIdScreenAndInput)
 	for (const ActionCase& c : cases) {
 		SCOPED_TRACE(c.what);
 		ScreenState = c.screen;
-		RemodelConfirmMode = 3;
+		RemodelMode = 3;
 		PendingGuildName = "Ravens";
 		CDlgBox* dialog = OpenQuestion(c.id);
 		ASSERT_NE(dialog, nullptr);
@@ -199,20 +199,20 @@ TEST_F(ActionConfirm, AnswersByIdScreenAndInput)
 TEST_F(ActionConfirm, AnsweredRemodelAndGuildQuestionsLeaveNothingPending)
 {
 	for (const Input input : {Input::Yes, Input::No}) {
-		RemodelConfirmMode = 4;
+		RemodelMode = 4;
 		CDlgBox* dialog = OpenQuestion(20059);
 		ASSERT_NE(dialog, nullptr);
 		Apply(*dialog, input);
-		EXPECT_EQ(RemodelConfirmMode, 1);
+		EXPECT_EQ(RemodelMode, 1);
 		EXPECT_EQ(Hex(Sent()), Hex(input == Input::Yes ? Expected('$', "B\"" + N(300, 4) + N(7, 4)) : ""));
 		CConsole::Clear();
 	}
 	// Esc leaves the mode as the remodel screen set it.
-	RemodelConfirmMode = 4;
+	RemodelMode = 4;
 	CDlgBox* remodel = OpenQuestion(20059);
 	ASSERT_NE(remodel, nullptr);
 	Key(*remodel, VK_ESCAPE);
-	EXPECT_EQ(RemodelConfirmMode, 4);
+	EXPECT_EQ(RemodelMode, 4);
 	CConsole::Clear();
 
 	CDlgBox* guild = OpenQuestion(20111);
@@ -356,7 +356,7 @@ TEST_F(ActionConfirm, RemodelLinesFollowTheRemodelScreensMode)
 	};
 	for (const ModeCase& c : cases) {
 		SCOPED_TRACE(::testing::Message() << c.id << " mode " << c.mode);
-		RemodelConfirmMode = c.mode;
+		RemodelMode = c.mode;
 		CDlgBox* dialog = OpenQuestion(c.id);
 		ASSERT_NE(dialog, nullptr);
 		const std::vector<ConfirmLine> lines = ActionConfirmLines(*dialog);
@@ -370,7 +370,7 @@ TEST_F(ActionConfirm, RemodelLinesFollowTheRemodelScreensMode)
 	}
 
 	// Mode 2 of the plain remodel question shows the text as the table holds it.
-	RemodelConfirmMode = 2;
+	RemodelMode = 2;
 	CDlgBox* dialog = OpenQuestion(20059);
 	ASSERT_NE(dialog, nullptr);
 	const std::vector<ConfirmLine> lines = ActionConfirmLines(*dialog);

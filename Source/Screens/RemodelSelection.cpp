@@ -1,4 +1,0 @@
-#include "Screens/RemodelSelection.h"
-
-std::int32_t RemodelConfirmMode = 1;
-RemodelSelection CurrentRemodelSelection;

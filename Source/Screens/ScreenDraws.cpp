@@ -4,7 +4,6 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Net/Chat/SceneChatView.h"
 
-MultiExchangeShop* TheMultiExchangeShop = nullptr;
 RemodelScreen* TheRemodelScreen = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
@@ -17,12 +16,5 @@ void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
 void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 
-void MultiExchangeShop::RefreshOwnNameSlot()
-{
-	TraceShellStep("MultiExchangeShop::RefreshOwnNameSlot");
-	++ownNameRefreshes;
-}
-
-void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
 void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
 void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

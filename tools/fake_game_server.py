@@ -121,6 +121,10 @@ information '*' of the saved design; a skill-deck request ('$' '=' with '!', '"'
 as a "skill_deck" line (action, tree, skill, slot, page), an equip ('%') or a clear ('&')
 answered with the slot message '<' '%' / '<' '&'; each answer is logged as an "item_answer"
 line.
+The two-sided trade: "trade" (off when missing), a scripted partner whose member keys
+tools/trade_scenario.py describes; the join of its destination kind enters the trade and
+the player's exchange requests ('$' '?') are answered there, logged as "trade_request" and
+"trade_sent" lines.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -137,6 +141,7 @@ import time
 import battle_messages as bm
 import fake_protocol as fp
 import item_messages as im
+import trade_scenario as ts
 
 
 def join_fields(payload):
@@ -423,7 +428,10 @@ def serve(args, scenario, log):
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
-        inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
+        inventory_spec = im.DEMO_INVENTORY if inventory == "demo" else inventory
+        inventory = im.payloads(inventory_spec) if inventory else []
+        # The two-sided trade's partner, who knows the player's items.
+        trade = ts.Trade(scenario["trade"], inventory_spec) if "trade" in scenario else None
         if battle is not None:
             timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
             timed.sort(key=lambda entry: entry[0])
@@ -568,6 +576,12 @@ def serve(args, scenario, log):
                         replaying.discard(sock)
                         sock.sendall(fp.frame(ord("$"), bm.battle_end()))
                         log.write("battle_sent", what="replay_end", payload=bm.battle_end().hex())
+                elif trade is not None and trade.handles(cls, payload):
+                    # The two-sided trade: its entry and the player's offer, withdrawal and
+                    # acceptance.
+                    for answer, what in trade.answer(cls, payload, log):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("trade_sent", what=what, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_design_save(payload) is not None:
                     # The lab's save: the server confirms it with the saved design.
                     fields = im.decode_design_save(payload)

@@ -280,9 +280,9 @@ void DrawSlotItem(G3D& r, std::int32_t left, std::int32_t y, std::int32_t catego
 	DrawTradeStats(r, left + 153, y - 7, record.kind, record);
 	const std::int32_t model = PartModelId(record.catalogNo);
 	if (G3DFrame* frame = r.GetTemplateFrame(model)) {
-		// The one catalogue model that is drawn under the second preview matrix turns the
-		// other way round.
-		const float angle = model == SECOND_MATRIX_SLOT ? -PreviewSpinAngle : PreviewSpinAngle;
+		// The one catalogue model drawn under the second preview matrix, the tilt alone,
+		// stands still.
+		const float angle = model == SECOND_MATRIX_SLOT ? 0.0f : PreviewSpinAngle;
 		DrawPartPreview(left, y - 18, 118, 118, category, frame, angle);
 	}
 }

@@ -454,3 +454,44 @@ TEST_F(MultiExchangeShopTest, ServerSlotsAndCategoriesAreCheckedBeforeUse)
 	Shop().OnUserLeft("carl");
 	EXPECT_FALSE(Shop().partnerPresent);
 }
+
+TEST_F(MultiExchangeShopTest, TheGoldTextsOfTheTradeDialog)
+{
+	struct Case {
+		std::int32_t amount;
+		const char* text;  // null: no line
+		std::uint32_t colour;
+	};
+	const Case cases[] = {
+		{0, nullptr, 0},
+		{-5, nullptr, 0},
+		{9999, "9999 GOLD", 0xFFFFFFFF},
+		{10000, "t864", 0xFF7391DF},
+		{10001, "t865", 0xFF7391DF},
+		{1234567, "t865", 0xFFE4F85A},
+		{100000000, "t869", 0xFFFF0000},
+		{100000001, "t867", 0xFFFF0000},
+		{100010000, "t868", 0xFFFF0000},
+		{100010001, "t866", 0xFFFF0000},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.amount);
+		Shop().partner.amount = c.amount;
+		const char* text = Shop().FormatSideGold(MultiExchangeShop::PARTNER_SIDE);
+		if (c.text == nullptr) {
+			EXPECT_EQ(text, nullptr);
+			continue;
+		}
+		EXPECT_STREQ(text, c.text);
+		EXPECT_EQ(Shop().SideGoldColour(MultiExchangeShop::PARTNER_SIDE), c.colour);
+	}
+	// The dialog's item lines: the name and the level as a percentage; none for an empty
+	// slot or one outside the three.
+	MultiExchangeShop::TradeSlot& slot = Shop().own.slots[0];
+	slot.used = true;
+	slot.record.SetName("Kit");
+	slot.record.level = 7;
+	EXPECT_STREQ(Shop().OwnSlotItemText(0), "Kit (7%)");
+	EXPECT_EQ(Shop().OwnSlotItemText(1), nullptr);
+	EXPECT_EQ(Shop().ItemNameText(MultiExchangeShop::OWN_SIDE, 3), nullptr);
+}

@@ -428,10 +428,10 @@ def serve(args, scenario, log):
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
-        inventory_spec = im.DEMO_INVENTORY if inventory == "demo" else inventory
-        inventory = im.payloads(inventory_spec) if inventory else []
+        inventory_member = im.DEMO_INVENTORY if inventory == "demo" else inventory
+        inventory = im.payloads(inventory_member) if inventory else []
         # The two-sided trade's partner, who knows the player's items.
-        trade = ts.Trade(scenario["trade"], inventory_spec) if "trade" in scenario else None
+        trade = ts.Trade(scenario["trade"], inventory_member) if "trade" in scenario else None
         if battle is not None:
             timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
             timed.sort(key=lambda entry: entry[0])

@@ -34,27 +34,27 @@ MAX_AMOUNT = 2000000000
 
 
 class Trade:
-    def __init__(self, spec, inventory=None):
-        if not isinstance(spec, dict):
+    def __init__(self, member, inventory=None):
+        if not isinstance(member, dict):
             raise ValueError("trade: write an object such as {\"partner\": {\"name\": \"Mira\"}}")
-        self.kind = spec.get("kind", 8)
-        self.player_id = spec.get("player_id", 1)
-        partner = spec.get("partner", {})
+        self.kind = member.get("kind", 8)
+        self.player_id = member.get("player_id", 1)
+        partner = member.get("partner", {})
         if not isinstance(partner, dict) or not partner.get("name"):
             raise ValueError("trade.partner: an object with a \"name\"")
         self.partner_id = partner.get("id", 2)
         self.partner = {"name": partner["name"], "level": partner.get("level", 1), "grade": partner.get("grade", 0),
                         "mark": partner.get("mark", 0), "master": 1}
-        self.partner_items = spec.get("partner_items", [])
+        self.partner_items = member.get("partner_items", [])
         for item in self.partner_items:
             if not isinstance(item, dict) or item.get("slot") not in range(SLOTS):
                 raise ValueError("trade.partner_items: items with a \"slot\" of 0, 1 or 2")
             im.record(item)  # refuses a malformed item before the fake listens
-        self.partner_gold = spec.get("partner_gold", 0)
+        self.partner_gold = member.get("partner_gold", 0)
         im.number("trade.partner_gold", self.partner_gold, 5)
         im.number("trade.player_id", self.player_id, 4)
         im.number("trade.partner.id", self.partner_id, 4)
-        self.deliver = spec.get("deliver", True)
+        self.deliver = member.get("deliver", True)
         items = (inventory or {}).get("items", [])
         self.inventory = {(item.get("kind"), item.get("id")): item for item in items}
 

@@ -130,6 +130,10 @@ is logged as a "remodel" line (kind, part, item, payload in hex); with "remodel"
 {"outcome": "success", "money": 10000} it is answered from the server's copy of the
 inventory with the improved part's record, the used-up report of the item and the result
 'E', each logged as a "remodel_answer" line (outcome, payload in hex).
+The two-sided trade: "trade" (off when missing), a scripted partner whose member keys
+tools/trade_scenario.py describes; the join of its destination kind enters the trade and
+the player's exchange requests ('$' '?') are answered there, logged as "trade_request" and
+"trade_sent" lines.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -147,6 +151,7 @@ import battle_messages as bm
 import fake_protocol as fp
 import item_messages as im
 import remodel_scenario as rs
+import trade_scenario as ts
 
 
 def join_fields(payload):
@@ -441,7 +446,10 @@ def serve(args, scenario, log):
         if remodel_spec is not None:
             rs.Remodel(remodel_spec, owned)
         remodels = {}
-        inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
+        inventory_member = im.DEMO_INVENTORY if inventory == "demo" else inventory
+        inventory = im.payloads(inventory_member) if inventory else []
+        # The two-sided trade's partner, who knows the player's items.
+        trade = ts.Trade(scenario["trade"], inventory_member) if "trade" in scenario else None
         # The battle's messages go with the timed ones, or wait for the request that starts it.
         started_battle = []
         if battle is not None:
@@ -601,6 +609,12 @@ def serve(args, scenario, log):
                         replaying.discard(sock)
                         sock.sendall(fp.frame(ord("$"), bm.battle_end()))
                         log.write("battle_sent", what="replay_end", payload=bm.battle_end().hex())
+                elif trade is not None and trade.handles(cls, payload):
+                    # The two-sided trade: its entry and the player's offer, withdrawal and
+                    # acceptance.
+                    for answer, what in trade.answer(cls, payload, log):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("trade_sent", what=what, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_design_save(payload) is not None:
                     # The lab's save: the server confirms it with the saved design.
                     fields = im.decode_design_save(payload)

@@ -78,7 +78,7 @@ void Handle(std::uint8_t code, kr::PacketReader& reader)
 	case '&': {
 		const std::uint32_t userId = reader.GetNumber4();
 		if (TheMultiExchangeShop != nullptr)
-			(userId == LocalPlayerId ? TheMultiExchangeShop->ownReady : TheMultiExchangeShop->partnerReady) = true;
+			TheMultiExchangeShop->SetReady(static_cast<std::int32_t>(userId));
 		break;
 	}
 	case '\'': AddTimeStamp(); break;

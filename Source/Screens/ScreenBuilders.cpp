@@ -585,7 +585,7 @@ void BuildMultiExShopScreen()
 		return;
 	FocusHead();
 	if (TheMultiExchangeShop != nullptr)
-		TheMultiExchangeShop->RefreshOwnNameSlot();
+		TheMultiExchangeShop->RefreshOwnName();
 }
 
 void BuildXLobbyScreen()

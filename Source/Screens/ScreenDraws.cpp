@@ -4,7 +4,6 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Net/Chat/SceneChatView.h"
 
-MultiExchangeShop* TheMultiExchangeShop = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
 
@@ -16,11 +15,4 @@ void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
 void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 
-void MultiExchangeShop::RefreshOwnNameSlot()
-{
-	TraceShellStep("MultiExchangeShop::RefreshOwnNameSlot");
-	++ownNameRefreshes;
-}
-
-void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
 void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

@@ -5,12 +5,12 @@ std::int32_t SkillLabBusy = 0;
 // (LabInput is the lab screen's own: Screens/Lab/LabScreen.cpp.)
 int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int MultiExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int ExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }
+// The two-sided trade's input is its own (Screens/Exchange/MultiExchangeShop.cpp).
 // The resource shop's input is its own (Screens/Items/ResourceShop.cpp).
 // The remodel screen's input is its own (Screens/Remodel/RemodelScreen.cpp).
 // The skill lab's input is the skill lab screen's own (Screens/SkillLab/SkillLab.cpp).

@@ -1,6 +1,7 @@
 #include "Screens/ScreenObjects.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Screens/Exchange/MultiExchangeShop.h"
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
@@ -25,6 +26,8 @@ void BuildScreenObjects(std::int32_t)
 	InitRemodelGlobals();
 	CreateRemodelScreen();
 	CreateResourceShopScreen();
+	// --- the two-sided trade's screen object ---
+	CreateMultiExchangeShop();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

@@ -135,7 +135,7 @@ TEST_F(ExchangeMessageTest, SlotRecordsGoToTheSideOfTheirUser)
 		SCOPED_TRACE(c.what);
 		++id;
 		Dispatch(std::string("@") + c.kind + N(c.user, 4) + D(c.slot) + Record(c.kind, static_cast<std::uint32_t>(id), "Blade"));
-		const MultiExchangeShop::TradeSlot& slot = (c.own ? Multi().ownSlots : Multi().partnerSlots)[c.slot];
+		const MultiExchangeShop::TradeSlot& slot = (c.own ? Multi().own.slots : Multi().partner.slots)[c.slot];
 		EXPECT_TRUE(slot.used);
 		EXPECT_EQ(slot.category, c.kind - 32);
 		EXPECT_EQ(slot.record.id, id);
@@ -143,17 +143,16 @@ TEST_F(ExchangeMessageTest, SlotRecordsGoToTheSideOfTheirUser)
 		EXPECT_EQ(NameOf(slot.record), "Blade");
 		EXPECT_EQ(slot.record.catalogNo, 1450);
 		EXPECT_EQ(slot.record.price, 500);
-		EXPECT_EQ((c.own ? Multi().ownItems : Multi().partnerItems)[c.slot], "Blade");
-		EXPECT_EQ((c.own ? Multi().partnerSlots : Multi().ownSlots)[c.slot].record.id == id, false);
+		EXPECT_EQ((c.own ? Multi().partner.slots : Multi().own.slots)[c.slot].record.id == id, false);
 	}
 	// The kind blocks arrive whole: the '!' record's values and the '"' record's bytes.
-	EXPECT_EQ(Multi().ownSlots[1].record.a1, 11);
-	EXPECT_EQ(Multi().ownSlots[1].record.a3, 13);
-	EXPECT_EQ(Multi().partnerSlots[2].record.b7, 7);
-	EXPECT_EQ(Multi().partnerSlots[2].record.b9, 9);
+	EXPECT_EQ(Multi().own.slots[1].record.a1, 11);
+	EXPECT_EQ(Multi().own.slots[1].record.a3, 13);
+	EXPECT_EQ(Multi().partner.slots[2].record.b7, 7);
+	EXPECT_EQ(Multi().partner.slots[2].record.b9, 9);
 	// The rates of kind '#' stay as they came; the others are rounded hundredths.
-	EXPECT_EQ(Multi().ownSlots[2].record.rateA, 150);
-	EXPECT_EQ(Multi().partnerSlots[0].record.rateA, 2);
+	EXPECT_EQ(Multi().own.slots[2].record.rateA, 150);
+	EXPECT_EQ(Multi().partner.slots[0].record.rateA, 2);
 }
 
 TEST_F(ExchangeMessageTest, SlotOutsideTheSideAndOverlongNamesAreRefused)
@@ -174,8 +173,8 @@ TEST_F(ExchangeMessageTest, SlotOutsideTheSideAndOverlongNamesAreRefused)
 		SCOPED_TRACE(c.what);
 		Dispatch(c.payload);
 		for (int slot = 0; slot < MultiExchangeShop::ITEM_SLOTS; ++slot) {
-			EXPECT_FALSE(Multi().partnerSlots[slot].used);
-			EXPECT_EQ(Multi().partnerItems[slot], "");
+			EXPECT_FALSE(Multi().partner.slots[slot].used);
+			EXPECT_EQ(Multi().ItemNameText(MultiExchangeShop::PARTNER_SIDE, slot), nullptr);
 		}
 		EXPECT_EQ(Shop().stallCount, 0);
 	}
@@ -187,31 +186,31 @@ TEST_F(ExchangeMessageTest, GoldOffersResetsAndConfirmations)
 	ASSERT_NE(box, nullptr);
 	// The player's own offer takes the amount box away.
 	Dispatch("@$" + N(OWN_ID, 4) + N(123456, 5));
-	EXPECT_EQ(Multi().ownGold, 123456);
-	EXPECT_TRUE(Multi().ownOfferSet);
+	EXPECT_EQ(Multi().own.amount, 123456);
+	EXPECT_TRUE(Multi().own.offerSet);
 	EXPECT_EQ(CConsole::Find(40), nullptr);
 	Dispatch("@$" + N(PARTNER_ID, 4) + N(99, 5));
-	EXPECT_EQ(Multi().partnerGold, 99);
-	EXPECT_TRUE(Multi().partnerOfferSet);
+	EXPECT_EQ(Multi().partner.amount, 99);
+	EXPECT_TRUE(Multi().partner.offerSet);
 
 	Dispatch("@&" + N(PARTNER_ID, 4));
-	EXPECT_TRUE(Multi().partnerReady);
-	EXPECT_FALSE(Multi().ownReady);
+	EXPECT_TRUE(Multi().partner.ready);
+	EXPECT_FALSE(Multi().own.ready);
 	Dispatch("@&" + N(OWN_ID, 4));
-	EXPECT_TRUE(Multi().ownReady);
+	EXPECT_TRUE(Multi().own.ready);
 
 	// A reset of the partner's side leaves the own side and the amounts.
 	Dispatch("@ " + N(OWN_ID, 4) + D(0) + Record(' ', 5, "Own"));
 	Dispatch("@ " + N(PARTNER_ID, 4) + D(1) + Record(' ', 6, "Theirs"));
 	world.tick = 123000;
 	Dispatch("@%" + N(PARTNER_ID, 4));
-	EXPECT_FALSE(Multi().partnerSlots[1].used);
-	EXPECT_EQ(Multi().partnerItems[1], "");
-	EXPECT_FALSE(Multi().partnerOfferSet);
-	EXPECT_FALSE(Multi().partnerReady);
-	EXPECT_EQ(Multi().partnerGold, 99);
-	EXPECT_TRUE(Multi().ownSlots[0].used);
-	EXPECT_TRUE(Multi().ownOfferSet);
+	EXPECT_FALSE(Multi().partner.slots[1].used);
+	EXPECT_EQ(Multi().ItemNameText(MultiExchangeShop::PARTNER_SIDE, 1), nullptr);
+	EXPECT_FALSE(Multi().partner.offerSet);
+	EXPECT_FALSE(Multi().partner.ready);
+	EXPECT_EQ(Multi().partner.amount, 99);
+	EXPECT_TRUE(Multi().own.slots[0].used);
+	EXPECT_TRUE(Multi().own.offerSet);
 	EXPECT_EQ(Multi().resetTick, 123000u);
 	EXPECT_EQ(CConsole::Find(40), nullptr);
 
@@ -220,11 +219,11 @@ TEST_F(ExchangeMessageTest, GoldOffersResetsAndConfirmations)
 	ASSERT_NE(CConsole::CreateAppended(20069, CEditBox::TYPE_CODE, 0, 0, 10, 10), nullptr);
 	world.tick = 124000;
 	Dispatch("@%" + N(OWN_ID, 4));
-	EXPECT_FALSE(Multi().ownSlots[0].used);
-	EXPECT_EQ(Multi().ownItems[0], "");
-	EXPECT_FALSE(Multi().ownOfferSet);
-	EXPECT_FALSE(Multi().ownReady);
-	EXPECT_EQ(Multi().ownGold, 123456);
+	EXPECT_FALSE(Multi().own.slots[0].used);
+	EXPECT_EQ(Multi().ItemNameText(MultiExchangeShop::OWN_SIDE, 0), nullptr);
+	EXPECT_FALSE(Multi().own.offerSet);
+	EXPECT_FALSE(Multi().own.ready);
+	EXPECT_EQ(Multi().own.amount, 123456);
 	EXPECT_EQ(Multi().resetTick, 124000u);
 	EXPECT_EQ(CConsole::Find(20069), nullptr);
 	auto* again = dynamic_cast<CEditBox*>(CConsole::Find(40));
@@ -348,10 +347,10 @@ TEST_F(ExchangeMessageTest, WithoutTheScreenObjectsAndCutShortNothingChanges)
 		for (std::size_t cut = 2; cut < payload.size(); cut += 3) {
 			SCOPED_TRACE(payload.substr(0, 2) + " cut at " + std::to_string(cut));
 			Dispatch(payload.substr(0, cut));
-			EXPECT_FALSE(Multi().partnerSlots[0].used);
-			EXPECT_FALSE(Multi().ownSlots[1].used);
-			EXPECT_FALSE(Multi().ownOfferSet);
-			EXPECT_FALSE(Multi().ownReady);
+			EXPECT_FALSE(Multi().partner.slots[0].used);
+			EXPECT_FALSE(Multi().own.slots[1].used);
+			EXPECT_FALSE(Multi().own.offerSet);
+			EXPECT_FALSE(Multi().own.ready);
 			EXPECT_EQ(Multi().resetTick, 0u);
 			EXPECT_EQ(Shop().stallCount, 0);
 		}

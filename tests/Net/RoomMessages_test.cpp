@@ -417,7 +417,11 @@ TEST_F(RoomMessagesTest, JoiningUsersGoToTheRoomListOrTheExchangeShopOfTheFlag)
 			EXPECT_EQ(TheExchangeShop->partnerName, c.single_partner);
 		}
 		if (TheMultiExchangeShop != nullptr) {
-			EXPECT_EQ(TheMultiExchangeShop->partnerName, c.multi_partner);
+			EXPECT_EQ(TheMultiExchangeShop->partnerPresent, !std::string(c.multi_partner).empty());
+			if (TheMultiExchangeShop->partnerPresent) {
+				EXPECT_STREQ(TheMultiExchangeShop->partnerUser.name, c.multi_partner);
+				EXPECT_EQ(TheMultiExchangeShop->partnerUser.id, 55);
+			}
 		}
 		// The same user leaving empties the partner again.
 		Dispatch(UserRemoved("carl"));
@@ -425,7 +429,7 @@ TEST_F(RoomMessagesTest, JoiningUsersGoToTheRoomListOrTheExchangeShopOfTheFlag)
 			EXPECT_EQ(TheExchangeShop->partnerName, "");
 		}
 		if (TheMultiExchangeShop != nullptr) {
-			EXPECT_EQ(TheMultiExchangeShop->partnerName, "");
+			EXPECT_FALSE(TheMultiExchangeShop->partnerPresent);
 		}
 	}
 }

@@ -87,17 +87,7 @@ void FollowNewOwnItem(std::int32_t c, std::int32_t p)
 {
 	const std::int32_t count = OwnItems.counts[c];
 	if (ScreenState == SCREEN_MULTI_EXCHANGE_SHOP && TheMultiExchangeShop != nullptr) {
-		MultiExchangeShop& shop = *TheMultiExchangeShop;
-		if (p < count) {
-			constexpr std::int32_t LAST_FIRST_ROW = 4;
-			const std::int32_t moved = p - shop.ownSelectedRow[c];
-			shop.ownSelectedRow[c] = p;
-			shop.ownFirstRow[c] = std::clamp(shop.ownFirstRow[c] + moved, 0, LAST_FIRST_ROW);
-			shop.ownCategory = c;
-			shop.noOwnSelection = false;
-		}
-		if (p > 0 && p < count)
-			shop.ownRememberedRow[c] = p;
+		TheMultiExchangeShop->OnOwnItemStored(c, p);
 	} else if (ScreenState == SCREEN_EXCHANGE_SHOP && TheExchangeShop != nullptr) {
 		TheExchangeShop->OnOwnItemInserted(c, p);
 		if (p > 0 && p < count)
@@ -313,7 +303,7 @@ void ApplyOwnItem(const ItemRecord& record)
 	case SCREEN_MULTI_EXCHANGE_SHOP:
 		UpsertOwnItem(record.kind, record);
 		if (TheMultiExchangeShop != nullptr)
-			TheMultiExchangeShop->OnOwnItemRecord(record);
+			TheMultiExchangeShop->AddReceivedRecord(record.kind, record);
 		break;
 	case SCREEN_REMODEL:
 		// The remodel screen works on the record; the inventory keeps the old one until the

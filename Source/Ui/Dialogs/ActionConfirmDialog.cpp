@@ -210,8 +210,7 @@ bool AddTradeSide(std::vector<ConfirmLine>& lines, MultiExchangeShop& shop, std:
 {
 	std::vector<ConfirmLine> own;
 	for (std::int32_t slot = 0; slot < MultiExchangeShop::ITEM_SLOTS; ++slot) {
-		const char* name = side == MultiExchangeShop::PARTNER_SIDE ? shop.PartnerItemNameText(slot)
-			: shop.ItemNameText(slot);
+		const char* name = shop.ItemNameText(side, slot);
 		if (name == nullptr || *name == '\0')
 			continue;
 		ConfirmLine line;
@@ -220,12 +219,12 @@ bool AddTradeSide(std::vector<ConfirmLine>& lines, MultiExchangeShop& shop, std:
 		line.colour = DIALOG_LABEL_COLOUR;
 		own.push_back(line);
 	}
-	const char* gold = shop.FormatPartnerGold(side);
+	const char* gold = shop.FormatSideGold(side);
 	if (gold != nullptr && *gold != '\0') {
 		ConfirmLine line;
 		line.place = ConfirmLine::Place::At;
 		line.text = BoundedLine(gold);
-		line.colour = shop.goldColour | FULL_ALPHA;
+		line.colour = shop.SideGoldColour(side) | FULL_ALPHA;
 		own.push_back(line);
 	}
 	const std::int32_t centre = side == MultiExchangeShop::PARTNER_SIDE ? PARTNER_CENTRE : OWN_CENTRE;

@@ -248,26 +248,29 @@ TEST_F(ItemListsTest, TheTradeScreensSeeTheOwnRecordsAndFollowThem)
 {
 	MultiExchangeShop multi;
 	TheMultiExchangeShop = &multi;
+	MultiExchangeCursor = MultiExchangeCursorState{};
 	ScreenState = SCREEN_MULTI_EXCHANGE_SHOP;
 	UpsertOwnItem(' ', Rec(' ', 1, 1));
 	UpsertOwnItem(' ', Rec(' ', 2, 9));
-	multi.ownSelectedRow[0] = 0;
-	multi.ownFirstRow[0] = 3;
+	multi.selection[0] = 0;
+	multi.rowPosition[0] = 3;
 	multi.ownCategory = 2;
 	multi.noOwnSelection = true;
 	ApplyItemRecord(Rec(' ', 3, 5), 0, 0, 0);  // sinks to position 1
-	ASSERT_EQ(multi.ownRecords.size(), 1u);
-	EXPECT_EQ(multi.ownRecords[0].id, 3);
-	EXPECT_EQ(multi.ownSelectedRow[0], 1);
-	EXPECT_EQ(multi.ownFirstRow[0], 4);
+	ASSERT_EQ(multi.receivedCount, 1);
+	EXPECT_TRUE(multi.receivedShown);
+	EXPECT_EQ(multi.received[0].id, 3);
+	EXPECT_EQ(multi.received[0].category, 0);
+	EXPECT_EQ(multi.selection[0], 1);
+	EXPECT_EQ(multi.rowPosition[0], 4);
 	EXPECT_EQ(multi.ownCategory, 0);
 	EXPECT_FALSE(multi.noOwnSelection);
-	EXPECT_EQ(multi.ownRememberedRow[0], 1);
+	EXPECT_EQ(MultiExchangeCursor.rememberedRow[0], 1);
 	ApplyItemRecord(Rec(' ', 4, 0), 0, 0, 0);  // to position 0: the first row stays within 0
-	EXPECT_EQ(multi.ownSelectedRow[0], 0);
-	EXPECT_EQ(multi.ownFirstRow[0], 3);
-	EXPECT_EQ(multi.ownRememberedRow[0], 1);  // 0 is not remembered
-	ASSERT_EQ(multi.ownRecords.size(), 2u);
+	EXPECT_EQ(multi.selection[0], 0);
+	EXPECT_EQ(multi.rowPosition[0], 3);
+	EXPECT_EQ(MultiExchangeCursor.rememberedRow[0], 1);  // 0 is not remembered
+	ASSERT_EQ(multi.receivedCount, 2);
 
 	ExchangeShop shop;
 	TheExchangeShop = &shop;
@@ -308,9 +311,9 @@ TEST_F(ItemListsTest, TheOtherTargetsFeedTheShopsAndThePartnerSide)
 
 	// The partner's side takes it with the partner's id and the slot.
 	ApplyItemRecord(Rec('!', 1), 2, 6, 2);
-	EXPECT_TRUE(multi.partnerSlots[2].used);
-	EXPECT_EQ(multi.partnerSlots[2].category, 1);
-	EXPECT_EQ(multi.partnerSlots[2].record.id, 1);
+	EXPECT_TRUE(multi.partner.slots[2].used);
+	EXPECT_EQ(multi.partner.slots[2].category, 1);
+	EXPECT_EQ(multi.partner.slots[2].record.id, 1);
 
 	ApplyItemRecord(Rec('#', 3), 3, 0, 0);
 	ApplyItemRecord(original, 3, 0, 0);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "Fs/Replay/ReplayFiles.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"
+#include "Net/SessionMessages.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenState.h"
@@ -334,7 +337,7 @@ TEST_F(ActionConfirm, TradeStaysOpenAfterYesAndGoesWhenASideIsReset)
 	EXPECT_EQ(Apply(*dialog, Input::Yes), 1);
 	EXPECT_FALSE(dialog->closeRequested);
 	EXPECT_EQ(Hex(Sent()), Hex(Expected('$', "?&")));
-	trade.OnTradeReset();
+	trade.OnTradeReset(static_cast<std::int32_t>(LocalPlayerId));
 	EXPECT_EQ(CConsole::Find(20069), nullptr);
 }
 
@@ -393,16 +396,20 @@ TEST_F(ActionConfirm, TradeWithNothingOfferedShowsOnlyItsTwoLines)
 	EXPECT_EQ(lines[1].y, 394);
 
 	// Two partner items and the own GOLD: partner lines from y + 21, own line at y + 30.
-	trade.partnerItems[0] = "Gun";
-	trade.partnerItems[2] = "Arm";
-	trade.ownGold = 5000;
+	for (const auto& [slot, name, level] : {std::tuple{0, "Gun", 7}, std::tuple{2, "Arm", 40}}) {
+		MultiExchangeShop::TradeSlot& s = trade.partner.slots[slot];
+		s.used = true;
+		s.record.SetName(name);
+		s.record.level = level;
+	}
+	trade.own.amount = 5000;
 	lines = ActionConfirmLines(*dialog);
 	ASSERT_EQ(lines.size(), 5u);
-	EXPECT_EQ(lines[1].text, "Gun");
-	EXPECT_EQ(lines[1].x, 432 - 9);
+	EXPECT_EQ(lines[1].text, "Gun (7%)");
+	EXPECT_EQ(lines[1].x, 432 - 24);
 	EXPECT_EQ(lines[1].y, 309 + 21);
 	EXPECT_EQ(lines[1].colour, DIALOG_LABEL_COLOUR);
-	EXPECT_EQ(lines[2].text, "Arm");
+	EXPECT_EQ(lines[2].text, "Arm (40%)");
 	EXPECT_EQ(lines[2].y, 309 + 39);
 	EXPECT_EQ(lines[3].text, "5000 GOLD");
 	EXPECT_EQ(lines[3].x, 592 - 27);

@@ -121,6 +121,9 @@ information '*' of the saved design; a skill-deck request ('$' '=' with '!', '"'
 as a "skill_deck" line (action, tree, skill, slot, page), an equip ('%') or a clear ('&')
 answered with the slot message '<' '%' / '<' '&'; each answer is logged as an "item_answer"
 line.
+The exchange shop: "exchange" (off when missing) makes the exchange lobby's rooms stalls
+and answers the stall's requests, as tools/exchange_scenario.py describes (its "exchange"
+and "exchange_sent" log lines).
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -135,6 +138,7 @@ import threading
 import time
 
 import battle_messages as bm
+import exchange_scenario as es
 import fake_protocol as fp
 import item_messages as im
 
@@ -424,6 +428,7 @@ def serve(args, scenario, log):
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
         inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
+        exchange = es.Exchange(scenario["exchange"]) if "exchange" in scenario else None
         if battle is not None:
             timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
             timed.sort(key=lambda entry: entry[0])
@@ -556,6 +561,11 @@ def serve(args, scenario, log):
                     if lobby is not None and sock not in sessions:
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
+                elif exchange is not None and exchange.takes(cls, payload, sessions.get(sock)):
+                    # The exchange shop's stall and its requests (tools/exchange_scenario.py).
+                    for answer, what in exchange.answer(sock, cls, payload, sessions.get(sock), log):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("exchange_sent", what=what, payload=answer.hex())
                 elif cls == REPLAY_CLASS and payload[:1] == b"D":
                     # A replay upload: a line, the end "I" or the description 'H' comes
                     # back to the sender as the echo the room's clients play.
@@ -1277,6 +1287,7 @@ def self_test(log_path=None):
             check_replay(folder)
             check_items(folder)
             check(im.self_test() == 0, "the inventory's messages")
+            es.self_test(check)
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))

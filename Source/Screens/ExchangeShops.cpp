@@ -58,14 +58,6 @@ const char* Store(char (&buffer)[TEXT_SIZE], const std::string& text)
 	return buffer;
 }
 
-// An item's name followed by its level as a percentage: "name (level%)".
-const char* NameWithLevel(char (&buffer)[TEXT_SIZE], const ExchangeItemChoice& item)
-{
-	if (!item.present)
-		return nullptr;
-	return Store(buffer, item.name + " (" + std::to_string(item.level) + "%)");
-}
-
 // The amount in groups of three digits and "GOLD": 1,234,567 GOLD.
 std::string GroupedGold(std::int32_t amount)
 {
@@ -73,14 +65,6 @@ std::string GroupedGold(std::int32_t amount)
 	for (std::size_t at = digits.size(); at > 3; at -= 3)
 		digits.insert(at - 3, ",");
 	return digits + " GOLD";
-}
-
-std::string SlotTemplate(std::uint32_t slot)
-{
-	const kr::RangeW text = GameTextTable.Text(slot);
-	std::string out(kr::textconv::MeasureCP949FromWide(text), '\0');
-	out.resize(kr::textconv::ConvertCP949FromWide(text, out.data(), static_cast<std::uint32_t>(out.size())));
-	return out;
 }
 
 // The offer rule: a plain "%d GOLD" below 10000, grouped digits above.
@@ -95,70 +79,6 @@ const char* OfferGold(char (&buffer)[TEXT_SIZE], std::int32_t amount, std::uint3
 }
 
 }  // namespace
-
-const char* ExchangeShop::SelectedItemNameText()
-{
-	return owner ? nullptr : NameWithLevel(text, selected);
-}
-
-const char* ExchangeShop::OwnItemNameText()
-{
-	return NameWithLevel(text, own);
-}
-
-const char* ExchangeShop::FormatSelectedPrice()
-{
-	const std::int32_t amount = selected.present ? selected.price : 0;
-	if (amount <= 0)
-		return nullptr;
-	selectedPriceColour = GoldColour(amount);
-	if (amount <= 9999)
-		return Store(text, std::to_string(amount) + " GOLD");
-	// Large prices are written in the text table's units of ten thousand and of a hundred
-	// million.
-	if (amount <= 99999999) {
-		const std::int32_t q = amount / 10000;
-		const std::int32_t r = amount % 10000;
-		if (r == 0)
-			return Store(text, FormatTemplateCP949(SlotTemplate(864), {q}, TEXT_SIZE));
-		return Store(text, FormatTemplateCP949(SlotTemplate(865), {q, r}, TEXT_SIZE));
-	}
-	const std::int32_t e = amount / 100000000;
-	const std::int32_t m = (amount % 100000000) / 10000;
-	const std::int32_t r = amount % 10000;
-	if (m > 0 && r > 0)
-		return Store(text, FormatTemplateCP949(SlotTemplate(866), {e, m, r}, TEXT_SIZE));
-	if (r > 0)
-		return Store(text, FormatTemplateCP949(SlotTemplate(867), {e, r}, TEXT_SIZE));
-	if (m > 0)
-		return Store(text, FormatTemplateCP949(SlotTemplate(868), {e, m}, TEXT_SIZE));
-	return Store(text, FormatTemplateCP949(SlotTemplate(869), {e}, TEXT_SIZE));
-}
-
-const char* ExchangeShop::FormatOfferGold()
-{
-	return OfferGold(text, offerAmount, offerColour);
-}
-
-void ExchangeShop::SendRegisterItem()
-{
-	SendExchangeRequest(')', own.category, own.id, offerAmount, 0, 0, 0, 0);
-}
-
-void ExchangeShop::SendStarRequest()
-{
-	SendExchangeRequest('*', selected.category, selected.id, 0, 0, 0, 0, 0);
-}
-
-void ExchangeShop::SendPlusRequest()
-{
-	SendExchangeRequest('+', selected.category, selected.id, 0, 0, 0, 0, 0);
-}
-
-void ExchangeShop::SendCommaRequest()
-{
-	SendExchangeRequest(',', 0, 0, 0, 0, 0, 0, 0);
-}
 
 const char* MultiExchangeShop::PartnerItemNameText(std::int32_t slot) const
 {
@@ -214,45 +134,11 @@ void MultiExchangeShop::OnUserLeft(std::string_view userName)
 	}
 }
 
-void ExchangeShop::Reset()
-{
-	own = ExchangeItemChoice{};
-	selected = ExchangeItemChoice{};
-	offerAmount = 0;
-	ClearStall();
-}
-
-void ExchangeShop::OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t, std::int32_t,
-	std::int32_t, std::int32_t, std::int32_t, std::int32_t)
-{
-	partnerId = userId;
-	partnerName.assign(userName);
-}
-
-void ExchangeShop::OnUserLeft(std::string_view userName)
-{
-	if (userName == partnerName) {
-		partnerId = -1;
-		partnerName.clear();
-	}
-}
-
 // --- the item records that reach the shops (least form until the shops are built) ---------
 
 void MultiExchangeShop::OnOwnItemRecord(const ItemRecord& record)
 {
 	ownRecords.push_back(record);
-}
-
-void ExchangeShop::OnOwnItemRecord(const ItemRecord& record)
-{
-	ownRecords.push_back(record);
-}
-
-void ExchangeShop::OnOwnItemInserted(std::int32_t category, std::int32_t position)
-{
-	insertedCategory = category;
-	insertedPosition = position;
 }
 
 // --- the exchange messages: the trade sides and the stall as the server reports them ------
@@ -264,7 +150,6 @@ constexpr std::int32_t AMOUNT_BOX_X = 260;
 constexpr std::int32_t AMOUNT_BOX_Y = 670;
 constexpr std::int32_t AMOUNT_BOX_WIDTH = 146;
 constexpr std::uint32_t AMOUNT_BOX_COLUMNS = 10;
-constexpr std::int32_t CATEGORIES = 4;
 
 bool IsOwnId(std::int32_t userId) { return static_cast<std::uint32_t>(userId) == LocalPlayerId; }
 
@@ -338,67 +223,4 @@ void MultiExchangeShop::ClearTradeSides()
 	partnerOfferSet = false;
 	ownReady = false;
 	partnerReady = false;
-}
-
-void ExchangeShop::AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price)
-{
-	if (category < 0 || category >= CATEGORIES || stallCount >= STALL_ENTRIES)
-		return;
-	StallEntry& entry = stallEntries[stallCount];
-	entry.used = true;
-	entry.category = category;
-	entry.price = price;
-	entry.record = record;
-	++stallCount;
-	// From the ninth entry on the view shows the last rows.
-	stallEnd = stallCount;
-	if (stallCount > STALL_ROWS)
-		stallFirst = stallEnd - STALL_ROWS;
-}
-
-void ExchangeShop::AddOwnItemEntry(std::int32_t category, std::int32_t id, std::int32_t price)
-{
-	if (category < 0 || category >= CATEGORIES)
-		return;
-	if (const ItemRecord* record = FindOwnItem(ITEM_KIND_FIRST + category, id))
-		AddEntry(category, *record, price);
-}
-
-void ExchangeShop::RemoveEntry(std::int32_t category, std::int32_t id)
-{
-	std::int32_t found = -1;
-	for (std::int32_t i = stallCount; i-- > 0;) {
-		const StallEntry& entry = stallEntries[i];
-		if (entry.used && entry.category == category && entry.record.id == id) {
-			found = i;
-			break;
-		}
-	}
-	if (found < 0)
-		return;
-	for (std::int32_t i = found; i + 1 < stallCount; ++i)
-		stallEntries[i] = stallEntries[i + 1];
-	stallEntries[stallCount - 1] = StallEntry{};
-	// The view keeps its place: showing the end, it loses the removed row.
-	if (stallEnd == stallCount && stallCount > 0)
-		--stallEnd;
-	if (stallSelected == stallFirst && stallFirst > 0)
-		--stallFirst;
-	if (stallSelected == stallEnd && stallSelected > 0)
-		--stallSelected;
-	--stallCount;
-	// The owner of an open stall leaves the room once it is sold out.
-	if (stallOpen && stallCount == 0 && owner)
-		SendLeaveRequest();
-}
-
-void ExchangeShop::ClearStall()
-{
-	for (StallEntry& entry : stallEntries)
-		entry = StallEntry{};
-	stallCount = 0;
-	stallSelected = 0;
-	stallFirst = 0;
-	stallEnd = 0;
-	stallOpen = false;
 }

@@ -7,7 +7,6 @@
 MultiExchangeShop* TheMultiExchangeShop = nullptr;
 RemodelScreen* TheRemodelScreen = nullptr;
 ResourceShopScreen* TheResourceShopScreen = nullptr;
-ExchangeShop* TheExchangeShop = nullptr;
 
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
@@ -25,4 +24,3 @@ void MultiExchangeShop::RefreshOwnNameSlot()
 
 void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
 void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
-void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

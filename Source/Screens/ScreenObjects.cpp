@@ -2,6 +2,7 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Screens/Items/ItemTables.h"
+#include "Screens/Exchange/ExchangeShop.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
 #include "Screens/SkillLab/SkillDeck.h"
@@ -20,6 +21,8 @@ void BuildScreenObjects(std::int32_t)
 	// resource shop's screen object ---
 	LoadRuneConfig();
 	CreateResourceShopScreen();
+	// --- the exchange shop: one object for the run ---
+	CreateExchangeShop();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

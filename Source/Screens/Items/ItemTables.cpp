@@ -99,9 +99,9 @@ void FollowNewOwnItem(std::int32_t c, std::int32_t p)
 		if (p > 0 && p < count)
 			shop.ownRememberedRow[c] = p;
 	} else if (ScreenState == SCREEN_EXCHANGE_SHOP && TheExchangeShop != nullptr) {
-		TheExchangeShop->OnOwnItemInserted(c, p);
+		TheExchangeShop->SelectOwnIndex(c, p);
 		if (p > 0 && p < count)
-			TheExchangeShop->ownRememberedRow[c] = p;
+			ExchangeCursor.rememberedRow[c] = p;
 	}
 }
 
@@ -333,7 +333,7 @@ void ApplyOwnItem(const ItemRecord& record)
 	case SCREEN_EXCHANGE_SHOP:
 		UpsertOwnItem(record.kind, record);
 		if (TheExchangeShop != nullptr)
-			TheExchangeShop->OnOwnItemRecord(ItemRecord::CopyFrom(record));
+			TheExchangeShop->SelectOwnRecord(record.kind, ItemRecord::CopyFrom(record));
 		break;
 	default: UpsertOwnItem(record.kind, record); break;
 	}

@@ -24,10 +24,10 @@ constexpr int EXCHANGE_ICON = 3;
 constexpr POINT NOTICE_OK{491 + 20, 224 + 320 - 30};
 constexpr POINT ROOM_BUTTON{744 + 41, 626 + 14};
 constexpr POINT POPUP_OK{475, 500};
-// The stall: own column 1 (the '!' parts), row 2 (index 1, Scrap Claws, id 7, in no
+// The stall: own column 1 (the '!' parts), row 1 (index 0, Scrap Claws, id 7, in no
 // design), the amount box 40, button 1 (register), button 2 (open) and the confirmations'
 // yes areas (20070 at 437, 325; 20071 at 437, 309).
-constexpr POINT SCRAP_CLAWS{330, 96 + 2 * 22 + 5};
+constexpr POINT SCRAP_CLAWS{330, 96 + 22 + 5};
 constexpr POINT AMOUNT_BOX{300, 685};
 constexpr POINT BUTTON_1{500, 285};
 constexpr POINT BUTTON_2{500, 333};

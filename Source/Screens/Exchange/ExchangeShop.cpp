@@ -114,6 +114,7 @@ constexpr std::int32_t POINTER_X[8] = {352, 339, 325, 313, 298, 286, 272, 268};
 constexpr std::int32_t EXIT_STEPS = 12;
 constexpr float TURN_PER_SECOND = 0.8f;
 constexpr std::int32_t NAME_UNITS = 128;
+constexpr std::int32_t ROBOT_MODEL_SLOT = 587;
 
 bool Within(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
 
@@ -1080,8 +1081,14 @@ void ExchangeShop::Draw()
 		case 70: DrawItemSummary(262, 392, *shown, 107, false); break;
 		default: DrawItemDetail(shown, 287, 395, 107, 337); break;
 		}
-		if (G3DFrame* model = r.GetTemplateFrame(PartModelId(shown->catalogNo)))
-			DrawPartPreview(77, 450, 200, 200, shownCategory, model, PreviewSpinAngle);
+		// A part whose model is a whole robot is framed as a robot.
+		const std::int32_t modelId = PartModelId(shown->catalogNo);
+		if (G3DFrame* model = r.GetTemplateFrame(modelId)) {
+			if (modelId == ROBOT_MODEL_SLOT)
+				RenderPreview(model, 77, 450, 200, 200, PreviewFraming::Robot, PreviewSpinAngle);
+			else
+				DrawPartPreview(77, 450, 200, 200, shownCategory, model, PreviewSpinAngle);
+		}
 	}
 
 	// 8. The entry list's column titles.

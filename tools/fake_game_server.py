@@ -134,6 +134,9 @@ The two-sided trade: "trade" (off when missing), a scripted partner whose member
 tools/trade_scenario.py describes; the join of its destination kind enters the trade and
 the player's exchange requests ('$' '?') are answered there, logged as "trade_request" and
 "trade_sent" lines.
+The exchange shop: "exchange" (off when missing) makes the exchange lobby's rooms stalls
+and answers the stall's requests, as tools/exchange_scenario.py describes (its "exchange"
+and "exchange_sent" log lines).
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -148,6 +151,7 @@ import threading
 import time
 
 import battle_messages as bm
+import exchange_scenario as es
 import fake_protocol as fp
 import item_messages as im
 import remodel_scenario as rs
@@ -450,6 +454,7 @@ def serve(args, scenario, log):
         inventory = im.payloads(inventory_member) if inventory else []
         # The two-sided trade's partner, who knows the player's items.
         trade = ts.Trade(scenario["trade"], inventory_member) if "trade" in scenario else None
+        exchange = es.Exchange(scenario["exchange"]) if "exchange" in scenario else None
         # The battle's messages go with the timed ones, or wait for the request that starts it.
         started_battle = []
         if battle is not None:
@@ -597,6 +602,11 @@ def serve(args, scenario, log):
                     if lobby is not None and sock not in sessions:
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
+                elif exchange is not None and exchange.takes(cls, payload, sessions.get(sock)):
+                    # The exchange shop's stall and its requests (tools/exchange_scenario.py).
+                    for answer, what in exchange.answer(sock, cls, payload, sessions.get(sock), log):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("exchange_sent", what=what, payload=answer.hex())
                 elif cls == REPLAY_CLASS and payload[:1] == b"D":
                     # A replay upload: a line, the end "I" or the description 'H' comes
                     # back to the sender as the echo the room's clients play.
@@ -1360,6 +1370,7 @@ def self_test(log_path=None):
             check_replay(folder)
             check_items(folder)
             check(im.self_test() == 0, "the inventory's messages")
+            es.self_test(check)
         except Failed as error:
             if log:
                 log.write("self_test", ok=False, error=str(error))

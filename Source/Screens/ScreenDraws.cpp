@@ -5,7 +5,6 @@
 #include "Net/Chat/SceneChatView.h"
 
 ResourceShopScreen* TheResourceShopScreen = nullptr;
-ExchangeShop* TheExchangeShop = nullptr;
 
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
@@ -15,4 +14,3 @@ void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
 void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 
-void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// --- the item records the exchange shops receive ---
-#include "Screens/Items/ItemRecord.h"
+#include "Screens/Exchange/ExchangeShop.h"
 #include "Screens/Exchange/MultiExchangeShop.h"
+#include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ResourceShop.h"
-// --- the remodel screen: its object (TheRemodelScreen) ---
 #include "Screens/Remodel/RemodelScreen.h"
 
 void DrawLabScreen();
@@ -23,87 +22,5 @@ void DrawBaseLabScreen();
 // The guild square's status screen with its guild button row.
 void DrawStatusScreen();
 
-// The screen objects that exist only while their screen is built (null otherwise).
-// One record of the exchange shop as its confirmations name it.
-struct ExchangeItemChoice {
-	bool present = false;
-	std::int32_t category = 0;  // 0 to 3
-	std::int32_t id = 0;        // record id
-	std::string name;           // CP949 item name
-	std::int32_t level = 0;
-	std::int32_t price = 0;     // GOLD
-};
-class ExchangeShop {
-public:
-	void Draw();
-	// Texts for the confirmation dialogs, in a shared 100-byte CP949 buffer; null when there
-	// is nothing to show. The selected entry's name is for a visitor only.
-	const char* SelectedItemNameText();
-	const char* OwnItemNameText();
-	// The selected entry's price and the offer amount as GOLD texts; their colours go to
-	// selectedPriceColour and offerColour.
-	const char* FormatSelectedPrice();
-	const char* FormatOfferGold();
-	// The exchange requests the confirmations send (class '$', type '?').
-	void SendRegisterItem();
-	void SendStarRequest();
-	void SendPlusRequest();
-	void SendCommaRequest();
-	// The shop was entered: its selections and offers start empty.
-	void Reset();
-	// A player joined or left the shop's room (the partner).
-	void OnUserJoined(std::int32_t userId, std::string_view userName, std::int32_t grade, std::int32_t guildMark,
-		std::int32_t level, std::int32_t value5, std::int32_t value2, std::int32_t lastValue);
-	void OnUserLeft(std::string_view userName);
-	std::int32_t partnerId = -1;
-	std::string partnerName;  // CP949; empty without a partner
-
-	bool owner = false;
-	ExchangeItemChoice own;       // the selected own record
-	ExchangeItemChoice selected;  // the selected entry of the stall
-	std::int32_t offerAmount = 0;
-	std::uint32_t selectedPriceColour = 0xFFFFFFFF;
-	std::uint32_t offerColour = 0xFFFFFFFF;
-
-	// --- the item records that reach the shop (least form until the shop is built): what
-	// arrives is kept so that the screen can show it ---
-	// A copy of a record that entered the own inventory while the shop is shown.
-	void OnOwnItemRecord(const ItemRecord& record);
-	std::vector<ItemRecord> ownRecords;
-	// The own list of a category (0 to 3) follows a new record at a position; the row
-	// remembered per category.
-	void OnOwnItemInserted(std::int32_t category, std::int32_t position);
-	std::int32_t insertedCategory = -1;
-	std::int32_t insertedPosition = -1;
-	std::int32_t ownRememberedRow[4] = {};
-	// --- the exchange messages: the stall's entries and its open state ---
-	static constexpr std::int32_t STALL_ENTRIES = 15;
-	static constexpr std::int32_t STALL_ROWS = 8;  // entries in view
-	struct StallEntry {
-		bool used = false;
-		std::int32_t category = 0;  // 0 to 3
-		std::int32_t price = 0;     // GOLD
-		ItemRecord record;
-	};
-	StallEntry stallEntries[STALL_ENTRIES];
-	std::int32_t stallCount = 0;
-	std::int32_t stallSelected = 0;
-	std::int32_t stallFirst = 0;  // the first entry in view
-	std::int32_t stallEnd = 0;    // one past the last entry in view
-	bool stallOpen = false;       // the server opened the stall
-	// Appends an entry of a category (0 to 3); from the ninth on the view shows the last 8.
-	// A sixteenth entry or a category outside 0 to 3 is dropped.
-	void AddEntry(std::int32_t category, const ItemRecord& record, std::int32_t price);
-	// The own item of that id in a category (0 to 3) as an entry; nothing when not owned.
-	void AddOwnItemEntry(std::int32_t category, std::int32_t id, std::int32_t price);
-	// Removes the last entry of that category and id. The owner of an open stall that is
-	// sold out leaves the room.
-	void RemoveEntry(std::int32_t category, std::int32_t id);
-	// No entries, the stall closed (entering the shop).
-	void ClearStall();
-
-private:
-	char text[100] = {};
-};
+// The screen objects (null until they are made after the login).
 extern ResourceShopScreen* TheResourceShopScreen;
-extern ExchangeShop* TheExchangeShop;

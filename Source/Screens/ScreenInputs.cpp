@@ -7,10 +7,10 @@ int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int ExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }
 // The two-sided trade's input is its own (Screens/Exchange/MultiExchangeShop.cpp).
 // The resource shop's input is its own (Screens/Items/ResourceShop.cpp).
 // The remodel screen's input is its own (Screens/Remodel/RemodelScreen.cpp).
+// The exchange shop's input is its own (Screens/Exchange/ExchangeShop.cpp).
 // The skill lab's input is the skill lab screen's own (Screens/SkillLab/SkillLab.cpp).

@@ -3,6 +3,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Screens/Exchange/MultiExchangeShop.h"
 #include "Screens/Items/ItemTables.h"
+#include "Screens/Exchange/ExchangeShop.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
 #include "Screens/Remodel/RemodelRules.h"
@@ -28,6 +29,8 @@ void BuildScreenObjects(std::int32_t)
 	CreateResourceShopScreen();
 	// --- the two-sided trade's screen object ---
 	CreateMultiExchangeShop();
+	// --- the exchange shop: one object for the run ---
+	CreateExchangeShop();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

@@ -169,6 +169,9 @@ protected:
 	}
 };
 
+// The exchange shop's shown visitor ("" while none is present).
+std::string ShownPartner(const ExchangeShop& shop) { return shop.otherUserPresent ? shop.otherUser.name : ""; }
+
 }  // namespace
 
 TEST_F(RoomMessagesTest, DestinationsGoToTheRingNewestFirstAndRefusedNamesAreDropped)
@@ -414,7 +417,7 @@ TEST_F(RoomMessagesTest, JoiningUsersGoToTheRoomListOrTheExchangeShopOfTheFlag)
 		TheMultiExchangeShop = c.multi ? new MultiExchangeShop : nullptr;
 		Dispatch(UserAdded(55, "carl", 0));
 		if (TheExchangeShop != nullptr) {
-			EXPECT_EQ(TheExchangeShop->partnerName, c.single_partner);
+			EXPECT_EQ(ShownPartner(*TheExchangeShop), c.single_partner);
 		}
 		if (TheMultiExchangeShop != nullptr) {
 			EXPECT_EQ(TheMultiExchangeShop->partnerPresent, !std::string(c.multi_partner).empty());
@@ -426,7 +429,7 @@ TEST_F(RoomMessagesTest, JoiningUsersGoToTheRoomListOrTheExchangeShopOfTheFlag)
 		// The same user leaving empties the partner again.
 		Dispatch(UserRemoved("carl"));
 		if (TheExchangeShop != nullptr) {
-			EXPECT_EQ(TheExchangeShop->partnerName, "");
+			EXPECT_EQ(ShownPartner(*TheExchangeShop), "");
 		}
 		if (TheMultiExchangeShop != nullptr) {
 			EXPECT_FALSE(TheMultiExchangeShop->partnerPresent);

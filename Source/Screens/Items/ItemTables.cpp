@@ -89,9 +89,9 @@ void FollowNewOwnItem(std::int32_t c, std::int32_t p)
 	if (ScreenState == SCREEN_MULTI_EXCHANGE_SHOP && TheMultiExchangeShop != nullptr) {
 		TheMultiExchangeShop->OnOwnItemStored(c, p);
 	} else if (ScreenState == SCREEN_EXCHANGE_SHOP && TheExchangeShop != nullptr) {
-		TheExchangeShop->OnOwnItemInserted(c, p);
+		TheExchangeShop->SelectOwnIndex(c, p);
 		if (p > 0 && p < count)
-			TheExchangeShop->ownRememberedRow[c] = p;
+			ExchangeCursor.rememberedRow[c] = p;
 	}
 }
 
@@ -322,7 +322,7 @@ void ApplyOwnItem(const ItemRecord& record)
 	case SCREEN_EXCHANGE_SHOP:
 		UpsertOwnItem(record.kind, record);
 		if (TheExchangeShop != nullptr)
-			TheExchangeShop->OnOwnItemRecord(ItemRecord::CopyFrom(record));
+			TheExchangeShop->SelectOwnRecord(record.kind, ItemRecord::CopyFrom(record));
 		break;
 	default: UpsertOwnItem(record.kind, record); break;
 	}

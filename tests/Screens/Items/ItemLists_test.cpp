@@ -55,6 +55,7 @@ protected:
 	{
 		TheMultiExchangeShop = nullptr;
 		TheExchangeShop = nullptr;
+		ExchangeCursor = ExchangeCursorState{};
 		ClearDesigns();
 		ScreenState = SCREEN_CHANNEL_SELECT;
 	}
@@ -277,12 +278,16 @@ TEST_F(ItemListsTest, TheTradeScreensSeeTheOwnRecordsAndFollowThem)
 	ScreenState = SCREEN_EXCHANGE_SHOP;
 	ApplyItemRecord(Rec('"', 5, 3), 0, 0, 0);
 	ApplyItemRecord(Rec('"', 6, 1), 0, 0, 0);
-	ASSERT_EQ(shop.ownRecords.size(), 2u);
-	EXPECT_EQ(shop.insertedCategory, 2);
-	EXPECT_EQ(shop.insertedPosition, 0);
+	// The new record is selected where it landed.
+	EXPECT_EQ(shop.ownCategory, 2);
+	EXPECT_EQ(shop.ownSelection[2], 0);
+	EXPECT_FALSE(shop.noOwnSelection);
 	ApplyItemRecord(Rec('"', 7, 2), 0, 0, 0);
-	EXPECT_EQ(shop.insertedPosition, 1);
-	EXPECT_EQ(shop.ownRememberedRow[2], 1);
+	EXPECT_EQ(shop.ownSelection[2], 1);
+	EXPECT_EQ(shop.ownRow[2], 1);
+	ASSERT_NE(shop.SelectedOwnRecord(), nullptr);
+	EXPECT_EQ(shop.SelectedOwnRecord()->id, 7);
+	EXPECT_EQ(ExchangeCursor.rememberedRow[2], 1);
 	EXPECT_NE(FindOwnItem('"', 7), nullptr);
 
 	// Without their screens the records only go into the inventory.

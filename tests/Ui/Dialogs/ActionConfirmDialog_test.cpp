@@ -88,8 +88,7 @@ protected:
 		BaseShop.shopRecord = 41;
 		BaseShop.ownRecord = 17;
 		PendingGuildName = "Ravens";
-		exchange.own = {true, 2, 33, "Sword", 70, 0};
-		exchange.selected = {true, 1, 200, "Shield", 50, 12000};
+		SetExchangeChoices("Sword", "Shield");
 		exchange.offerAmount = 1234567;
 		TheExchangeShop = &exchange;
 		TheMultiExchangeShop = &trade;
@@ -98,12 +97,36 @@ protected:
 	void TearDown() override
 	{
 		SetReplayStore(nullptr);
+		OwnItems.records[2][0] = ItemRecord{};
+		OwnItems.counts[2] = 0;
 		TheExchangeShop = nullptr;
 		TheMultiExchangeShop = nullptr;
 		PendingGuildName.clear();
 		InitRemodelGlobals();
 		ScreenState = 0;
 		ConfirmDialogTest::TearDown();
+	}
+	// The exchange shop's selected own record (category 2, id 33, level 70) and its one
+	// stall entry (category 1, id 200, level 50, 12000 GOLD).
+	void SetExchangeChoices(std::string_view ownName, std::string_view entryName)
+	{
+		ItemRecord& own = OwnItems.records[2][0];
+		own = ItemRecord{};
+		own.kind = '"';
+		own.id = 33;
+		own.level = 70;
+		own.SetName(ownName);
+		OwnItems.counts[2] = 1;
+		exchange.ownCategory = 2;
+		exchange.ownSelection[2] = 0;
+		exchange.noOwnSelection = false;
+		ItemRecord entry;
+		entry.kind = '!';
+		entry.id = 200;
+		entry.level = 50;
+		entry.SetName(entryName);
+		exchange.ClearStall();
+		exchange.AddEntry(1, entry, 12000);
 	}
 	CDlgBox* OpenQuestion(std::int32_t id)
 	{
@@ -432,16 +455,15 @@ TEST_F(ActionConfirm, ExchangeLinesShowTheItemAndItsGold)
 	EXPECT_EQ(lines[2].text, "t496");
 }
 
-// Item names come from the server; the question's line stays within its 128-byte buffer and
-// ends on a whole character, whatever the name's length.
-TEST_F(ActionConfirm, LongServerItemNameIsCutAtAWholeCharacter)
+// Item names come from the server; the longest name a record holds (21 double-byte
+// characters) keeps the question's line within its 128-byte buffer on whole characters.
+TEST_F(ActionConfirm, LongestServerItemNameFitsOnWholeCharacters)
 {
 	UseTextLines("495\t%s \xEC\x9D\x84(\xEB\xA5\xBC) \xEB\x93\xB1\xEB\xA1\x9D\xED\x95\xA0\xEA\xB9\x8C\xEC\x9A\x94?\n");
-	std::string name = "B";
-	for (int i = 0; i < 63; ++i)
+	std::string name;
+	for (int i = 0; i < 21; ++i)
 		name += "\xB0\xA1";
-	exchange.own.name = name;  // 127 bytes, more than the shop's own 100-byte text holds
-	exchange.selected.name = name;
+	SetExchangeChoices(name, name);
 	for (const std::int32_t id : {20070, 20074}) {
 		SCOPED_TRACE(id);
 		CDlgBox* dialog = Open(id, ACTION_CODE, 437, 325);
@@ -454,7 +476,7 @@ TEST_F(ActionConfirm, LongServerItemNameIsCutAtAWholeCharacter)
 	}
 	const char* own = exchange.OwnItemNameText();
 	ASSERT_NE(own, nullptr);
-	EXPECT_LE(std::string(own).size(), 99u);
+	EXPECT_EQ(std::string(own), name + " (70%)");
 	EXPECT_TRUE(WholeCharacters(own));
 	exchange.owner = true;
 	EXPECT_EQ(exchange.SelectedItemNameText(), nullptr);  // the owner buys nothing of his own

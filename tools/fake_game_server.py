@@ -121,6 +121,11 @@ information '*' of the saved design; a skill-deck request ('$' '=' with '!', '"'
 as a "skill_deck" line (action, tree, skill, slot, page), an equip ('%') or a clear ('&')
 answered with the slot message '<' '%' / '<' '&'; each answer is logged as an "item_answer"
 line.
+The shops: with "shop" (an object as tools/shop_scenario.py describes, or "demo") the lab
+shop's and the remodel shop's catalogues follow the inventory, each logged as a "shop_sent"
+line (the kind code and the payload in hex); each buy or sell request ('$' '8') is logged as
+a "shop_action" line (mode, kind, id, count, digit, payload in hex) and answered with the new
+own record and the shop result ('5'), each logged as a "shop_answer" line.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -137,6 +142,7 @@ import time
 import battle_messages as bm
 import fake_protocol as fp
 import item_messages as im
+import shop_scenario as ss
 
 
 def join_fields(payload):
@@ -423,7 +429,10 @@ def serve(args, scenario, log):
         lobby = Lobby(scenario["lobby"]) if "lobby" in scenario else None
         battle = bm.Battle(scenario["battle"]) if "battle" in scenario else None
         inventory = scenario.get("inventory")
+        owned = (im.DEMO_INVENTORY if inventory == "demo" else inventory or {}).get("items", [])
         inventory = im.payloads(im.DEMO_INVENTORY if inventory == "demo" else inventory) if inventory else []
+        # --- the lab shop and the remodel shop (tools/shop_scenario.py) ---
+        shop = ss.Shop(scenario["shop"], owned) if "shop" in scenario else None
         if battle is not None:
             timed += [(after, payload, "battle_sent", {"what": what}) for after, payload, what in battle.plan()]
             timed.sort(key=lambda entry: entry[0])
@@ -544,6 +553,9 @@ def serve(args, scenario, log):
                     for payload in inventory:
                         sock.sendall(fp.frame(ord("$"), payload))
                         log.write("inventory_sent", type=chr(payload[0]), payload=payload.hex())
+                    for payload in shop.payloads if shop is not None else []:
+                        sock.sendall(fp.frame(ord("$"), payload))
+                        log.write("shop_sent", code=chr(payload[1]), payload=payload.hex())
                     if scenario.get("close_after_clock"):
                         del clients[sock]
                         sock.close()
@@ -576,6 +588,13 @@ def serve(args, scenario, log):
                     if answer is not None:
                         sock.sendall(fp.frame(ord("$"), answer))
                         log.write("item_answer", request="design_save", payload=answer.hex())
+                elif cls == ITEM_CLASS and shop is not None and ss.decode_action(payload) is not None:
+                    # The shops' buy and sell: the new own record and the shop result.
+                    fields = ss.decode_action(payload)
+                    log.write("shop_action", payload=payload.hex(), **fields)
+                    for answer, what in shop.answer(fields):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("shop_answer", what=what, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_deck_request(payload) is not None:
                     # The skill lab's requests; an equip or a clear comes back as the slot message.
                     fields = im.decode_deck_request(payload)

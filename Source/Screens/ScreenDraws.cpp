@@ -10,8 +10,7 @@ ResourceShopScreen* TheResourceShopScreen = nullptr;
 ExchangeShop* TheExchangeShop = nullptr;
 
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
-void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
-void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
+// (DrawLabShopScreen and DrawRemodelShopScreen are the shops' own: Screens/Shops/ShopPanelDraw.cpp.)
 void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
 void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
@@ -26,3 +25,7 @@ void MultiExchangeShop::RefreshOwnNameSlot()
 void MultiExchangeShop::Draw() { TraceShellStep("MultiExchangeShop::Draw"); }
 void RemodelScreen::Draw() { TraceShellStep("RemodelScreen::Draw"); }
 void ExchangeShop::Draw() { TraceShellStep("ExchangeShop::Draw"); }
+
+// A sold own item of a kind leaves the exchange screens' own lists.
+void MultiExchangeShop::OnOwnItemRemoved(std::int32_t) { TraceShellStep("MultiExchangeShop::OnOwnItemRemoved"); }
+void ExchangeShop::OnOwnItemRemoved(std::int32_t) { TraceShellStep("ExchangeShop::OnOwnItemRemoved"); }

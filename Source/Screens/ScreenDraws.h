@@ -65,6 +65,8 @@ public:
 	// A record that entered the own inventory while the shop is shown.
 	void OnOwnItemRecord(const ItemRecord& record);
 	std::vector<ItemRecord> ownRecords;
+	// An own item of a kind (' '..'#') was sold: the own list of that category is shown again.
+	void OnOwnItemRemoved(std::int32_t category);
 	// --- the exchange messages: the two sides of the trade as the server reports them ---
 	// One item slot of a side: the record, its category (0 to 3) and whether it is used.
 	struct TradeSlot {
@@ -152,6 +154,8 @@ public:
 	// A copy of a record that entered the own inventory while the shop is shown.
 	void OnOwnItemRecord(const ItemRecord& record);
 	std::vector<ItemRecord> ownRecords;
+	// An own item of a kind (' '..'#') was sold: the own list of that category is shown again.
+	void OnOwnItemRemoved(std::int32_t category);
 	// The own list of a category (0 to 3) follows a new record at a position; the row
 	// remembered per category.
 	void OnOwnItemInserted(std::int32_t category, std::int32_t position);

@@ -4,9 +4,9 @@
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
+#include "Screens/Shops/LabShops.h"
 #include "Screens/SkillLab/SkillDeck.h"
 
-std::int32_t LabShopBuyCounts[4] = {};
 std::int32_t BaseItemCounts[2] = {};
 
 // The screen objects and the skill decks come with the lab and shop screens (the part
@@ -20,6 +20,9 @@ void BuildScreenObjects(std::int32_t)
 	// resource shop's screen object ---
 	LoadRuneConfig();
 	CreateResourceShopScreen();
+	// --- the lab shop and the remodel shop: their panels, kept for the run ---
+	CreateLabShopPanel();
+	CreateRemodelShopPanel();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

@@ -50,3 +50,7 @@ endif()
 if(TARGET Core_Shell_ShellLab_test)
 	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()
+# The lab shop's end-to-end test reads back the shop's screenshots.
+if(TARGET Core_Shell_ShellShop_test)
+	target_sources(Core_Shell_ShellShop_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

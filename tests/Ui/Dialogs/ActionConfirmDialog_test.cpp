@@ -77,8 +77,10 @@ protected:
 		ClientSize = {1024, 768};
 		RemodelConfirmMode = 3;
 		CurrentRemodelSelection = {'"', 300, 7};
-		LabShopSelection = {'%', 120};
-		RemodelShopSelection = {'&', 95};
+		LabShopCursor.saleCategory = '%';
+		LabShopCursor.saleId = 120;
+		RemodelShopCursor.saleCategory = '&';
+		RemodelShopCursor.saleId = 95;
 		SelectedResourceIndex = 5;
 		BaseShop = BaseShopSelection{};
 		BaseShop.list = '+';

@@ -222,10 +222,14 @@ void OnItemSaleResult(std::int32_t result, std::int32_t category, std::int32_t i
 		PlaySoundById(PURCHASE_SOUND, nullptr);
 		return;
 	}
-	// The result's list byte may name the lists beside the inventory: only an inventory kind
-	// indexes the own tables.
-	if (result != '!' || !IsItemKind(category))
+	if (result != '!')
 		return;
+	// The result's list byte may name the lists beside the inventory: the sale is sounded,
+	// but only an inventory kind indexes the own tables.
+	if (!IsItemKind(category)) {
+		PlaySoundById(SALE_SOUND, nullptr);
+		return;
+	}
 	const std::int32_t c = category - ITEM_KIND_FIRST;
 	RemoveOwnItem(category, id);
 	if (OwnItems.counts[c] > 0)

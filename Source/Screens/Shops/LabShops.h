@@ -58,7 +58,8 @@ void SendConfirmedShopSale(const ShopCursor& cursor);
 
 // The shop result: ' ' plays the purchase sound; '!' with an inventory kind (' '..'#')
 // removes that own item, keeps both shops' sell selections within their lists, lets the
-// exchange screens drop it and plays the sale sound; anything else does nothing.
+// exchange screens drop it and plays the sale sound (another list byte only sounds);
+// anything else does nothing.
 void OnItemSaleResult(std::int32_t result, std::int32_t category, std::int32_t id);
 
 // The key-down (virtual key) and mouse messages of a shop screen; nonzero when handled.

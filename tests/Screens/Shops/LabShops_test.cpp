@@ -171,8 +171,9 @@ TEST_F(LabShopsTest, UpAndDownClampInTheLabShopsBuyListAndAreRefusedElsewhere)
 		EXPECT_EQ(row, c.rowAfter);
 		// The cursor follows each accepted move.
 		const ShopCursor& cursor = panel.Cursor();
-		if (c.selectionAfter != c.selection)
+		if (c.selectionAfter != c.selection) {
 			EXPECT_EQ(c.sell ? cursor.sellSelection[category] : cursor.buySelection[category], c.selectionAfter);
+		}
 		EXPECT_EQ(cursor.mode, c.sell ? '!' : ' ');
 	}
 }

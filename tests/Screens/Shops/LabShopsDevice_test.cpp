@@ -21,6 +21,7 @@ constexpr std::uint32_t SELL_RGB = 0xFF00FF;
 constexpr std::uint32_t ARROW_RGB = 0xFFFF00;
 constexpr std::uint32_t HIGHLIGHT_RGB = 0x00FFFF;
 constexpr std::uint32_t BADGE_RGB = 0xFF8000;
+constexpr std::uint32_t ICON_RGB = 0x80FF80;
 
 ItemRecord Rec(std::int32_t kind, std::int32_t id)
 {
@@ -46,6 +47,7 @@ protected:
 		Install(UiSheet::RoomCreatePopup, "popup-test.bmp", 22, 10, 10, 0xFF000000 | ARROW_RGB);
 		Install(UiSheet::ListSel, "list-sel-test.bmp", 1, 20, 10, 0xFF000000 | HIGHLIGHT_RGB);
 		Install(UiSheet::PartInUse, "in-use-test.bmp", 9, 10, 10, 0xFF000000 | BADGE_RGB);
+		Install(UiSheet::CashshopItem, "icon-test.bmp", 9, 10, 10, 0xFF000000 | ICON_RGB);
 		LabShop::lists = {};
 		RemodelShop::lists = {};
 		OwnItems = {};
@@ -160,4 +162,35 @@ TEST_F(LabShopsDevice, TheRemodelShopsSellListShowsItsSellButtonArrowsAndInUseBa
 	RemodelShopPanel = saved;
 	EXPECT_EQ(Count(0, 0, 1024, 768, TAB_RGB), 0);
 	EXPECT_EQ(Count(0, 0, 1024, 768, SELL_RGB), 0);
+}
+
+TEST_F(LabShopsDevice, TheRemodelShopsBuyListShowsFlatIconsForItsOwnSlotsOnly)
+{
+	// Catalogue number 658 is text slot 658: icon frame 4 at (137, 475) in the remodel
+	// shop's buy list; never in its sell list nor in the lab shop.
+	ItemRecord record = Rec(35, 60);
+	record.catalogNo = 658;
+	RemodelShop::lists.records[3][0] = record;
+	RemodelShop::lists.counts[3] = 1;
+	LabShop::lists.records[3][0] = record;
+	LabShop::lists.counts[3] = 1;
+	OwnItems.records[3][0] = record;
+	OwnItems.counts[3] = 1;
+	RemodelShopPanel->buyCategory = 3;
+	DrawRemodelShopScreen();
+	Finish();
+	EXPECT_EQ(Count(137, 475, 147, 485, ICON_RGB), 100);
+
+	Again();
+	RemodelShopPanel->ToggleMode();
+	RemodelShopPanel->sellCategory = 3;
+	DrawRemodelShopScreen();
+	Finish();
+	EXPECT_EQ(Count(0, 0, 1024, 768, ICON_RGB), 0);
+
+	Again();
+	LabShopPanel->buyCategory = 3;
+	DrawLabShopScreen();
+	Finish();
+	EXPECT_EQ(Count(0, 0, 1024, 768, ICON_RGB), 0);
 }

@@ -137,6 +137,11 @@ the player's exchange requests ('$' '?') are answered there, logged as "trade_re
 The exchange shop: "exchange" (off when missing) makes the exchange lobby's rooms stalls
 and answers the stall's requests, as tools/exchange_scenario.py describes (its "exchange"
 and "exchange_sent" log lines).
+The shops: with "shop" (an object as tools/shop_scenario.py describes, or "demo") the lab
+shop's and the remodel shop's catalogues follow the inventory, each logged as a "shop_sent"
+line (the kind code and the payload in hex); each buy or sell request ('$' '8') is logged as
+a "shop_action" line (mode, kind, id, count, digit, payload in hex) and answered with the new
+own record and the shop result ('5'), each logged as a "shop_answer" line.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -156,6 +161,7 @@ import fake_protocol as fp
 import item_messages as im
 import remodel_scenario as rs
 import trade_scenario as ts
+import shop_scenario as ss
 
 
 def join_fields(payload):
@@ -455,6 +461,9 @@ def serve(args, scenario, log):
         # The two-sided trade's partner, who knows the player's items.
         trade = ts.Trade(scenario["trade"], inventory_member) if "trade" in scenario else None
         exchange = es.Exchange(scenario["exchange"]) if "exchange" in scenario else None
+        # --- the lab shop and the remodel shop (tools/shop_scenario.py) ---
+        owned_items = (inventory_member or {}).get("items", [])
+        shop = ss.Shop(scenario["shop"], owned_items) if "shop" in scenario else None
         # The battle's messages go with the timed ones, or wait for the request that starts it.
         started_battle = []
         if battle is not None:
@@ -590,6 +599,9 @@ def serve(args, scenario, log):
                     for payload in inventory:
                         sock.sendall(fp.frame(ord("$"), payload))
                         log.write("inventory_sent", type=chr(payload[0]), payload=payload.hex())
+                    for payload in shop.payloads if shop is not None else []:
+                        sock.sendall(fp.frame(ord("$"), payload))
+                        log.write("shop_sent", code=chr(payload[1]), payload=payload.hex())
                     if scenario.get("close_after_clock"):
                         del clients[sock]
                         sock.close()
@@ -643,6 +655,13 @@ def serve(args, scenario, log):
                         for answer in answers:
                             sock.sendall(fp.frame(ord("$"), answer))
                             log.write("remodel_answer", outcome=outcome, payload=answer.hex())
+                elif cls == ITEM_CLASS and shop is not None and ss.decode_action(payload) is not None:
+                    # The shops' buy and sell: the new own record and the shop result.
+                    fields = ss.decode_action(payload)
+                    log.write("shop_action", payload=payload.hex(), **fields)
+                    for answer, what in shop.answer(fields):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("shop_answer", what=what, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_deck_request(payload) is not None:
                     # The skill lab's requests; an equip or a clear comes back as the slot message.
                     fields = im.decode_deck_request(payload)

@@ -26,6 +26,7 @@
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ScreenSwitch.h"
+#include "Screens/Shops/LabShops.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -348,7 +349,7 @@ void OnJoinChallenge(const Payload& p)
 		HandBuiltFrame frame('$', '%');
 		frame.Byte(static_cast<std::uint8_t>(name.size() + 32)).Raw(name);
 		for (int list = 0; list < 4; ++list)
-			frame.Byte(static_cast<std::uint8_t>(LabShopBuyCounts[list] + 32));
+			frame.Byte(static_cast<std::uint8_t>(LabShop::lists.counts[list] + 32));
 		frame.Byte(static_cast<std::uint8_t>(Config.curUnitDeck + 32)).Byte('!').Byte(' ');
 		for (int list = 0; list < 2; ++list)
 			frame.Byte(static_cast<std::uint8_t>(BaseItemCounts[list] + 32));

@@ -12,7 +12,6 @@
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Widgets/WidgetList.h"
 
-std::int32_t RemodelShopListCount = 0;
 std::int32_t UserInfoMode = 0;
 std::int32_t StatusScreenSelection = -1;
 
@@ -38,31 +37,6 @@ void ResetLabSelections()
 {
 	TraceShellStep("ResetLabSelections");
 	++LabSelectionResets;
-}
-
-void ResetLabShopLists()
-{
-	TraceShellStep("ResetLabShopLists");
-	for (std::int32_t& count : LabShopBuyCounts)
-		count = 0;
-}
-
-void ResetLabShopSelection()
-{
-	TraceShellStep("ResetLabShopSelection");
-	LabShopSelection = {};
-}
-
-void ResetRemodelShopLists()
-{
-	TraceShellStep("ResetRemodelShopLists");
-	RemodelShopListCount = 0;
-}
-
-void ResetRemodelShopSelection()
-{
-	TraceShellStep("ResetRemodelShopSelection");
-	RemodelShopSelection = {};
 }
 
 void ResetBaseShopSelection()

@@ -18,13 +18,8 @@
 void ResetLabSelections();
 extern std::int32_t LabSelectionResets;
 
-// The lab shop's buy lists emptied (their counts 0) and its selection cleared.
-void ResetLabShopLists();
-void ResetLabShopSelection();
-// The remodel shop's lists (their count 0) and selection.
-extern std::int32_t RemodelShopListCount;
-void ResetRemodelShopLists();
-void ResetRemodelShopSelection();
+// --- the lab shop and the remodel shop: their catalogue and selection resets ---
+#include "Screens/Shops/LabShops.h"
 // (ResetRemodelScreen is the remodel screen's own: Screens/Remodel/RemodelScreen.h.)
 #include "Screens/Remodel/RemodelScreen.h"
 // The base shop's two item lists (their counts 0), its selection and the base lab.

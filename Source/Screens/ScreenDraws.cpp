@@ -7,8 +7,7 @@
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
-void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
-void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
+// (DrawLabShopScreen and DrawRemodelShopScreen are the shops' own: Screens/Shops/ShopPanelDraw.cpp.)
 void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
 void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }

@@ -3,9 +3,8 @@
 std::int32_t SkillLabBusy = 0;
 
 // (LabInput is the lab screen's own: Screens/Lab/LabScreen.cpp.)
-int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
+// The lab shop's and the remodel shop's inputs are their own (Screens/Shops/ShopScreenInput.cpp).
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }

@@ -8,9 +8,9 @@
 #include "Screens/Items/RuneTable.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Screens/Remodel/RemodelScreen.h"
+#include "Screens/Shops/LabShops.h"
 #include "Screens/SkillLab/SkillDeck.h"
 
-std::int32_t LabShopBuyCounts[4] = {};
 std::int32_t BaseItemCounts[2] = {};
 
 // The screen objects and the skill decks come with the lab and shop screens (the part
@@ -31,6 +31,9 @@ void BuildScreenObjects(std::int32_t)
 	CreateMultiExchangeShop();
 	// --- the exchange shop: one object for the run ---
 	CreateExchangeShop();
+	// --- the lab shop and the remodel shop: their panels, kept for the run ---
+	CreateLabShopPanel();
+	CreateRemodelShopPanel();
 }
 
 // Skill decks: leaving a place gives back the page's tree textures (page 0 for a setting

@@ -1,12 +1,11 @@
 #pragma once
 // The menu screens' long-lived objects and tables that the game start sets up: the part
 // descriptions, the screen objects made once after login, the skill deck pictures, and
-// the record counts of the shop lists that the game-server join reports.
+// the record counts of the base lists that the game-server join reports.
 #include <cstdint>
 
-// The record counts of the lab shop's four buy lists (kinds 32 to 35) and of the two base
-// item lists (42 and 43).
-extern std::int32_t LabShopBuyCounts[4];
+// The record counts of the two base item lists (42 and 43); the lab shop's are those of its
+// catalogue (LabShop::lists, Screens/Shops/LabShops.h).
 extern std::int32_t BaseItemCounts[2];
 
 // Start-up: reads the part-description table.

@@ -24,8 +24,6 @@ void Refuse(std::uint32_t slot, std::uint32_t durationMs)
 
 }  // namespace
 
-ShopSelection LabShopSelection;
-ShopSelection RemodelShopSelection;
 std::int32_t SelectedResourceIndex = 1;
 std::wstring ResourceNames[RESOURCE_COUNT + 1];
 BaseShopSelection BaseShop;
@@ -55,51 +53,7 @@ void BaseShopBuyOrSell()
 	SendShopAction(BUY, BaseShop.list, BaseShop.shopRecord, 0);
 }
 
-// --- the item records that reach the lab shop and the remodel shop, and the sale results
-// (least form until the shops are built) ---
-
-#include "Screens/ScreenObjects.h"
-
-ItemTable LabShop::lists;
-ItemTable RemodelShop::lists;
 BaseItemRemoval LastBaseItemRemoval;
-
-namespace {
-
-char AddToList(ItemTable& lists, std::int32_t& count, std::int32_t kind, const ItemRecord& record)
-{
-	const std::int32_t capacity = CategoryCapacity(kind);
-	if (capacity == 0 || count < 0 || count >= capacity)
-		return '"';
-	lists.records[kind - ITEM_KIND_FIRST][count++] = record;
-	return ' ';
-}
-
-}  // namespace
-
-char LabShop::AddItem(std::int32_t kind, const ItemRecord& record)
-{
-	if (CategoryCapacity(kind) == 0)
-		return '"';
-	return AddToList(lists, LabShopBuyCounts[kind - ITEM_KIND_FIRST], kind, record);
-}
-
-char RemodelShop::AddItem(std::int32_t kind, const ItemRecord& record)
-{
-	if (CategoryCapacity(kind) == 0)
-		return '"';
-	return AddToList(lists, lists.counts[kind - ITEM_KIND_FIRST], kind, record);
-}
-
-void OnItemSaleResult(std::int32_t result, std::int32_t kind, std::int32_t id)
-{
-	if (result == ' ') {
-		PlaySoundById(9, nullptr);
-	} else if (result == '!' && kind != 0) {
-		RemoveOwnItem(kind, id);
-		PlaySoundById(10, nullptr);
-	}
-}
 
 void OnBaseItemRemoved(std::int32_t result, std::int32_t list, std::int32_t id)
 {

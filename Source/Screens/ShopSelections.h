@@ -1,21 +1,13 @@
 #pragma once
-// What the shop screens leave for their confirmation dialogs: the lab-shop and remodel-shop
-// selections, the resource shop's chosen resource with its names, and the base shop's
-// selection with the buy or sell it performs once confirmed.
+// What the shop screens leave for their confirmation dialogs: the resource shop's chosen
+// resource with its names and the base shop's selection with the buy or sell it performs
+// once confirmed (the lab shop's and the remodel shop's are in Screens/Shops/LabShops.h).
 #include <cstdint>
 #include <string>
 
 #include "Core/Util/KrRange.h"
 // --- item records: the shop lists hold them ---
 #include "Screens/Items/ItemRecord.h"
-
-// The item a shop's action is about: the slot byte and the item number the request sends.
-struct ShopSelection {
-	char slot = ' ';
-	std::int32_t item = 0;
-};
-extern ShopSelection LabShopSelection;
-extern ShopSelection RemodelShopSelection;
 
 // The resource shop's resources are numbered 1 to 13.
 constexpr std::int32_t RESOURCE_COUNT = 13;
@@ -43,22 +35,8 @@ extern BaseShopSelection BaseShop;
 // the selected shop record.
 void BaseShopBuyOrSell();
 
-// --- the item records that reach the lab shop and the remodel shop, and the sale results
-// (least form until the shops are built): a record offered is kept in the list of its kind ---
-// Puts a copy of the record after the last one of its kind's buy list and returns ' '; a
-// full list (150 records, 300 for kind '#') or a kind outside ' ' to '#' returns '"' and
-// stores nothing. The lab shop's counts are LabShopBuyCounts.
-struct LabShop {
-	static char AddItem(std::int32_t kind, const ItemRecord& record);
-	static ItemTable lists;
-};
-struct RemodelShop {
-	static char AddItem(std::int32_t kind, const ItemRecord& record);
-	static ItemTable lists;
-};
-// The sale of an own item of a kind: result ' ' plays sound 9; '!' with a kind other than 0
-// removes the own item and plays sound 10; other results nothing.
-void OnItemSaleResult(std::int32_t result, std::int32_t kind, std::int32_t id);
+// --- the lab shop and the remodel shop: their catalogues, selections and sale results ---
+#include "Screens/Shops/LabShops.h"
 // A base item of a list sold: kept as the last one until the base lists are built.
 struct BaseItemRemoval {
 	std::int32_t result = 0;

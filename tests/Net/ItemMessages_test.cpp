@@ -60,7 +60,7 @@ protected:
 		InitInventoryLists();
 		LabShop::lists = {};
 		RemodelShop::lists = {};
-		for (std::int32_t& n : LabShopBuyCounts)
+		for (std::int32_t& n : LabShop::lists.counts)
 			n = 0;
 		for (RobotAssembly& design : RobotAssemblies)
 			design = RobotAssembly{};
@@ -154,13 +154,13 @@ TEST_F(ItemMessagesTest, TheListMessageFeedsTheLabShopAndTheRemodelShop)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.code);
 		const std::int32_t cat = c.kind - 32;
-		const std::int32_t labBefore = LabShopBuyCounts[cat];
+		const std::int32_t labBefore = LabShop::lists.counts[cat];
 		const std::int32_t remodelBefore = RemodelShop::lists.counts[cat];
 		Dispatch(std::string("4") + c.code + item_wire::Record(Item(7), c.kind));
 		WireItem original = Item(8);
 		original.catalogNo = 1451;  // 1450 once stored: the original line
 		Dispatch(std::string("4") + c.code + item_wire::Record(original, c.kind));
-		EXPECT_EQ(LabShopBuyCounts[cat], labBefore + (c.lab ? 1 : 0));
+		EXPECT_EQ(LabShop::lists.counts[cat], labBefore + (c.lab ? 1 : 0));
 		EXPECT_EQ(RemodelShop::lists.counts[cat], remodelBefore + (c.lab ? 0 : 1));
 		const ItemTable& lists = c.lab ? LabShop::lists : RemodelShop::lists;
 		EXPECT_EQ(lists.records[cat][0].id, 7);
@@ -177,7 +177,7 @@ TEST_F(ItemMessagesTest, TheListMessageFeedsTheLabShopAndTheRemodelShop)
 	Dispatch(std::string("4$") + item_wire::Record(Item(10), 32));
 	Dispatch(std::string("4)") + item_wire::Record(Item(10), 32));
 	Dispatch(std::string("4 ") + item_wire::Record(Item(11, std::string(22, 'N')), 32));
-	EXPECT_EQ(LabShopBuyCounts[0], 1);
+	EXPECT_EQ(LabShop::lists.counts[0], 1);
 	EXPECT_EQ(RemodelShop::lists.counts[0], 1);
 }
 

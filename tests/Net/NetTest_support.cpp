@@ -23,6 +23,7 @@
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenObjects.h"
+#include "Screens/Shops/LabShops.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
@@ -308,7 +309,7 @@ void ResetNetworkState()
 	ScreenState = 0;
 	ScreenMode = 0;
 	CurrentChannelKind = 0;
-	for (std::int32_t& count : LabShopBuyCounts)
+	for (std::int32_t& count : LabShop::lists.counts)
 		count = 0;
 	for (std::int32_t& count : BaseItemCounts)
 		count = 0;

@@ -20,6 +20,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Net/SessionMessages.h"
 #include "Screens/ScreenObjects.h"
+#include "Screens/Shops/LabShops.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Notice.h"
@@ -202,8 +203,8 @@ TEST_F(SessionTest, JoinChallengeAnswersByteExactOnTheGameServer)
 	// Entering the game sends the first round-trip probe to the name server.
 	EXPECT_EQ(Hex(name.Receive(8, 500)), "9E 20 22 22 26 20 9F 00 ");
 	Config.curUnitDeck = 1;
-	LabShopBuyCounts[0] = 2;
-	LabShopBuyCounts[3] = 300;  // kept to 8 bits: 332 & 0xFF
+	LabShop::lists.counts[0] = 2;
+	LabShop::lists.counts[3] = 300;  // kept to 8 bits: 332 & 0xFF
 	BaseItemCounts[1] = 5;
 	Dispatch("\"\" " + N(1234, 2), PacketSource::GameServer);
 	const std::uint32_t token = JoinToken(1234, 4321);

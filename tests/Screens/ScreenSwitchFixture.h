@@ -34,6 +34,7 @@
 #include "Screens/SceneMainMenu.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenObjects.h"
+#include "Screens/Shops/LabShops.h"
 #include "Screens/ScreenState.h"
 #include "Screens/ScreenSwitch.h"
 #include "Screens/ShopSelections.h"
@@ -178,7 +179,7 @@ protected:
 		UserProfile = {};
 		UserProfile.level = 10;
 		Config.curUnitDeck = 0;
-		for (std::int32_t& n : LabShopBuyCounts)
+		for (std::int32_t& n : LabShop::lists.counts)
 			n = 0;
 	}
 	static int Track() { return TheMusicPlayer().CurrentTrack(); }

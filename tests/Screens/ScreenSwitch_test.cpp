@@ -279,17 +279,23 @@ TEST_F(ScreenSwitchTest, TheSameScreenAgainIsRebuiltWithoutChangingTheMusic)
 
 TEST_F(ScreenSwitchTest, TheResetMarkEmptiesTheShopListsBeforeTheLabOpens)
 {
+	CreateLabShopPanel();
 	for (char sub : {' ', '!'}) {
 		SCOPED_TRACE(sub);
-		for (std::int32_t& n : LabShopBuyCounts)
+		for (std::int32_t& n : LabShop::lists.counts)
 			n = 7;
-		LabShopSelection = {'#', 42};
+		LabShopPanel->hoverState = ShopPanel::HOVER_EXIT;
+		LabShopPanel->upPressed = 1;
+		LabShopPanel->buySelection[0] = 4;
 		const std::int32_t resets = LabState::resets;
 		Change('%', sub);
 		const std::int32_t expected = sub == '!' ? 0 : 7;
-		for (std::int32_t n : LabShopBuyCounts)
+		for (std::int32_t n : LabShop::lists.counts)
 			EXPECT_EQ(n, expected);
-		EXPECT_EQ(LabShopSelection.item, sub == '!' ? 0 : 42);
+		// The reset clears the hover and the arrows, never the selection.
+		EXPECT_EQ(LabShopPanel->hoverState, sub == '!' ? ShopPanel::HOVER_NONE : ShopPanel::HOVER_EXIT);
+		EXPECT_EQ(LabShopPanel->upPressed, sub == '!' ? 0 : 1);
+		EXPECT_EQ(LabShopPanel->buySelection[0], 4);
 		EXPECT_EQ(LabState::resets, resets + 1);
 		EXPECT_TRUE(Ran("PrepareLabScreen"));
 		// The lab part lists are rebuilt after the screen is up.
@@ -496,7 +502,7 @@ TEST_F(ScreenSwitchTest, LocalRequestsSwitchWithoutMusicOrShopResets)
 		ResetScreens();
 		Steps().clear();
 		TheMusicPlayer().SetCurrentTrack(11);
-		for (std::int32_t& n : LabShopBuyCounts)
+		for (std::int32_t& n : LabShop::lists.counts)
 			n = 3;
 		PendingScreenRequest = c.request;
 		RunPendingScreenRequest();
@@ -508,7 +514,7 @@ TEST_F(ScreenSwitchTest, LocalRequestsSwitchWithoutMusicOrShopResets)
 			EXPECT_TRUE(Ran(c.builder));
 		}
 		EXPECT_EQ(Track(), c.request == 5 ? 2 : 11);  // the guild square has its own music
-		EXPECT_EQ(LabShopBuyCounts[0], 3);
+		EXPECT_EQ(LabShop::lists.counts[0], 3);
 		EXPECT_EQ(Ran("LabState::Reset"), c.request == 2);
 		EXPECT_EQ(Ran("ResetRemodelScreen"), c.request == 4);
 		EXPECT_EQ(Ran("ResetBaseLab"), c.request == 8);

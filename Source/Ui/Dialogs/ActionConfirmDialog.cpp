@@ -272,10 +272,10 @@ void SendShopScreenAction()
 {
 	switch (ScreenState) {
 	case SCREEN_LAB_SHOP:
-		SendShopAction(SELL, LabShopSelection.slot, LabShopSelection.item, 0);
+		SendConfirmedShopSale(LabShopCursor);
 		break;
 	case SCREEN_REMODEL_SHOP:
-		SendShopAction(SELL, RemodelShopSelection.slot, RemodelShopSelection.item, 0);
+		SendConfirmedShopSale(RemodelShopCursor);
 		break;
 	case SCREEN_BASE_SHOP:
 		BaseShopBuyOrSell();

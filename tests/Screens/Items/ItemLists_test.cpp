@@ -47,7 +47,7 @@ protected:
 		ClearDesigns();
 		LabShop::lists = {};
 		RemodelShop::lists = {};
-		for (std::int32_t& n : LabShopBuyCounts)
+		for (std::int32_t& n : LabShop::lists.counts)
 			n = 0;
 		InitRemodelGlobals();
 	}
@@ -311,7 +311,7 @@ TEST_F(ItemListsTest, TheOtherTargetsFeedTheShopsAndThePartnerSide)
 
 	ApplyItemRecord(Rec('!', 1), 1, 0, 0);
 	ApplyItemRecord(original, 1, 0, 0);
-	EXPECT_EQ(LabShopBuyCounts[1], 1);
+	EXPECT_EQ(LabShop::lists.counts[1], 1);
 	EXPECT_EQ(LabShop::lists.records[1][0].id, 1);
 
 	// The partner's side takes it with the partner's id and the slot.

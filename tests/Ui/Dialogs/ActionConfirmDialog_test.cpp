@@ -80,8 +80,10 @@ protected:
 		ClientSize = {1024, 768};
 		RemodelMode = 3;
 		RemodelRequest = {300, 7, 6001, '"'};
-		LabShopSelection = {'%', 120};
-		RemodelShopSelection = {'&', 95};
+		LabShopCursor.saleCategory = '%';
+		LabShopCursor.saleId = 120;
+		RemodelShopCursor.saleCategory = '&';
+		RemodelShopCursor.saleId = 95;
 		SelectedResourceIndex = 5;
 		BaseShop = BaseShopSelection{};
 		BaseShop.list = '+';

@@ -75,15 +75,6 @@ void ResetRemodelScreen()
 	TheRemodelScreen->resultBytes[1] = 0;
 }
 
-void ResetBaseShopSelection()
-{
-	TraceShellStep("ResetBaseShopSelection");
-	BaseShop = {};
-}
-
-void ResetBaseLab() { TraceShellStep("ResetBaseLab"); }
-void PrepareBaseLabView() { TraceShellStep("PrepareBaseLabView"); }
-
 bool CreateStatusBarButtons()
 {
 	const std::int32_t y = STATUS_BAR_Y + ClientSize.height - DESIGN_HEIGHT;

@@ -27,12 +27,10 @@ void ResetRemodelShopLists();
 void ResetRemodelShopSelection();
 // The remodel screen's selection, held item and shown result cleared.
 void ResetRemodelScreen();
-// The base shop's two item lists (their counts 0), its selection and the base lab.
-void ResetBaseItemLists();
-void ResetBaseShopSelection();
-void ResetBaseLab();
-// The base lab's unit view made ready before its screen is built.
-void PrepareBaseLabView();
+// --- the base shop and the base lab: ResetBaseItemLists, ResetBaseShopSelection, ResetBaseLab
+// and BuildBaseLabLists are theirs ---
+#include "Screens/Base/BaseShop.h"
+#include "Screens/Base/RobotPreview.h"
 // (ResetResourceShopSelection is the resource shop's own: Screens/Items/ResourceShop.h.)
 
 // The user-information handler's mode value: 3 while an exchange shop is shown.

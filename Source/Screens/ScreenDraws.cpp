@@ -13,8 +13,7 @@ ExchangeShop* TheExchangeShop = nullptr;
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
 void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
 void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
-void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
-void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
+// (DrawBaseShopScreen and DrawBaseLabScreen are the base screens' own: Screens/Base.)
 void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 
 void MultiExchangeShop::RefreshOwnNameSlot()

@@ -1,6 +1,8 @@
 #include "Screens/ScreenObjects.h"
 
 #include "Core/Shell/ShellTrace.h"
+#include "Screens/Base/BaseShop.h"
+#include "Screens/Base/RobotPreview.h"
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
@@ -16,6 +18,9 @@ void BuildScreenObjects(std::int32_t)
 	TraceShellStep("BuildScreenObjects");
 	// --- item tables: the own inventory starts empty after each login ---
 	InitInventoryLists();
+	// --- the base screens: the base lab's preview and the base shop's panel ---
+	CreateRobotPreview();
+	CreateBaseShopPanel();
 	// --- runes: the table of "rune_config.txt" (a missing file leaves it empty) and the
 	// resource shop's screen object ---
 	LoadRuneConfig();

@@ -46,6 +46,10 @@ endif()
 if(TARGET Core_Shell_ShellFrameDrawSteps_test)
 	target_sources(Core_Shell_ShellFrameDrawSteps_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/World/RenderTest_support.cpp")
 endif()
+# The base screens' end-to-end test reads back their screenshots.
+if(TARGET Core_Shell_ShellBase_test)
+	target_sources(Core_Shell_ShellBase_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()
 # The lab's end-to-end test reads back the lab's screenshots.
 if(TARGET Core_Shell_ShellLab_test)
 	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")

@@ -92,6 +92,14 @@ void BaseShopPanel::ResetStates()
 
 void BaseShopPanel::Clear() { *this = BaseShopPanel{}; }
 
+void BaseShopPanel::ClearShopRows()
+{
+	for (std::int32_t list = 0; list < 2; ++list) {
+		sides[0].selected[list] = 0;
+		sides[0].cursor[list] = 0;
+	}
+}
+
 BaseItemList& BaseShopPanel::ListOf(std::int32_t sideIndex, std::int32_t list)
 {
 	return sideIndex == 1 ? OwnBaseItems[ListIndexOf(list)] : ShopBaseItems[ListIndexOf(list)];

@@ -34,6 +34,10 @@ public:
 	void ResetStates();
 	// Everything as made: the shop side, both lists of both sides on row 0.
 	void Clear();
+	// The shop side's two lists back on row 0: their records are gone (ResetBaseItemLists),
+	// and a selection left further down would keep the new offer's first rows out of view
+	// with no row above it to step to.
+	void ClearShopRows();
 	void Draw();
 
 	// 0 the shop side, 1 the own side.

@@ -225,4 +225,5 @@ void ResetBaseItemLists()
 		ShopBaseItems[index] = BaseItemList{};
 		BaseItemCounts[index] = 0;
 	}
+	BaseShop.ClearShopRows();
 }

@@ -82,6 +82,6 @@ BaseItemRecord* FindOwnBaseItem(std::int32_t list, std::int32_t id);
 // Clears the mounted marks of the own lists and sets them on the six parts of the stored
 // base configuration.
 void MarkMountedBaseItems();
-// Both shop lists emptied (records and counts): the base shop is entered with its lists
-// renewed.
+// Both shop lists emptied (records and counts), and the base shop's view of them back on
+// their first rows: the base shop is entered with its lists renewed.
 void ResetBaseItemLists();

@@ -247,6 +247,18 @@ TEST_F(BaseShopTest, RowsAreTakenWithinTheWindowAndTheListWhileTheCursorStaysWit
 	ResetBaseShopSelection();
 	EXPECT_EQ(BaseShop.hover, BaseShopPanel::NO_AREA);
 	EXPECT_EQ(BaseShop.sides[0].list, 0) << "the selections stay";
+
+	// A new offer after the lists were emptied starts on its first row, in view.
+	for (int i = 0; i < 9; ++i)
+		Key(VK_DOWN);
+	ASSERT_EQ(BaseShop.sides[0].selected[0], 9);
+	ResetBaseItemLists();
+	AddBaseItem('*', Part(1, L"Body", 0));
+	AddBaseItem('*', Part(2, L"Body", 0));
+	EXPECT_EQ(BaseShop.sides[0].selected[0], 0);
+	EXPECT_EQ(BaseShop.sides[0].cursor[0], 0);
+	Key(VK_DOWN);
+	EXPECT_EQ(BaseShop.Selected()->id, 2);
 }
 
 TEST_F(BaseShopTest, ASaleRemovesTheOwnPartAndKeepsTheSelectionOnARecordAPurchaseOnlySounds)

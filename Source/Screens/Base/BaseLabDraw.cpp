@@ -139,6 +139,8 @@ void DrawStatLine(std::int32_t x, std::int32_t y, std::int32_t icon, std::int32_
 	G3D* writer = TextRenderer();
 	if (writer == nullptr)
 		return;
+	// The values stand on the box's bottom edge, as the value lines of the base shop's.
+	y -= 3;
 	char text[32];
 	switch (icon) {
 	case 8:

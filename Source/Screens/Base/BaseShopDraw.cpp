@@ -108,10 +108,12 @@ void DrawList(const BaseShopPanel& panel, std::int32_t sideIndex, std::int32_t l
 		layout.x = own ? 724 : 125;
 		layout.y = y;
 		layout.font = LIST_FONT;
-		layout.highlightOffset = own ? -17 : -17;
+		// The highlight 17 pixels left of the column, the name 15, the price's right end 138
+		// to the right, on both sides.
+		layout.highlightOffset = -17;
 		layout.highlightScaleX = 1.1f;
 		layout.nameOffset = -15;
-		layout.valueOffset = own ? 138 : 138;
+		layout.valueOffset = 138;
 		layout.selected = selected ? 1 : 0;
 		DrawStatBar(AsItemRecord(record), layout);
 	}

@@ -288,11 +288,8 @@ void BaseShopPanel::Draw()
 		DrawUiSprite(UiSheet::RoomCreatePopup, down, 870, 309 + arrowOffset);
 	}
 	const BaseItemRecord* shown = Selected();
-	if (shown != nullptr && shown->catalogNo != 0) {
+	if (shown != nullptr && shown->catalogNo != 0)
 		DrawTitle(*this, *shown, TextRenderer());
-		DrawBasePartPreview(list, shown->type, r.GetTemplateFrame(PartModelId(shown->catalogNo)), PreviewSpinAngle);
-		r.Begin2D();
-	}
 
 	// The own lists, the side label and the hovered areas.
 	DrawList(*this, 1, 0, canWrite);
@@ -322,9 +319,14 @@ void BaseShopPanel::Draw()
 		blinkTick = now;
 	}
 
-	// The selected part's values.
+	// The selected part's values, then its model: the 3D pass comes last, after every text
+	// and sprite of the panel, so that it leaves them the 2D states they were drawn with.
 	if (shown != nullptr)
 		DrawBaseItemInfo(448, 536, ListCode(), shown, false);
+	if (shown != nullptr && shown->catalogNo != 0) {
+		DrawBasePartPreview(list, shown->type, r.GetTemplateFrame(PartModelId(shown->catalogNo)), PreviewSpinAngle);
+		r.Begin2D();
+	}
 }
 
 void DrawBaseShopScreen()

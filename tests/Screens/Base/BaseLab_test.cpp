@@ -47,23 +47,23 @@ void ClickRow(std::int32_t slot, std::int32_t windowRow)
 
 constexpr POINT APPLY{500, 485};
 
-struct PartSpec {
+struct OwnPart {
 	std::int32_t id;
 	std::int32_t type;  // 0 a body
 	std::int32_t load;
 	std::int32_t levelReq;
 };
 
-void Own(const PartSpec& spec)
+void Own(const OwnPart& part)
 {
 	BaseItemRecord r;
-	r.id = spec.id;
-	r.type = spec.type;
-	r.load = spec.load;
-	r.levelReq = spec.levelReq;
-	r.a1 = 10 * spec.id;
+	r.id = part.id;
+	r.type = part.type;
+	r.load = part.load;
+	r.levelReq = part.levelReq;
+	r.a1 = 10 * part.id;
 	r.name.Append(kr::RangeW(L"P"));
-	UpdateBaseItem(spec.type == 0 ? '*' : '+', r);
+	UpdateBaseItem(part.type == 0 ? '*' : '+', r);
 }
 
 class BaseLabTest : public NetTest {
@@ -80,10 +80,10 @@ protected:
 		CreateRobotPreview();
 		// Two bodies, two arms, a back, a booster (type 3), a front, a top, and a part of
 		// type 7 that no slot takes.
-		for (const PartSpec& spec : {PartSpec{1, 0, 100, 1}, PartSpec{2, 0, 150, 1}, PartSpec{11, 1, 50, 1},
-				 PartSpec{12, 1, 60, 30}, PartSpec{21, 2, 40, 1}, PartSpec{31, 3, 20, 1}, PartSpec{41, 4, 30, 1},
-				 PartSpec{51, 5, 200, 1}, PartSpec{71, 7, 1, 1}})
-			Own(spec);
+		for (const OwnPart& part : {OwnPart{1, 0, 100, 1}, OwnPart{2, 0, 150, 1}, OwnPart{11, 1, 50, 1},
+				 OwnPart{12, 1, 60, 30}, OwnPart{21, 2, 40, 1}, OwnPart{31, 3, 20, 1}, OwnPart{41, 4, 30, 1},
+				 OwnPart{51, 5, 200, 1}, OwnPart{71, 7, 1, 1}})
+			Own(part);
 		BuildBaseLabLists();
 		ScreenState = SCREEN_BASE_LAB;
 		ResetBaseLab();

@@ -327,3 +327,38 @@ TEST(BaseSaleFactor, PremiumPlayersGetSeventyPercent)
 	}
 	UserProfile = saved;
 }
+
+TEST(BaseItemInfo, BodiesShowThreeLinesPartsTheirNonZeroValuesWithSignsAndTheAttackKind)
+{
+	BaseItemRecord body;
+	body.levelReq = 5;
+	body.load = 80;
+	body.a1 = 600;
+	body.b2 = 9;  // not a body's line
+	BaseInfoLine lines[12];
+	ASSERT_EQ(LayoutBaseItemInfo('*', body, lines), 3);
+	EXPECT_EQ(lines[0].icon, 11);
+	EXPECT_STREQ(lines[0].text, "    5");
+	EXPECT_EQ(lines[1].icon, 8);
+	EXPECT_EQ(lines[2].icon, 4);
+	EXPECT_STREQ(lines[2].text, "  600");
+
+	BaseItemRecord part;
+	part.levelReq = 3;
+	part.load = 55;
+	part.a1 = -40;
+	part.baseValue = 35;
+	part.b6 = '!';
+	part.b5 = 1;
+	ASSERT_EQ(LayoutBaseItemInfo('+', part, lines), 5);
+	EXPECT_EQ(lines[2].icon, 4);
+	EXPECT_STREQ(lines[2].text, "-  40");
+	EXPECT_EQ(lines[3].icon, 9);
+	EXPECT_STREQ(lines[3].text, "+  35");
+	EXPECT_EQ(lines[4].icon, 2);
+	EXPECT_TRUE(lines[4].kindText);
+	EXPECT_EQ(lines[4].kindSlot, 76u);
+	EXPECT_TRUE(lines[4].strong);
+	// Another list code shows nothing.
+	EXPECT_EQ(LayoutBaseItemInfo('#', part, lines), 0);
+}

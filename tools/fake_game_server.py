@@ -142,6 +142,16 @@ shop's and the remodel shop's catalogues follow the inventory, each logged as a 
 line (the kind code and the payload in hex); each buy or sell request ('$' '8') is logged as
 a "shop_action" line (mode, kind, id, count, digit, payload in hex) and answered with the new
 own record and the shop result ('5'), each logged as a "shop_answer" line.
+The base screens (tools/base_scenario.py): with "base" ("demo" for the demo's base, or an
+object as that module describes) the player's own base parts ('M', 'N') and stored base
+configuration ('L') follow the inventory, each logged as an "inventory_sent" line; a
+"screens" entry of '3' (the base shop) answers that destination's request with the screen
+change '3' '!' and the shop's offer ('4' '*', '4' '+'), logged as "lobby_sent" lines with
+the "lobby_answer" answer "base_shop"; the base shop's buy and sell ('$' '8' with list '*' or
+'+') are logged as "base_shop" lines (action, list, id, payload in hex) and answered with the
+shop result '5' and, for a purchase, the bought part's own record; the base lab's request
+('$' 'G') is logged as a "base_lab" line (ids, payload in hex) and answered with 'L'; each
+answer is logged as an "item_answer" line.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line
 naming the member.
 """
@@ -155,6 +165,7 @@ import tempfile
 import threading
 import time
 
+import base_scenario as bs
 import battle_messages as bm
 import exchange_scenario as es
 import fake_protocol as fp
@@ -464,6 +475,11 @@ def serve(args, scenario, log):
         # --- the lab shop and the remodel shop (tools/shop_scenario.py) ---
         owned_items = (inventory_member or {}).get("items", [])
         shop = ss.Shop(scenario["shop"], owned_items) if "shop" in scenario else None
+        # --- the base screens ---
+        base = bs.BaseShop(scenario["base"]) if "base" in scenario else None
+        if base is not None:
+            PLACE_SCREENS.update(bs.PLACE_SCREENS)
+            inventory += base.login_messages()
         # The battle's messages go with the timed ones, or wait for the request that starts it.
         started_battle = []
         if battle is not None:
@@ -645,6 +661,20 @@ def serve(args, scenario, log):
                     if answer is not None:
                         sock.sendall(fp.frame(ord("$"), answer))
                         log.write("item_answer", request="design_save", payload=answer.hex())
+                elif cls == ITEM_CLASS and base is not None and (bs.decode_shop_action(payload) is not None
+                                                                 or bs.decode_lab_request(payload) is not None):
+                    # --- the base screens: the shop's buy and sell, the lab's configuration ---
+                    shop_fields = bs.decode_shop_action(payload)
+                    if shop_fields is not None:
+                        answers, outcome = base.answer_shop_action(shop_fields)
+                        log.write("base_shop", payload=payload.hex(), outcome=outcome, **shop_fields)
+                    else:
+                        lab_fields = bs.decode_lab_request(payload)
+                        answers = base.answer_lab_request(lab_fields)
+                        log.write("base_lab", payload=payload.hex(), **lab_fields)
+                    for answer in answers:
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("item_answer", request="base", payload=answer.hex())
                 elif cls == ITEM_CLASS and rs.decode_request(payload) is not None:
                     # --- the remodel: logged, and answered as the server would ---
                     fields = rs.decode_request(payload)
@@ -692,6 +722,8 @@ def serve(args, scenario, log):
                     if kind == "join_room":
                         fields = dict(fields, _password=join_password(payload))
                     messages, outcome = sessions[sock].answer(kind, fields, time.monotonic())
+                    if outcome is not None and outcome["answer"] == "base_shop" and base is not None:
+                        messages = [(payload, "base shop") for payload in base.shop_messages()]
                     if outcome is not None:
                         log.write("lobby_answer", request=kind, **outcome)
                     send_lobby(sock, messages, kind)

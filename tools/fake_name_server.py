@@ -315,7 +315,11 @@ def serve(args, scenario, log):
                 conn.sendall(data)
                 log.write("accepted")
                 continue
-            chunk = sock.recv(65536)
+            try:
+                chunk = sock.recv(65536)
+            except OSError:
+                # A client that ends with answers still unread resets the connection.
+                chunk = b""
             if not chunk:
                 log.write("closed")
                 del clients[sock]

@@ -68,6 +68,10 @@ STRING_TEXTS = {
     82: PLACEHOLDER + " 님의 말을 다시 봅니다.",
     83: PLACEHOLDER + " 님을 친구로 등록했습니다.",
     84: PLACEHOLDER + " 님을 친구 목록에서 지웠습니다.",
+    # the base lab's empty row, and the base shop's sell and buy questions with the part's name
+    39: "(비움)",
+    89: PLACEHOLDER + " 을(를) 파시겠습니까?",
+    90: PLACEHOLDER + " 을(를) 사시겠습니까?",
 }
 
 # "zttext.dat", by slot. The renderer's loader messages (1021 to 1047) are printf formats
@@ -195,7 +199,7 @@ TEXT_TEXTS = {
     # the destination ring: a design is needed, a closed place, and the icons' labels
     1164: "완성된 로봇 설계가 있어야 들어갈 수 있습니다.",
     1166: "지금은 들어갈 수 없는 곳입니다.",
-    2125: "랭킹",           # icon 0, destination 5
+    2125: "기지",           # icon 0, destination 5: the base shop
     2126: "연구소",         # icon 1, destination 3
     2127: "전투 로비",      # icon 2, destination 1
     2128: "교환소",         # icon 3, destination 8
@@ -239,6 +243,21 @@ TEXT_TEXTS = {
     2066: "클라이언트 버전이 서버와 맞지 않습니다. 런처로 게임을 업데이트해 주십시오.",
     2067: "버전 확인",
     2068: "서버가 응답하지 않습니다. 서버 주소를 확인해 주십시오.",
+    # the base shop and the base lab: the apply refusals, the kinds of an arm part's attack,
+    # the mounted mark, the offer's note (a printf format with the number left), the sale
+    # refusals and the stored configuration
+    72: "레벨이 모자라 쓸 수 없는 부품이 있습니다.",
+    73: "기지의 무게는 1에서 300 사이여야 합니다.",
+    74: "부스터는 백 파츠와 함께 달아야 합니다.",
+    75: "강화",
+    76: "연사",
+    77: "일반",
+    78: "관통",
+    86: "장착 중",
+    88: "남은 수량 %d개",
+    89: "기본 기지 부품은 팔 수 없습니다.",
+    90: "장착 중인 부품은 팔 수 없습니다.",
+    1544: "기지 설정을 저장했습니다.",
 }
 
 # The server list: the display name in the language folder's member.

@@ -45,6 +45,15 @@ RESULT_WIDGETS = [(84, 86, 101, 54), (187, 86, 113, 54), (301, 86, 90, 54), (135
 MAIN_WIDGETS = [(478, 630, 69, 32), (723, 12, 291, 240), (120, 330, 146, 80), (292, 328, 40, 110),
                 (694, 328, 40, 110), (492, 575, 40, 40)]
 
+# The base shop's four lists (the shop's on the left, the own on the right; bodies above),
+# its action button and the part's view; the base lab's six slot panels, its apply button
+# and the base's view.
+BASE_SHOP_PANELS = [(100, 232, 200, 150), (100, 394, 200, 150), (700, 232, 200, 150), (700, 394, 200, 150),
+                    (470, 135, 75, 35), (390, 225, 230, 275)]
+BASE_LAB_PANELS = [(x - 10, y - 8, 190, 160) for x, y in
+                   ((425, 522), (125, 330), (724, 238), (724, 400), (125, 492), (125, 168))] + [
+                   (477, 475, 59, 23), (396, 254, 230, 230)]
+
 # file name -> (title, hue in degrees, widget rectangles x, y, w, h). No hue lets blue lead:
 # the notice box the screenshot tests look for is a dark blue over the screen.
 SCREENS = {
@@ -66,8 +75,8 @@ SCREENS = {
     "exchange-shop.BMP": ("EXCHANGE SHOP", 75, [BACK, (260, 670, 146, 32)]),
     "skilllab.BMP": ("SKILL LAB", 95, [BACK]),
     "GSHOP.bmp": ("G-SHOP", 10, [BACK, SIDE, (613, 248, 147, 32)]),
-    "base-shop.bmp": ("BASE SHOP", 20, [BACK, SIDE]),
-    "base-lab.bmp": ("BASE LAB", 160, [BACK, SIDE]),
+    "base-shop.bmp": ("BASE SHOP", 20, [BACK, SIDE] + BASE_SHOP_PANELS),
+    "base-lab.bmp": ("BASE LAB", 160, [BACK, SIDE] + BASE_LAB_PANELS),
     "multi-ex-shop.bmp": ("MULTI EXCHANGE", 65, [BACK, (260, 670, 146, 32)]),
     # The battle result scene's three pages.
     "DResult01.bmp": ("RESULT - LEVEL", 270, RESULT_WIDGETS),

@@ -4,7 +4,7 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/KrExceptions.h"
 #include "Net/MessageHandlers.h"
-#include "Screens/BaseUnitConfig.h"
+#include "Screens/Base/BaseUnitConfig.h"
 #include "Screens/Items/BaseItems.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"

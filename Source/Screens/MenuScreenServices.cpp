@@ -39,14 +39,6 @@ void ResetLabSelections()
 	++LabSelectionResets;
 }
 
-void ResetBaseShopSelection()
-{
-	TraceShellStep("ResetBaseShopSelection");
-	BaseShop = {};
-}
-
-void ResetBaseLab() { TraceShellStep("ResetBaseLab"); }
-void PrepareBaseLabView() { TraceShellStep("PrepareBaseLabView"); }
 
 bool CreateStatusBarButtons()
 {

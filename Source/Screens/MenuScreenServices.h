@@ -22,12 +22,10 @@ extern std::int32_t LabSelectionResets;
 #include "Screens/Shops/LabShops.h"
 // (ResetRemodelScreen is the remodel screen's own: Screens/Remodel/RemodelScreen.h.)
 #include "Screens/Remodel/RemodelScreen.h"
-// The base shop's two item lists (their counts 0), its selection and the base lab.
-void ResetBaseItemLists();
-void ResetBaseShopSelection();
-void ResetBaseLab();
-// The base lab's unit view made ready before its screen is built.
-void PrepareBaseLabView();
+// --- the base shop and the base lab: ResetBaseItemLists, ResetBaseShopSelection, ResetBaseLab
+// and BuildBaseLabLists are theirs ---
+#include "Screens/Base/BaseShop.h"
+#include "Screens/Base/RobotPreview.h"
 // (ResetResourceShopSelection is the resource shop's own: Screens/Items/ResourceShop.h.)
 
 // The user-information handler's mode value: 3 while an exchange shop is shown.

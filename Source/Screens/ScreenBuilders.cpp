@@ -563,7 +563,7 @@ void BuildBaseLabScreen()
 	CConsole::ScreenCode = CODE_BASE_LAB;
 	CConsole::Clear(true);
 	LoadBackground("base-lab.bmp");
-	PrepareBaseLabView();
+	BuildBaseLabLists();
 	if (OpenBack() == nullptr || OpenCorner(20013) == nullptr)
 		return;
 	for (std::uint32_t slot : BASE_LAB_NOTES)

@@ -9,7 +9,6 @@ ResourceShopScreen* TheResourceShopScreen = nullptr;
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
 // (DrawLabShopScreen and DrawRemodelShopScreen are the shops' own: Screens/Shops/ShopPanelDraw.cpp.)
 void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
-void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
-void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
+// (DrawBaseShopScreen and DrawBaseLabScreen are the base screens' own: Screens/Base.)
 void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 

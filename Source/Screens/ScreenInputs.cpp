@@ -6,8 +6,7 @@ std::int32_t SkillLabBusy = 0;
 // The lab shop's and the remodel shop's inputs are their own (Screens/Shops/ShopScreenInput.cpp).
 int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
-int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }
+// The base shop's and the base lab's inputs are theirs (Screens/Base).
 // The two-sided trade's input is its own (Screens/Exchange/MultiExchangeShop.cpp).
 // The resource shop's input is its own (Screens/Items/ResourceShop.cpp).
 // The remodel screen's input is its own (Screens/Remodel/RemodelScreen.cpp).

@@ -2,6 +2,8 @@
 
 #include "Core/Shell/ShellTrace.h"
 #include "Screens/Exchange/MultiExchangeShop.h"
+#include "Screens/Base/BaseShop.h"
+#include "Screens/Base/RobotPreview.h"
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Exchange/ExchangeShop.h"
 #include "Screens/Items/ResourceShop.h"
@@ -20,6 +22,9 @@ void BuildScreenObjects(std::int32_t)
 	TraceShellStep("BuildScreenObjects");
 	// --- item tables: the own inventory starts empty after each login ---
 	InitInventoryLists();
+	// --- the base screens: the base lab's preview and the base shop's panel ---
+	CreateRobotPreview();
+	CreateBaseShopPanel();
 	// --- runes: the table of "rune_config.txt" (a missing file leaves it empty) and the
 	// resource shop's screen object ---
 	LoadRuneConfig();

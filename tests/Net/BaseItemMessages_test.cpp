@@ -6,7 +6,7 @@
 #include "NetTestSupport.h"
 #include "Net/MessageHandlers.h"
 #include "Net/PacketReader.h"
-#include "Screens/BaseUnitConfig.h"
+#include "Screens/Base/BaseUnitConfig.h"
 #include "Screens/Items/BaseItems.h"
 #include "Screens/ScreenObjects.h"
 #include "Screens/ScreenState.h"

@@ -66,7 +66,8 @@ protected:
 			design = RobotAssembly{};
 		SearchResults = ItemSearchList{};
 		InitRemodelGlobals();
-		LastBaseItemRemoval = {};
+		for (BaseItemList& list : OwnBaseItems)
+			list = BaseItemList{};
 	}
 	void TearDown() override
 	{
@@ -237,13 +238,15 @@ TEST_F(ItemMessagesTest, ASuccessfulSaleRemovesTheOwnItemWhereTheScreenSays)
 
 	// The base shop takes only its two lists.
 	ScreenState = SCREEN_BASE_SHOP;
+	BaseItemRecord basePart;
+	basePart.id = 6;
+	basePart.type = 1;
+	ASSERT_EQ(UpdateBaseItem('+', basePart), ' ');
 	Dispatch(std::string("5!#") + N(6, 4) + " " + N(1, 5) + N(0, 4));
-	EXPECT_EQ(LastBaseItemRemoval.calls, 0);
+	EXPECT_EQ(OwnBaseItems[1].count, 1);
 	Dispatch(std::string("5!+") + N(6, 4) + " " + N(1, 5) + N(0, 4));
-	EXPECT_EQ(LastBaseItemRemoval.calls, 1);
-	EXPECT_EQ(LastBaseItemRemoval.list, '+');
-	EXPECT_EQ(LastBaseItemRemoval.id, 6);
-	EXPECT_EQ(LastBaseItemRemoval.result, '!');
+	EXPECT_EQ(OwnBaseItems[1].count, 0);
+	EXPECT_EQ(FindOwnBaseItem('+', 6), nullptr);
 
 	// A short status message changes nothing.
 	UserProfile.money = 5;

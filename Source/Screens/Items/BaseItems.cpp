@@ -6,8 +6,8 @@
 #include "Core/Util/KrExceptions.h"
 #include "Core/Util/TextConv.h"
 #include "Net/PacketReader.h"
-#include "Screens/BaseUnitConfig.h"
-#include "Screens/MenuScreenServices.h"
+#include "Screens/Base/BaseShop.h"
+#include "Screens/Base/BaseUnitConfig.h"
 #include "Screens/ScreenObjects.h"
 
 BaseItemList OwnBaseItems[2];
@@ -20,16 +20,6 @@ constexpr std::int32_t PART_CAPACITY = 50;
 // A wire base value above this is a negative one sent with 4000 added.
 constexpr std::int32_t SIGNED_LIMIT = 3000;
 constexpr std::int32_t SIGNED_OFFSET = 4000;
-
-// The list index of a code, or -1.
-int ListIndex(std::int32_t list)
-{
-	if (list == BASE_LIST_BODIES)
-		return 0;
-	if (list == BASE_LIST_PARTS)
-		return 1;
-	return -1;
-}
 
 std::int32_t Number2(kr::PacketReader& reader) { return reader.GetNumber2(); }
 std::int32_t Number3(kr::PacketReader& reader) { return static_cast<std::int32_t>(reader.GetNumber3()); }
@@ -101,6 +91,21 @@ void BaseItemRecord::Read(kr::PacketReader& reader, bool listB)
 	levelReq = Number2(reader);
 }
 
+int BaseListIndex(std::int32_t list)
+{
+	if (list == BASE_LIST_BODIES)
+		return 0;
+	if (list == BASE_LIST_PARTS)
+		return 1;
+	return -1;
+}
+
+std::int32_t BaseListCount(const BaseItemList& list, std::int32_t code)
+{
+	const std::int32_t capacity = BaseListCapacity(code);
+	return list.count < 0 ? 0 : (list.count > capacity ? capacity : list.count);
+}
+
 std::int32_t BaseListCapacity(std::int32_t list)
 {
 	if (list == BASE_LIST_BODIES)
@@ -112,7 +117,7 @@ std::int32_t BaseListCapacity(std::int32_t list)
 
 std::int32_t AddBaseItem(std::int32_t list, const BaseItemRecord& record)
 {
-	const int index = ListIndex(list);
+	const int index = BaseListIndex(list);
 	// A record of id 0 would read as a free slot while counted as a live one.
 	if (index < 0 || record.id == 0)
 		return '"';
@@ -129,7 +134,7 @@ std::int32_t AddBaseItem(std::int32_t list, const BaseItemRecord& record)
 
 std::int32_t UpdateBaseItem(std::int32_t list, const BaseItemRecord& record)
 {
-	const int index = ListIndex(list);
+	const int index = BaseListIndex(list);
 	if (index < 0)
 		return '!';
 	if (record.id == 0)
@@ -156,12 +161,39 @@ std::int32_t UpdateBaseItem(std::int32_t list, const BaseItemRecord& record)
 		std::swap(own.records[slot - 1], own.records[slot]);
 		--slot;
 	}
+	OnOwnBaseItemInserted(index, slot);
 	return ' ';
+}
+
+bool RemoveBaseItem(std::int32_t list, std::int32_t id)
+{
+	const int index = BaseListIndex(list);
+	if (index < 0 || id == 0)
+		return false;
+	BaseItemList& own = OwnBaseItems[index];
+	const std::int32_t capacity = BaseListCapacity(list);
+	std::int32_t at = 0;
+	while (at < capacity && own.records[at].id != 0 && own.records[at].id != id)
+		++at;
+	if (at >= capacity || own.records[at].id == 0)
+		return false;
+	for (std::int32_t i = at; i + 1 < capacity; ++i)
+		own.records[i] = own.records[i + 1];
+	own.records[capacity - 1] = BaseItemRecord{};
+	std::int32_t live = 0;
+	while (live < capacity && own.records[live].id != 0)
+		++live;
+	// The records behind the first empty one were never live: the count is what stands
+	// before it.
+	own.count = live;
+	for (std::int32_t i = live; i < capacity; ++i)
+		own.records[i] = BaseItemRecord{};
+	return true;
 }
 
 BaseItemRecord* FindOwnBaseItem(std::int32_t list, std::int32_t id)
 {
-	const int index = ListIndex(list);
+	const int index = BaseListIndex(list);
 	if (index < 0 || id == 0)
 		return nullptr;
 	for (BaseItemRecord& record : OwnBaseItems[index].records) {
@@ -193,4 +225,5 @@ void ResetBaseItemLists()
 		ShopBaseItems[index] = BaseItemList{};
 		BaseItemCounts[index] = 0;
 	}
+	BaseShop.ClearShopRows();
 }

@@ -85,10 +85,20 @@ protected:
 		RemodelShopCursor.saleCategory = '&';
 		RemodelShopCursor.saleId = 95;
 		SelectedResourceIndex = 5;
-		BaseShop = BaseShopSelection{};
-		BaseShop.list = '+';
-		BaseShop.shopRecord = 41;
-		BaseShop.ownRecord = 17;
+		// The base shop's '+' lists each hold one part: 41 on offer, 17 owned.
+		BaseShop.Clear();
+		BaseShop.sides[0].list = 1;
+		BaseShop.sides[1].list = 1;
+		ResetBaseItemLists();
+		OwnBaseItems[1] = BaseItemList{};
+		BaseItemRecord offer;
+		offer.id = 41;
+		offer.type = 2;
+		AddBaseItem('+', offer);
+		BaseItemRecord owned;
+		owned.id = 17;
+		owned.type = 2;
+		UpdateBaseItem('+', owned);
 		PendingGuildName = "Ravens";
 		SetExchangeChoices("Sword", "Shield");
 		exchange.offerAmount = 1234567;
@@ -263,7 +273,7 @@ TEST_F(ActionConfirm, ShopActionCarriesThePresetCountAndTheBaseShopRefusesWhatCa
 	CConsole::Clear();
 
 	ScreenState = SCREEN_BASE_SHOP;
-	BaseShop.side = BaseShopSelection::OWN_SIDE;
+	BaseShop.side = BaseShopPanel::OWN_SIDE;
 	struct SellCase {
 		std::int32_t catalogNo;
 		bool mounted;
@@ -276,8 +286,8 @@ TEST_F(ActionConfirm, ShopActionCarriesThePresetCountAndTheBaseShopRefusesWhatCa
 	};
 	for (const SellCase& c : cases) {
 		SCOPED_TRACE(c.catalogNo);
-		BaseShop.ownCatalogNo = c.catalogNo;
-		BaseShop.ownMounted = c.mounted;
+		OwnBaseItems[1].records[0].catalogNo = c.catalogNo;
+		OwnBaseItems[1].records[0].mounted = c.mounted ? 1 : 0;
 		CDlgBox* sell = OpenQuestion(20060);
 		ASSERT_NE(sell, nullptr);
 		Apply(*sell, Input::Enter);

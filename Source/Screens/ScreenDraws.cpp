@@ -12,10 +12,8 @@ ExchangeShop* TheExchangeShop = nullptr;
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
 void DrawLabShopScreen() { TraceShellStep("DrawLabShopScreen"); }
 void DrawRemodelShopScreen() { TraceShellStep("DrawRemodelShopScreen"); }
-void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
 void DrawBaseShopScreen() { TraceShellStep("DrawBaseShopScreen"); }
 void DrawBaseLabScreen() { TraceShellStep("DrawBaseLabScreen"); }
-void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 
 void MultiExchangeShop::RefreshOwnNameSlot()
 {

@@ -10,15 +10,15 @@
 // --- the item records the exchange shops receive ---
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ResourceShop.h"
+// --- the guild screen and the guild square's overlay ---
+#include "Screens/Guild/GuildScreen.h"
+#include "Screens/Guild/GuildSquare.h"
 
 void DrawLabScreen();
 void DrawLabShopScreen();
 void DrawRemodelShopScreen();
-void DrawGuildScreen();
 void DrawBaseShopScreen();
 void DrawBaseLabScreen();
-// The guild square's status screen with its guild button row.
-void DrawStatusScreen();
 
 // The screen objects that exist only while their screen is built (null otherwise).
 class MultiExchangeShop {

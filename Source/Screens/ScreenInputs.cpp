@@ -4,11 +4,9 @@ std::int32_t SkillLabBusy = 0;
 
 // (LabInput is the lab screen's own: Screens/Lab/LabScreen.cpp.)
 int LabShopInput(UINT, WPARAM, LPARAM) { return 0; }
-int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int MultiExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelInput(UINT, WPARAM, LPARAM) { return 0; }
 int RemodelShopInput(UINT, WPARAM, LPARAM) { return 0; }
-int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 int ExchangeShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseShopInput(UINT, WPARAM, LPARAM) { return 0; }
 int BaseLabInput(UINT, WPARAM, LPARAM) { return 0; }

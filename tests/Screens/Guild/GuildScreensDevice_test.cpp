@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/Data/TextTable.h"
+#include "Core/Shell/GameWindow.h"
 #include "Net/SessionMessages.h"
 #include "Render/Images/G3DTexture.h"
 #include "Render/Render2DTestSupport.h"
@@ -57,6 +58,7 @@ protected:
 		GuildScreen = GuildScreenState{};
 		SquareHover = SquareHoverState{};
 		TheGuildInfo = GuildInfo{};
+		ClientSize = {1024, 768};  // the design's size: the anchors leave every place as designed
 	}
 	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
 	{

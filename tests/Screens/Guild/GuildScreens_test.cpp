@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/Data/TextTable.h"
+#include "Core/Shell/GameWindow.h"
 #include "Core/TempFolder.h"
 #include "Core/Util/KrExceptions.h"
 #include "Fs/Status/PlayerStatus.h"
@@ -79,6 +80,7 @@ protected:
 		UserProfile = UserProfileRecord{};
 		CConsole::Clear();
 		ScreenState = SCREEN_GUILD_SQUARE;
+		ClientSize = {1024, 768};  // the design's size: the anchors leave every place as designed
 	}
 	static void AddMembers(int n)
 	{

@@ -50,3 +50,7 @@ endif()
 if(TARGET Core_Shell_ShellLab_test)
 	target_sources(Core_Shell_ShellLab_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
 endif()
+# The guild square's end-to-end test reads back the square's screenshot.
+if(TARGET Core_Shell_ShellGuild_test)
+	target_sources(Core_Shell_ShellGuild_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Core/Shell/JpegRead.cpp")
+endif()

@@ -1,0 +1,70 @@
+// The guild square as a player of the demo reaches it, end to end: Zelt.exe started by the
+// launcher against the demo's fake name and game servers (the name server sends the
+// square's houses after the login, tools/guild_scenario.py), driven with the window
+// messages a player's mouse makes, watched through the client's screenshots and the
+// servers' logs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Core/Shell/DemoGame.h"
+#include "Core/Shell/JpegRead.h"
+
+namespace {
+
+using namespace demo_game;
+using testing_support::RgbImage;
+using testing_support::RgbPixel;
+
+constexpr int WIDTH = 1024;
+// The ring's icon of the guild square (destination 6, whose join the game server answers
+// with the guild square's screen change).
+constexpr int GUILD_SQUARE_ICON = 4;
+// The demo's houses (tools/demo_name_server.json).
+constexpr int HOUSES = 3;
+
+// Pixels of a rectangle near the status bar's text colour 0xFF76A6D4.
+int StatusColoured(const RgbImage& image, int x, int y, int w, int h)
+{
+	int n = 0;
+	for (int py = y; py < y + h; ++py)
+		for (int px = x; px < x + w; ++px) {
+			const RgbPixel p = image.At(px, py);
+			n += std::abs(p.r - 0x76) + std::abs(p.g - 0xA6) + std::abs(p.b - 0xD4) < 90 ? 1 : 0;
+		}
+	return n;
+}
+
+class GuildRoad : public DemoGame {
+protected:
+	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
+	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
+};
+
+}  // namespace
+
+// From the main lobby to the guild square by the ring: the houses came after the login, the
+// join of the square's destination is answered with its screen change, and the square's
+// status bar is written over the field.
+TEST_F(GuildRoad, ThePlayerReachesTheGuildSquare)
+{
+	ASSERT_NO_FATAL_FAILURE(Enter("guild-road", L"guildplayer", false, false, "", 120));
+	ASSERT_TRUE(WaitForLogCount(demo.nameLog, "guild_house_sent", "\"payload\"", HOUSES)) << NameLog();
+
+	ClickAt(main, RingIconPoint(GUILD_SQUARE_ICON));
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"what\": \"screen '#'\"")) << GameLog();
+	EXPECT_GT(CountLogLines(GameLog(), "chat", "\"kind\": \"join_kind\""), 0) << GameLog();
+	Sleep(2500);
+
+	// The status bar's two lines at (255, 656) and (255, 672) in their colour.
+	const RgbImage square = TakeScreenshot(main, folder.Path(), WIDTH);
+	ASSERT_EQ(square.width, WIDTH);
+	EXPECT_GT(StatusColoured(square, 255, 640, 300, 40), 40);
+
+	EXPECT_TRUE(launcher->Running());
+	PostMessageW(main, WM_CLOSE, 0, 0);
+	EXPECT_EQ(launcher->Wait(10000), 0u);
+	ExpectCleanEnd();
+}

@@ -63,9 +63,15 @@ std::string FormatLine(std::string_view format, std::initializer_list<LineArgume
 			continue;
 		const LineArgument& argument = *next++;
 		char piece[128];
-		if (argument.isText) {
-			const std::string text(argument.text.substr(0, 100));
-			std::snprintf(piece, sizeof piece, (spec + "s").c_str(), text.c_str());
+		if (argument.isText || conversion == 'c') {
+			// Only '-' and the width are defined for a text.
+			std::string textSpec;
+			for (const char k : spec)
+				if (k != '0' && k != '+' && k != ' ')
+					textSpec += k;
+			const std::string text = argument.isText ? std::string(argument.text.substr(0, 100))
+				: std::string(1, static_cast<char>(argument.number));
+			std::snprintf(piece, sizeof piece, (textSpec + "s").c_str(), text.c_str());
 		} else if (conversion == 's') {
 			std::snprintf(piece, sizeof piece, (spec + "d").c_str(), static_cast<int>(argument.number));
 		} else {

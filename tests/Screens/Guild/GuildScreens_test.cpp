@@ -332,6 +332,7 @@ TEST_F(GuildScreens, TooltipLinesFillTheirConversionsSafely)
 		// Conversions the arguments do not match: no argument is read that is not there.
 		{"%s and %s", {4}, "4 and "},
 		{"%d", {std::string_view("text")}, "text"},
+		{"%05s|%+s|%c", {std::string_view("ab"), std::string_view("x"), 65}, "   ab|x|A"},
 		{"%n %p %ld", {1}, "%n %p %ld"},
 		{"end %", {}, "end %"},
 	};

@@ -37,6 +37,9 @@ to the board's opening text is skipped, and the line holding its closing text co
 and the action character, which the main lobby's destination ring sends to the name server)
 with the screen change ('.' x ' ' screen ' ') to the screen named for it, logged as a
 "lobby_answer" line (action, screen, payload in hex); other actions are only logged.
+"guild" (off when missing): the guild square's houses after the login and the player's guild
+members in answer to the guild information request; the player's guild id and mark go into
+the profile. Its members are described in tools/guild_scenario.py.
 A malformed scenario stops the fake before it listens, with a "bad_scenario" log line.
 
 With "accept_any_login" every well-formed login is accepted whatever its id and password
@@ -52,6 +55,7 @@ import select
 import sys
 
 import fake_protocol as fp
+import guild_scenario
 
 # (key, scrambled login after the type byte as hex, id, password): made by the client's
 # scrambler with fixed random numbers (tests/Net/Login_test.cpp prints the same vectors).
@@ -73,6 +77,10 @@ def profile_payload(profile):
     put(4, profile.get("experience", 1234), 5)
     put(9, profile.get("money", 1000), 5)
     put(42, profile.get("guild_state", 0), 1)
+    # The guild scenario's player guild.
+    guild_id, guild_mark = guild_scenario.profile_values(profile.get("_scenario", {}))
+    put(30, guild_id, 4)
+    put(34, guild_mark, 4)
     put(76, len(nick), 1)
     body[77:77 + len(nick)] = nick
     n = len(nick)
@@ -291,6 +299,7 @@ def serve(args, scenario, log):
         channels = channel_plan(scenario)
         board = board_plan(scenario)
         lobby_actions_plan(scenario)
+        guild_scenario.plan(scenario)
     except ValueError as error:
         log.write("bad_scenario", error=str(error))
         sys.exit(str(error))
@@ -352,11 +361,13 @@ def handle(sock, cls, payload, scenario, account, key, log):
         if reason:
             sock.sendall(fp.frame(0x22, b"  " + reason.encode("latin-1")))
             return
-        sock.sendall(fp.frame(0x22, profile_payload(scenario.get("profile", {}))))
+        sock.sendall(fp.frame(0x22, profile_payload(dict(scenario.get("profile", {}), _scenario=scenario))))
         for _, payload in scenario["_channels"]:
             sock.sendall(fp.frame(0x22, payload))
         for payload in scenario["_board"]:
             sock.sendall(fp.frame(ord("$"), payload))
+        # The guild scenario: the guild square's houses.
+        guild_scenario.after_login(sock, scenario, log)
         if not scenario.get("redirect_on_channel_join"):
             send_redirect(sock, scenario)
     elif cls == 0x22 and payload[:1] == b"&" and len(payload) == 2:
@@ -375,6 +386,8 @@ def handle(sock, cls, payload, scenario, account, key, log):
         # The chat's whispers, all-channel and guild lines and most chat commands go to the
         # name server: logged decoded like the game server's.
         decoded = fp.log_request(log, cls, payload)
+        # The guild scenario: the guild's members for the guild screen.
+        guild_scenario.answer(sock, decoded, scenario, log)
         if decoded and decoded[0] == "lobby_action" and decoded[1]["action"] in scenario.get("lobby_actions", {}):
             # The ring's lobby actions come here: the listed ones move the client to their screen.
             screen = scenario["lobby_actions"][decoded[1]["action"]]

@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_shell_resources import bmp  # noqa: E402
 import demo_data  # noqa: E402
+import guild_square  # noqa: E402
 import gxdesc_writer  # noqa: E402
 import partdesc_writer  # noqa: E402
 import ring_icons  # noqa: E402
@@ -264,6 +265,10 @@ TEXT_TEXTS = {
 SERVER_NAME = {"kr": "로컬 데모 서버"}
 
 
+# The guild square's and the guild screen's texts (tools/guild_square.py).
+TEXT_TEXTS.update(guild_square.TEXTS)
+
+
 def check_texts():
     """The tables' formats leave no room for some characters: a NUL ends a string-table
     text; a TAB, a line break or a backslash (an escape, which the reader does not see
@@ -346,6 +351,8 @@ def main():
     # the demo map that tools/demo.sh --demo-map shows (tools/demo_data.py).
     # The same map is the game folder's battle field (kvaro/maps, maps) for tools/demo.sh --battle.
     demo_data.main([common, "--game", args.folder])
+    # The guild square's field beside the battle field (tools/guild_square.py).
+    guild_square.main(args.folder)
     # The model descriptions with their part files and models: a robot of three parts, shots,
     # explosions and one attack of each mode (tools/gxdesc_writer.py).
     gxdesc_writer.demo(common)

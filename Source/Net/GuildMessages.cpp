@@ -16,8 +16,7 @@
 #include "Net/MessageHandlers.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
-#include "Screens/GuildRows.h"
-#include "Screens/RoomKinds.h"
+#include "Screens/Guild/GuildRecords.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -152,13 +151,6 @@ void OnGuildInvitation(const Payload& payload)
 		SendGuildMemberCommand(inviter, MEMBER_ANSWER_MODE, answer);
 }
 
-// Copies a text whose length was checked against the field.
-void CopyField(char* field, std::size_t capacity, std::string_view text)
-{
-	std::memset(field, 0, capacity);
-	std::memcpy(field, text.data(), text.size() < capacity ? text.size() : capacity - 1);
-}
-
 // A length byte at offset: false when it says less than 0 or more than max.
 bool ReadLength(const Payload& payload, std::size_t offset, std::size_t max, std::size_t& length)
 {
@@ -174,48 +166,45 @@ std::int32_t Number(const Payload& payload, std::size_t offset, int digits)
 	return static_cast<std::int32_t>(payload.Number(offset, digits));
 }
 
-// One guild's information ('%' and '*'); false when a length is out of its range.
-bool ReadGuildInfo(const Payload& payload, GuildInfoRecord& record)
+// One guild's house record ('%' and '*') with the grade byte that only the chat form
+// uses; false when a length is out of its range.
+bool ReadGuildHouse(const Payload& payload, GuildHouse& house, std::int32_t& grade)
 {
-	record.a = Number(payload, 2, 4);
+	house.guildId = Number(payload, 2, 4);
 	std::size_t n = 0;
-	if (!ReadLength(payload, 6, GuildInfoRecord::FIRST_NAME_BYTES - 1, n))
+	if (!ReadLength(payload, 6, GuildHouse::GUILD_NAME_BYTES - 1, n))
 		return false;
-	CopyField(record.firstName, sizeof record.firstName, payload.Text(7, n));
+	CopyFieldText(house.guildName, sizeof house.guildName, payload.Text(7, n));
 	std::size_t m = 0;
-	if (!ReadLength(payload, 7 + n, GuildInfoRecord::SECOND_NAME_BYTES - 1, m))
+	if (!ReadLength(payload, 7 + n, GuildHouse::SECOND_NAME_BYTES - 1, m))
 		return false;
-	CopyField(record.secondName, sizeof record.secondName, payload.Text(8 + n, m));
+	CopyFieldText(house.secondName, sizeof house.secondName, payload.Text(8 + n, m));
 	const std::size_t b = n + m + 1;
-	record.mark = Number(payload, b + 7, 4);
-	record.b = Number(payload, b + 11, 4);
-	record.c = Number(payload, b + 15, 2);
-	record.d = Number(payload, b + 17, 5);
-	record.e = Number(payload, b + 22, 5);
-	record.f = Number(payload, b + 27, 4);
-	record.g = Number(payload, b + 31, 2);
-	record.h = Number(payload, b + 33, 2);
-	record.i = Number(payload, b + 35, 4);
-	record.j = Number(payload, b + 39, 4);
-	record.grade = payload.Digit(b + 43);
+	house.guildMark = Number(payload, b + 7, 4);
+	house.houseNumber = Number(payload, b + 11, 4);
+	house.infoA = Number(payload, b + 15, 2);
+	house.infoB = Number(payload, b + 17, 5);
+	house.infoC = Number(payload, b + 22, 5);
+	house.infoD = Number(payload, b + 27, 4);
+	house.memberCount = Number(payload, b + 31, 2);
+	house.memberMax = Number(payload, b + 33, 2);
+	house.infoE = Number(payload, b + 35, 4);
+	house.infoF = Number(payload, b + 39, 4);
+	grade = payload.Digit(b + 43);
 	std::size_t lengths[3] = {};
 	for (std::size_t t = 0; t < 3; ++t)
-		if (!ReadLength(payload, b + 44 + t, GuildInfoRecord::TEXT_BYTES - 1, lengths[t]))
+		if (!ReadLength(payload, b + 44 + t, GuildHouse::LINE_BYTES - 1, lengths[t]))
 			return false;
-	char* const texts[3] = {record.t1, record.t2, record.t3};
+	char* const lines[3] = {house.lineA, house.lineB, house.lineC};
 	std::size_t at = b + 47;
 	for (std::size_t t = 0; t < 3; ++t) {
-		CopyField(texts[t], GuildInfoRecord::TEXT_BYTES, payload.Text(at, lengths[t]));
+		CopyFieldText(lines[t], GuildHouse::LINE_BYTES, payload.Text(at, lengths[t]));
 		at += lengths[t];
 	}
 	return true;
 }
 
-kr::RangeA Cp949(const char* field, std::size_t capacity)
-{
-	const std::string_view text = FieldText(field, capacity);
-	return kr::RangeA(text.data(), text.size());
-}
+kr::RangeA Cp949(std::string_view text) { return kr::RangeA(text.data(), text.size()); }
 
 constexpr std::uint32_t GUILD_LINE_KIND = '/';
 constexpr std::int32_t TOP_GRADE = 9;
@@ -223,46 +212,46 @@ constexpr std::int32_t LAST_RANKED_GRADE = 8;
 
 void AddGuildLine(kr::RangeW text) { SceneChatView::AddMessage(GUILD_LINE_KIND, nullptr, text); }
 
-void ShowGuildInfo(const GuildInfoRecord& record)
+void ShowGuildInfo(const GuildHouse& house, std::int32_t grade)
 {
-	const std::int32_t quota = GradeQuota(record.grade);
-	if (record.grade >= TOP_GRADE)
+	const std::int32_t quota = GradeQuota(grade);
+	if (grade >= TOP_GRADE)
 		AddGuildLine(GameTextTable.Text(1351));
-	else if (record.grade == LAST_RANKED_GRADE)
-		AddGuildLine(kr::format(GameTextTable.Text(2225), record.grade, quota));
+	else if (grade == LAST_RANKED_GRADE)
+		AddGuildLine(kr::format(GameTextTable.Text(2225), grade, quota));
 	else
-		AddGuildLine(kr::format(GameTextTable.Text(1350), record.b, record.grade, quota));
-	AddGuildLine(kr::format(GameTextTable.Text(1352), record.e));
-	AddGuildLine(kr::format(GameTextTable.Text(1353), record.f, record.i, record.j));
-	AddGuildLine(kr::format(GameTextTable.Text(1354), record.c, record.d));
-	// The texts come newest first.
+		AddGuildLine(kr::format(GameTextTable.Text(1350), house.houseNumber, grade, quota));
+	AddGuildLine(kr::format(GameTextTable.Text(1352), house.infoC));
+	AddGuildLine(kr::format(GameTextTable.Text(1353), house.infoD, house.infoE, house.infoF));
+	AddGuildLine(kr::format(GameTextTable.Text(1354), house.infoA, house.infoB));
+	// The lines come newest first.
 	const struct {
 		std::uint32_t slot;
 		const char* text;
-	} texts[] = {{1073, record.t3}, {1072, record.t2}, {1071, record.t1}};
-	for (const auto& t : texts)
-		if (t.text[0] != '\0')
-			AddGuildLine(kr::format(GameTextTable.Text(t.slot), Cp949(t.text, GuildInfoRecord::TEXT_BYTES)));
-	AddGuildLine(kr::format(GameTextTable.Text(1358), Cp949(record.secondName, sizeof record.secondName), record.g,
-		record.h));
-	std::unique_ptr<ChatMessage> name = MakeChatMessageFromCP949(Cp949(record.firstName, sizeof record.firstName));
-	name->guildMark = record.mark;
+	} lines[] = {{1073, house.lineC}, {1072, house.lineB}, {1071, house.lineA}};
+	for (const auto& line : lines)
+		if (line.text[0] != '\0')
+			AddGuildLine(kr::format(GameTextTable.Text(line.slot), Cp949(FieldText(line.text, GuildHouse::LINE_BYTES))));
+	AddGuildLine(kr::format(GameTextTable.Text(1358), Cp949(FieldText(house.secondName)), house.memberCount,
+		house.memberMax));
+	std::unique_ptr<ChatMessage> name = MakeChatMessageFromCP949(Cp949(FieldText(house.guildName)));
+	name->guildMark = house.guildMark;
 	SceneChatView::Instance().AppendMessage(std::move(name));
 }
 
 void OnGuildInfo(const Payload& payload, bool intoSquare)
 {
-	GuildInfoRecord record;
-	if (!ReadGuildInfo(payload, record))
+	GuildHouse house;
+	std::int32_t grade = 0;
+	if (!ReadGuildHouse(payload, house, grade))
 		return;
 	if (!intoSquare) {
-		ShowGuildInfo(record);
+		ShowGuildInfo(house, grade);
 		return;
 	}
-	const int group = RoomKindGroup(record.b);
-	record.grade = group == -1 ? 0 : group;
-	if (record.b >= 1 && record.b <= static_cast<std::int32_t>(GUILD_SQUARE_ROWS))
-		GuildSquareRows[record.b - 1] = record;
+	const std::int32_t group = GuildHouseGroup(house.houseNumber);
+	house.houseGroup = group == -1 ? 0 : group;
+	StoreGuildHouse(house);
 }
 
 // The length of text cut so that it does not end inside a two-byte character.
@@ -278,26 +267,23 @@ std::size_t WholeCharacters(std::string_view text)
 	return at;
 }
 
-constexpr std::size_t LIST_TEXT_BYTES = 10;
-
-void OnGuildListRow(const Payload& payload)
+void OnGuildMember(const Payload& payload)
 {
 	const int n = payload.Digit(2);
 	if (n <= 0)
 		return;
-	// A name the row cannot hold refuses the row.
-	if (static_cast<std::size_t>(n) > GuildListRow::NAME_BYTES - 1)
+	// A name the record cannot hold refuses the record, as an over-long house name does.
+	if (static_cast<std::size_t>(n) > GuildMember::NAME_BYTES - 1)
 		return;
 	const std::size_t length = static_cast<std::size_t>(n);
-	GuildListRow row;
-	row.kind = payload.Digit(3);
-	CopyField(row.name, sizeof row.name, payload.Text(4, length));
-	row.value = Number(payload, 4 + length, 5);
-	const std::string_view text = payload.Text(9 + length, LIST_TEXT_BYTES);
-	CopyField(row.text, sizeof row.text, text.substr(0, WholeCharacters(text)));
-	row.number = Number(payload, 19 + length, 2);
-	if (GuildListRowCount < GUILD_LIST_CAPACITY)
-		GuildListRows[GuildListRowCount++] = row;
+	GuildMember member;
+	member.gradeKind = payload.Digit(3);
+	CopyFieldText(member.name, sizeof member.name, payload.Text(4, length));
+	member.points = Number(payload, 4 + length, 5);
+	const std::string_view text = payload.Text(9 + length, GuildMember::WIRE_TEXT_BYTES);
+	CopyFieldText(member.memberText, sizeof member.memberText, text.substr(0, WholeCharacters(text)));
+	member.gradeValue = Number(payload, 19 + length, 2);
+	GuildMembers.Append(member);
 }
 
 }  // namespace
@@ -317,7 +303,7 @@ void OnGuildMessage(const Payload& payload)
 	case '"': OnGuildInvitation(payload); return;
 	case '%': OnGuildInfo(payload, false); return;
 	case '*': OnGuildInfo(payload, true); return;
-	case '.': OnGuildListRow(payload); return;
+	case '.': OnGuildMember(payload); return;
 	default: return;
 	}
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The guild messages (type ':'): notices about the player's guild membership with the
-// membership state they imply, invitations into a guild, one guild's information (shown in
-// the chat or kept as a row of the guild square's status list) and the rows of the guild
-// list. OnGuildMessage itself is declared with the other handlers (Net/MessageHandlers.h).
+// membership state they imply, invitations into a guild, one guild's house record (shown in
+// the chat or kept as a house of the guild square, Screens/Guild/GuildRecords.h) and the
+// members of the player's guild. OnGuildMessage itself is declared with the other handlers (Net/MessageHandlers.h).
 // Main thread only.
 #include <cstdint>
 

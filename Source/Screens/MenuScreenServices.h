@@ -1,6 +1,6 @@
 #pragma once
 // What the screen switch calls of the lab, the shops, the remodel and base screens, the
-// skill decks and the guild square before those screens are built in full: each entry
+// skill decks before those screens are built in full: each entry
 // keeps the state its callers set and read, and names itself on the shell trace so that
 // the order of the switch's steps can be followed. Portable: no Windows header.
 #include <cstdint>
@@ -30,10 +30,6 @@ extern std::int32_t LabSelectionResets;
 
 // The user-information handler's mode value: 3 while an exchange shop is shown.
 extern std::int32_t UserInfoMode;
-// The status screen's selected row over the guild square (-1 none).
-extern std::int32_t StatusScreenSelection;
-// The status bar's twelve image buttons 20016..20027 of the guild square, and the guild
-// screen's six 20029..20034; each made and linked at the head of the widget list. False
-// when one cannot be made (the ones before it stay).
-bool CreateStatusBarButtons();
-bool CreateGuildButtons();
+// --- the guild square's hover and buttons and the guild screen's buttons ---
+#include "Screens/Guild/GuildScreen.h"
+#include "Screens/Guild/GuildSquare.h"

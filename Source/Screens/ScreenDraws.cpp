@@ -7,8 +7,4 @@
 ResourceShopScreen* TheResourceShopScreen = nullptr;
 
 // (DrawLabScreen is the lab screen's own: Screens/Lab/LabDraw.cpp.)
-// (DrawLabShopScreen and DrawRemodelShopScreen are the shops' own: Screens/Shops/ShopPanelDraw.cpp.)
-void DrawGuildScreen() { TraceShellStep("DrawGuildScreen"); }
-// (DrawBaseShopScreen and DrawBaseLabScreen are the base screens' own: Screens/Base.)
-void DrawStatusScreen() { TraceShellStep("DrawStatusScreen"); }
 

@@ -12,15 +12,15 @@
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Remodel/RemodelScreen.h"
+// --- the guild screen and the guild square's overlay ---
+#include "Screens/Guild/GuildScreen.h"
+#include "Screens/Guild/GuildSquare.h"
 
 void DrawLabScreen();
 void DrawLabShopScreen();
 void DrawRemodelShopScreen();
-void DrawGuildScreen();
 void DrawBaseShopScreen();
 void DrawBaseLabScreen();
-// The guild square's status screen with its guild button row.
-void DrawStatusScreen();
 
 // The screen objects (null until they are made after the login).
 extern ResourceShopScreen* TheResourceShopScreen;

@@ -4,8 +4,6 @@ std::int32_t SkillLabBusy = 0;
 
 // (LabInput is the lab screen's own: Screens/Lab/LabScreen.cpp.)
 // The lab shop's and the remodel shop's inputs are their own (Screens/Shops/ShopScreenInput.cpp).
-int StatusScreenInput(UINT, WPARAM, LPARAM) { return 0; }
-int GuildScreenInput(UINT, WPARAM, LPARAM) { return 0; }
 // The base shop's and the base lab's inputs are theirs (Screens/Base).
 // The two-sided trade's input is its own (Screens/Exchange/MultiExchangeShop.cpp).
 // The resource shop's input is its own (Screens/Items/ResourceShop.cpp).

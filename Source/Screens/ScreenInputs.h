@@ -7,16 +7,16 @@
 
 #include <cstdint>
 
+#include "Screens/Guild/GuildInputs.h"
+
 int LabInput(UINT message, WPARAM wParam, LPARAM lParam);
 int LabShopInput(UINT message, WPARAM wParam, LPARAM lParam);
-// The guild square's status screen; the routing gives it mouse messages only.
-int StatusScreenInput(UINT message, WPARAM wParam, LPARAM lParam);
+// (StatusScreenInput and GuildScreenInput are the guild screens' own: Screens/Guild/GuildInputs.h.)
 // The skill lab on the current skill deck; not asked while SkillLabBusy is set.
 int SkillLabInput(UINT message, WPARAM wParam, LPARAM lParam);
 int MultiExchangeShopInput(UINT message, WPARAM wParam, LPARAM lParam);
 int RemodelInput(UINT message, WPARAM wParam, LPARAM lParam);
 int RemodelShopInput(UINT message, WPARAM wParam, LPARAM lParam);
-int GuildScreenInput(UINT message, WPARAM wParam, LPARAM lParam);
 int ResourceShopInput(UINT message, WPARAM wParam, LPARAM lParam);
 int ExchangeShopInput(UINT message, WPARAM wParam, LPARAM lParam);
 int BaseShopInput(UINT message, WPARAM wParam, LPARAM lParam);

@@ -74,7 +74,7 @@ void OnScreenChange(const std::uint8_t* payload, std::uint32_t length)
 		BuildBattleRoomScreen();
 		break;
 	case '#':
-		StatusScreenSelection = -1;
+		SquareHover.index = SquareHoverState::NONE;
 		EnterGuildMap();
 		break;
 	case '$': break;

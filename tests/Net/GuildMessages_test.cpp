@@ -16,7 +16,7 @@
 #include "Net/GuildMessages.h"
 #include "Net/NetworkPump.h"
 #include "Net/SessionMessages.h"
-#include "Screens/GuildRows.h"
+#include "Screens/Guild/GuildRecords.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"
 #include "Ui/Widgets/WidgetList.h"
@@ -54,7 +54,7 @@ struct Info {
 	}
 };
 
-std::string ListRow(const std::string& name, int kind, std::uint32_t value, const std::string& text,
+std::string Member(const std::string& name, int kind, std::uint32_t value, const std::string& text,
 	std::uint32_t number, int nameLength = OWN_LENGTH)
 {
 	return ":." + D(LengthOr(nameLength, name.size())) + D(kind) + name + N(value, 5)
@@ -120,9 +120,9 @@ protected:
 	static void ResetGuildState()
 	{
 		std::memset(PendingGuildInvitationName, 0, sizeof PendingGuildInvitationName);
-		for (GuildInfoRecord& row : GuildSquareRows)
-			row = GuildInfoRecord{};
-		ClearGuildListRows();
+		for (GuildHouse& house : GuildHouses)
+			house = GuildHouse{};
+		GuildMembers.Clear();
 		InBattleRoom = false;
 		SceneChatView::Instance().autoDecline = false;
 	}
@@ -282,7 +282,7 @@ TEST_F(GuildMessagesTest, GuildInformationGoesToTheChatInOrder)
 	ASSERT_NE(newest, nullptr);
 	EXPECT_EQ(newest->guildMark, 41);
 	// The information does not touch the guild square.
-	EXPECT_EQ(GuildSquareRows[4].firstName[0], '\0');
+	EXPECT_EQ(GuildHouses[4].guildName[0], '\0');
 }
 
 TEST_F(GuildMessagesTest, GradeLinesNameTheQuota)
@@ -311,7 +311,7 @@ TEST_F(GuildMessagesTest, GradeLinesNameTheQuota)
 	EXPECT_EQ(GradeQuota(9), 0);
 }
 
-TEST_F(GuildMessagesTest, GuildSquareRowsByTheirSlot)
+TEST_F(GuildMessagesTest, GuildHousesByTheirNumber)
 {
 	struct Case {
 		std::uint32_t b;
@@ -328,29 +328,29 @@ TEST_F(GuildMessagesTest, GuildSquareRowsByTheirSlot)
 		info.grade = 7;  // replaced by the group
 		info.t2 = "twelve bytes";
 		Dispatch(info.Payload('*'));
-		for (std::size_t r = 0; r < GUILD_SQUARE_ROWS; ++r) {
-			const GuildInfoRecord& row = GuildSquareRows[r];
+		for (std::size_t r = 0; r < GUILD_HOUSE_COUNT; ++r) {
+			const GuildHouse& row = GuildHouses[r];
 			if (static_cast<int>(r) + 1 != c.row) {
-				EXPECT_EQ(row.firstName[0], '\0') << r + 1;
+				EXPECT_EQ(row.guildName[0], '\0') << r + 1;
 				continue;
 			}
-			EXPECT_STREQ(row.firstName, "Wolves");
+			EXPECT_STREQ(row.guildName, "Wolves");
 			EXPECT_STREQ(row.secondName, "Alpha");
-			EXPECT_EQ(row.a, 7);
-			EXPECT_EQ(row.mark, 41);
-			EXPECT_EQ(row.b, static_cast<std::int32_t>(c.b));
-			EXPECT_EQ(row.c, 11);
-			EXPECT_EQ(row.d, 22222);
-			EXPECT_EQ(row.e, 33333);
-			EXPECT_EQ(row.f, 444);
-			EXPECT_EQ(row.g, 55);
-			EXPECT_EQ(row.h, 66);
-			EXPECT_EQ(row.i, 777);
-			EXPECT_EQ(row.j, 888);
-			EXPECT_EQ(row.grade, c.grade);
-			EXPECT_STREQ(row.t1, "");
-			EXPECT_STREQ(row.t2, "twelve bytes");
-			EXPECT_STREQ(row.t3, "");
+			EXPECT_EQ(row.guildId, 7);
+			EXPECT_EQ(row.guildMark, 41);
+			EXPECT_EQ(row.houseNumber, static_cast<std::int32_t>(c.b));
+			EXPECT_EQ(row.infoA, 11);
+			EXPECT_EQ(row.infoB, 22222);
+			EXPECT_EQ(row.infoC, 33333);
+			EXPECT_EQ(row.infoD, 444);
+			EXPECT_EQ(row.memberCount, 55);
+			EXPECT_EQ(row.memberMax, 66);
+			EXPECT_EQ(row.infoE, 777);
+			EXPECT_EQ(row.infoF, 888);
+			EXPECT_EQ(row.houseGroup, c.grade);
+			EXPECT_STREQ(row.lineA, "");
+			EXPECT_STREQ(row.lineB, "twelve bytes");
+			EXPECT_STREQ(row.lineC, "");
 		}
 	}
 	EXPECT_TRUE(ChatLines().empty());
@@ -387,16 +387,16 @@ TEST_F(GuildMessagesTest, GuildInformationBounds)
 		ResetGuildState();
 		SceneChatView::ClearMessages();
 		Dispatch(c.info.Payload('*'));
-		EXPECT_EQ(GuildSquareRows[4].firstName[0] != '\0', c.kept);
+		EXPECT_EQ(GuildHouses[4].guildName[0] != '\0', c.kept);
 		Dispatch(c.info.Payload('%'));
 		EXPECT_EQ(ChatLines().size(), c.kept ? 9u : 0u);
 	}
-	EXPECT_EQ(std::string(GuildSquareRows[4].firstName), "");
+	EXPECT_EQ(std::string(GuildHouses[4].guildName), "");
 	ResetGuildState();
 	Dispatch(longest.Payload('*'));
-	EXPECT_EQ(std::string(GuildSquareRows[4].firstName), std::string(20, 'f'));
-	EXPECT_EQ(std::string(GuildSquareRows[4].secondName), std::string(12, 's'));
-	EXPECT_EQ(std::string(GuildSquareRows[4].t3), std::string(12, 't'));
+	EXPECT_EQ(std::string(GuildHouses[4].guildName), std::string(20, 'f'));
+	EXPECT_EQ(std::string(GuildHouses[4].secondName), std::string(12, 's'));
+	EXPECT_EQ(std::string(GuildHouses[4].lineC), std::string(12, 't'));
 	// Cut anywhere, a message changes nothing.
 	const std::string whole = Info{}.Payload('*');
 	for (std::size_t cut = 2; cut < whole.size(); ++cut) {
@@ -404,45 +404,45 @@ TEST_F(GuildMessagesTest, GuildInformationBounds)
 		SceneChatView::ClearMessages();
 		Dispatch(whole.substr(0, cut));
 		Dispatch(":%" + whole.substr(2, cut - 2));
-		EXPECT_EQ(GuildSquareRows[4].firstName[0], '\0') << cut;
+		EXPECT_EQ(GuildHouses[4].guildName[0], '\0') << cut;
 		EXPECT_TRUE(ChatLines().empty()) << cut;
 	}
 }
 
-TEST_F(GuildMessagesTest, GuildListRowsUpToTheirCapacity)
+TEST_F(GuildMessagesTest, GuildMembersUpToTheirCapacity)
 {
-	Dispatch(ListRow("Wolves", 3, 12345, "0123456789", 77));
-	ASSERT_EQ(GuildListRowCount, 1u);
-	EXPECT_EQ(GuildListRows[0].kind, 3);
-	EXPECT_STREQ(GuildListRows[0].name, "Wolves");
-	EXPECT_EQ(GuildListRows[0].value, 12345);
-	EXPECT_STREQ(GuildListRows[0].text, "0123456789");
-	EXPECT_EQ(GuildListRows[0].number, 77);
+	Dispatch(Member("Wolves", 3, 12345, "0123456789", 77));
+	ASSERT_EQ(GuildMembers.count, 1u);
+	EXPECT_EQ(GuildMembers.members[0].gradeKind, 3);
+	EXPECT_STREQ(GuildMembers.members[0].name, "Wolves");
+	EXPECT_EQ(GuildMembers.members[0].points, 12345);
+	EXPECT_STREQ(GuildMembers.members[0].memberText, "0123456789");
+	EXPECT_EQ(GuildMembers.members[0].gradeValue, 77);
 	// Names of no bytes, of more than the row holds, and rows past the payload are refused.
-	const std::string refused[] = {ListRow("", 1, 1, "0123456789", 1), ListRow("x", 1, 1, "0123456789", 1, -2),
-		ListRow(std::string(16, 'n'), 1, 1, "0123456789", 1), ListRow("Wolves", 1, 1, "0123456789", 1).substr(0, 20)};
+	const std::string refused[] = {Member("", 1, 1, "0123456789", 1), Member("x", 1, 1, "0123456789", 1, -2),
+		Member(std::string(16, 'n'), 1, 1, "0123456789", 1), Member("Wolves", 1, 1, "0123456789", 1).substr(0, 20)};
 	for (const std::string& payload : refused) {
 		SCOPED_TRACE(Hex(payload));
 		Dispatch(payload);
-		EXPECT_EQ(GuildListRowCount, 1u);
+		EXPECT_EQ(GuildMembers.count, 1u);
 	}
 	// Fifteen bytes fit; a text ending inside a two-byte character loses that half.
-	Dispatch(ListRow(std::string(15, 'n'), 2, 5, "abcdefgh\xB0\xA1", 9));
-	Dispatch(ListRow("Bears", 2, 5, "abcdefghi\xB0", 9));
-	ASSERT_EQ(GuildListRowCount, 3u);
-	EXPECT_STREQ(GuildListRows[1].name, std::string(15, 'n').c_str());
-	EXPECT_STREQ(GuildListRows[1].text, "abcdefgh\xB0\xA1");
-	EXPECT_STREQ(GuildListRows[2].text, "abcdefghi");
+	Dispatch(Member(std::string(15, 'n'), 2, 5, "abcdefgh\xB0\xA1", 9));
+	Dispatch(Member("Bears", 2, 5, "abcdefghi\xB0", 9));
+	ASSERT_EQ(GuildMembers.count, 3u);
+	EXPECT_STREQ(GuildMembers.members[1].name, std::string(15, 'n').c_str());
+	EXPECT_STREQ(GuildMembers.members[1].memberText, "abcdefgh\xB0\xA1");
+	EXPECT_STREQ(GuildMembers.members[2].memberText, "abcdefghi");
 	// Eighty rows, then nothing until the guild screen empties the list.
-	while (GuildListRowCount < GUILD_LIST_CAPACITY)
-		Dispatch(ListRow("Row", 1, GuildListRowCount, "0123456789", 1));
-	Dispatch(ListRow("Late", 1, 1, "0123456789", 1));
-	EXPECT_EQ(GuildListRowCount, GUILD_LIST_CAPACITY);
-	EXPECT_STREQ(GuildListRows[GUILD_LIST_CAPACITY - 1].name, "Row");
-	ClearGuildListRows();
-	Dispatch(ListRow("Late", 1, 1, "0123456789", 1));
-	ASSERT_EQ(GuildListRowCount, 1u);
-	EXPECT_STREQ(GuildListRows[0].name, "Late");
+	while (GuildMembers.count < GuildMemberList::CAPACITY)
+		Dispatch(Member("Row", 1, GuildMembers.count, "0123456789", 1));
+	Dispatch(Member("Late", 1, 1, "0123456789", 1));
+	EXPECT_EQ(GuildMembers.count, GuildMemberList::CAPACITY);
+	EXPECT_STREQ(GuildMembers.members[GuildMemberList::CAPACITY - 1].name, "Row");
+	GuildMembers.Clear();
+	Dispatch(Member("Late", 1, 1, "0123456789", 1));
+	ASSERT_EQ(GuildMembers.count, 1u);
+	EXPECT_STREQ(GuildMembers.members[0].name, "Late");
 }
 
 TEST_F(GuildMessagesTest, OtherSubTypesDoNothing)
@@ -454,7 +454,7 @@ TEST_F(GuildMessagesTest, OtherSubTypesDoNothing)
 		EXPECT_EQ(GuildState, 4);
 		EXPECT_EQ(NoticeText(), L"");
 		EXPECT_TRUE(ChatLines().empty());
-		EXPECT_EQ(GuildListRowCount, 0u);
+		EXPECT_EQ(GuildMembers.count, 0u);
 	}
 	EXPECT_EQ(Sent(), "");
 }

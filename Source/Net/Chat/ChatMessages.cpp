@@ -12,7 +12,7 @@
 #include "Net/Chat/ChatUser.h"
 #include "Net/Chat/SceneChatView.h"
 #include "Net/MessageHandlers.h"
-#include "Screens/GuildNotice.h"
+#include "Screens/Guild/GuildNotice.h"
 #include "Screens/NoticeBoard.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"

@@ -14,7 +14,7 @@
 #include "Net/Chat/SceneChatView.h"
 #include "Net/DispatchPacket.h"
 #include "Net/NetTestSupport.h"
-#include "Screens/GuildNotice.h"
+#include "Screens/Guild/GuildNotice.h"
 #include "Screens/NoticeBoard.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Notice.h"

@@ -1,4 +1,4 @@
-#include "Screens/GuildNotice.h"
+#include "Screens/Guild/GuildNotice.h"
 
 kr::FixedWString<GUILD_NOTICE_UNITS> GuildNotice;
 

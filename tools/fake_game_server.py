@@ -630,6 +630,12 @@ def serve(args, scenario, log):
                     if lobby is not None and sock not in sessions:
                         sessions[sock] = LobbySession(lobby, nicknames.get(sock, ""))
                         send_lobby(sock, sessions[sock].main_lobby())
+                elif trade is not None and trade.handles(cls, payload):
+                    # The two-sided trade: its entry and the player's offer, withdrawal and
+                    # acceptance (before the stall's, which takes every other exchange request).
+                    for answer, what in trade.answer(cls, payload, log):
+                        sock.sendall(fp.frame(ord("$"), answer))
+                        log.write("trade_sent", what=what, payload=answer.hex())
                 elif exchange is not None and exchange.takes(cls, payload, sessions.get(sock)):
                     # The exchange shop's stall and its requests (tools/exchange_scenario.py).
                     for answer, what in exchange.answer(sock, cls, payload, sessions.get(sock), log):
@@ -647,12 +653,6 @@ def serve(args, scenario, log):
                         replaying.discard(sock)
                         sock.sendall(fp.frame(ord("$"), bm.battle_end()))
                         log.write("battle_sent", what="replay_end", payload=bm.battle_end().hex())
-                elif trade is not None and trade.handles(cls, payload):
-                    # The two-sided trade: its entry and the player's offer, withdrawal and
-                    # acceptance.
-                    for answer, what in trade.answer(cls, payload, log):
-                        sock.sendall(fp.frame(ord("$"), answer))
-                        log.write("trade_sent", what=what, payload=answer.hex())
                 elif cls == ITEM_CLASS and im.decode_design_save(payload) is not None:
                     # The lab's save: the server confirms it with the saved design.
                     fields = im.decode_design_save(payload)

@@ -8,7 +8,9 @@ against hand-written bytes.
               "partner_items": [{"slot": 0, "kind": "!", "id": 40, "name": "Thunder Fist", ...}],
               "partner_gold": 2500, "deliver": true}
 
-The join of "kind" (default 8, the ring's exchange) enters the trade: the screen change '+',
+The join of "kind" (default 8, the ring's exchange) enters the trade, or with "room" (a room
+number, which the lobby may list in the exchange lobby ',') the join of that room instead,
+so that the ring's exchange stays the exchange lobby's: the screen change '+',
 the player's own id ('' 'C' N4(player_id)) and the partner's room user. The player's
 requests (class '$', type '?') are answered as a real server would:
     '(' the offer: each offered item comes back as an own slot record ('@' kind N4(player_id)
@@ -38,6 +40,9 @@ class Trade:
         if not isinstance(member, dict):
             raise ValueError("trade: write an object such as {\"partner\": {\"name\": \"Mira\"}}")
         self.kind = member.get("kind", 8)
+        self.room = member.get("room")
+        if self.room is not None:
+            im.number("trade.room", self.room, 4)
         self.player_id = member.get("player_id", 1)
         partner = member.get("partner", {})
         if not isinstance(partner, dict) or not partner.get("name"):
@@ -64,7 +69,11 @@ class Trade:
         if cls == ord("$") and payload[:1] == bytes([EXCHANGE_TYPE]) and payload[1:2] in (b"(", b"%", b"&"):
             return True
         decoded = fp.decode_chat_request(payload)
-        return decoded is not None and decoded[0] == "join_kind" and decoded[1]["room_kind"] == self.kind
+        if decoded is None:
+            return False
+        if self.room is not None:
+            return decoded[0] == "join_room" and decoded[1]["room"] == self.room
+        return decoded[0] == "join_kind" and decoded[1]["room_kind"] == self.kind
 
     def answer(self, cls, payload, log):
         """The messages that answer one request handled, as (payload, what); the request is
@@ -151,6 +160,9 @@ def self_test():
                   inventory)
     check(trade.handles(0x24, b"5 !" + fp.enc(8, 4) + fp.enc(0, 4)), "the join of kind 8 enters the trade")
     check(not trade.handles(0x24, b"5 !" + fp.enc(3, 4) + fp.enc(0, 4)), "another kind is the lobby's")
+    by_room = Trade({"partner": {"name": "Mira"}, "room": 31}, inventory)
+    check(by_room.handles(0x24, b"5 !" + fp.enc(0, 4) + fp.enc(31, 4) + b" "), "the join of room 31 enters the trade")
+    check(not by_room.handles(0x24, b"5 !" + fp.enc(8, 4) + fp.enc(0, 4)), "with a room the kind is the lobby's")
     log = _Log()
     entered = trade.answer(0x24, b"5 !" + fp.enc(8, 4) + fp.enc(0, 4), log)
     check([p for p, _ in entered][:2] == [fp.screen_change("+"), b" C" + b"   !"], "screen '+' and the own id %r" % entered)

@@ -8,6 +8,8 @@
 #include "Core/Data/TextTable.h"
 #include "Net/AddDialog.h"
 #include "Screens/Items/ItemTables.h"
+#include "Screens/Shops/LabShops.h"
+#include "Screens/Shops/ShopPanel.h"
 #include "Ui/Dialogs/ConfirmLines.h"
 #include "Ui/Notice.h"
 
@@ -19,6 +21,7 @@ std::int32_t RemodelConsumedId = 0;
 
 namespace {
 
+constexpr std::int32_t CONSUMABLE_CATEGORY = 3;  // the '#' items a remodel uses up
 constexpr std::int32_t DIALOG_CODE = 43;
 constexpr std::int32_t DIALOG_X = 445;
 constexpr std::int32_t DIALOG_Y = 334;
@@ -161,6 +164,11 @@ void RemodelRefreshItem()
 		RemoveOwnItem('#', RemodelConsumedId);
 	RemodelConsumedId = 0;
 	RemodelWorkingKind = -1;
+	// The shops' '#' sell selections stay inside the list the used item left.
+	if (OwnItems.counts[CONSUMABLE_CATEGORY] > 0)
+		LabShopClampAfterSale(CONSUMABLE_CATEGORY);
+	if (RemodelShopPanel != nullptr)
+		RemodelShopPanel->ClampSellSelection(CONSUMABLE_CATEGORY);
 }
 
 void ShowRemodelRefusal()

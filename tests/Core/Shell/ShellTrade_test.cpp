@@ -27,6 +27,9 @@ constexpr int INVENTORY_MESSAGES = 12;
 constexpr int EXCHANGE_ICON = 3;
 // The demo's own Repair Kit (kind '#', id 8): the second row of the fourth column, below the
 // Watt Cell that the second design carries (a mounted item is not traded).
+// The exchange lobby's welcome notice and the first row of its room list (Mira's room).
+constexpr POINT NOTICE_OK{491 + 20, 224 + 320 - 30};
+constexpr POINT FIRST_ROOM{645 + 135, 188 + 24};
 constexpr POINT REPAIR_KIT{810, 86 + 2 * 22 + 11};
 constexpr POINT AMOUNT_BOX{330, 686};
 constexpr POINT OFFER_BUTTON{507, 256};
@@ -88,17 +91,23 @@ protected:
 
 }  // namespace
 
-// From the main lobby to the exchange by the ring: the player puts the Repair Kit and 1500
-// GOLD up (the offer byte for byte), the partner's offer arrives and shows, both accept
-// through the trade dialog, and the server's resets end the round; the fake's log holds the
-// whole conversation in order.
+// From the main lobby by the ring to the exchange lobby and into Mira's trade room: the
+// player puts the Repair Kit and 1500 GOLD up (the offer byte for byte), the partner's offer
+// arrives and shows, both accept through the trade dialog, and the server's resets end the
+// round; the fake's log holds the whole conversation in order.
 TEST_F(TradeRoad, ThePlayerTradesWithThePartner)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("trade-road", L"tradeplayer", false, false, "", 150));
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
 
-	// The ring's exchange joins kind 8; the partner's server enters the trade.
+	// The ring's exchange leads to the exchange lobby, where joining Mira's room enters the
+	// trade with her.
 	ClickAt(main, RingIconPoint(EXCHANGE_ICON));
+	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"what\": \"screen ','\"")) << GameLog();
+	Sleep(800);
+	ClickAt(main, NOTICE_OK, 250);
+	Sleep(300);
+	ClickAt(main, FIRST_ROOM, 250);
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"what\": \"partner\"")) << GameLog();
 	Sleep(1500);
 	const RgbImage entered = Shot();

@@ -1,8 +1,8 @@
 #pragma once
-// What the screen switch calls of the lab, the shops, the remodel and base screens, the
-// skill decks before those screens are built in full: each entry
-// keeps the state its callers set and read, and names itself on the shell trace so that
-// the order of the switch's steps can be followed. Portable: no Windows header.
+// What the screen switch calls of the menu screens, in one place: the lab, the item tables,
+// the shops, the remodel, base and guild screens (each declared by its own header, included
+// here) and the few values only the switch and its handlers share. Portable: no Windows
+// header.
 #include <cstdint>
 
 #include "Core/Util/KrRange.h"

@@ -2,7 +2,6 @@
 // The input handlers of the menu screens that the screen routing gives each message to
 // first, one per screen state. Each takes the window message and its parameters and
 // returns non-zero when it handled the message; only the lab's answer stops the routing.
-// The screens fill them in; until then they take nothing.
 #include <windows.h>
 
 #include <cstdint>

@@ -24,7 +24,7 @@ constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
 // The demo inventory's message count (tools/item_messages.py).
 constexpr int INVENTORY_MESSAGES = 12;
-// The ring's icon of destination kind 4, which this test's game server answers with the
+// The ring's icon of destination kind 4, which the demo's game server answers with the
 // remodel screen.
 constexpr int REMODEL_ICON = 5;
 
@@ -116,7 +116,7 @@ protected:
 // the Watt Cell rune put on the same part, committed as soon as its use is reported.
 TEST_F(RemodelRoad, ThePlayerRemodelsAPartAndPutsARuneOnIt)
 {
-	ASSERT_NO_FATAL_FAILURE(Enter("remodel-road", L"remodelplayer", false, false, " --set lobby.screens.4=/", 150));
+	ASSERT_NO_FATAL_FAILURE(Enter("remodel-road", L"remodelplayer", false, false, "", 150));
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
 
 	ClickAt(main, RingIconPoint(REMODEL_ICON));

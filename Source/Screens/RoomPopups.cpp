@@ -12,12 +12,14 @@
 #include "Core/Util/KrExceptions.h"
 #include "Fs/Roster/GuildMarks.h"
 #include "Fs/Status/PlayerLevel.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/Requests.h"
 #include "Net/RoomRequests.h"
 #include "Render/Device/G3D.h"
 #include "Render/Images/G3DTexture.h"
 #include "Screens/LimitBoxes.h"
+#include "Screens/OverlayUtils.h"
 #include "Screens/ScreenRequests.h"
 #include "Screens/ScreenState.h"
 #include "Screens/WindowOps.h"
@@ -30,7 +32,6 @@
 #include "Ui/Widgets/EditBox.h"
 
 RankingEntry RankingPage[RANKING_PAGE_ROWS];
-std::int32_t OwnRankingRank = 0;
 
 namespace {
 
@@ -170,13 +171,6 @@ void ClearRankingPage()
 {
 	for (RankingEntry& entry : RankingPage)
 		entry = RankingEntry{};
-}
-
-std::int32_t RankingPageOfRank(std::int32_t rank)
-{
-	if (rank < 1 || rank > LAST_RANKING_PAGE + PAGE_STEP - 1)
-		return -1;
-	return (rank - 1) / PAGE_STEP * PAGE_STEP + 1;
 }
 
 CPopUpBox::~CPopUpBox() = default;
@@ -414,7 +408,9 @@ int CPopUpBox::RankingMessage(UINT message, LPARAM lParam)
 			showPage(ListPopupPageStart + PAGE_STEP);
 		break;
 	case 3: {
-		const std::int32_t own = RankingPageOfRank(OwnRankingRank);
+		// The status keeps the player's own place in the list as its room number; 0 and
+		// 201..219 have no block, so the player is told there is no page to show.
+		const std::int32_t own = RoomBlockStart(UserProfile.roomNumber);
 		if (own < 0)
 			ShowNotice(NO_OWN_RANK_MS, GameTextTable.CText(NO_OWN_RANK_SLOT));
 		else if (own != ListPopupPageStart)

@@ -28,12 +28,6 @@ void ClearRankingPage();
 // The first and the last first rank the list pages to.
 constexpr std::int32_t FIRST_RANKING_PAGE = 1;
 constexpr std::int32_t LAST_RANKING_PAGE = 181;
-// The player's own rank in the ranking list, from the player's status; 0 or less when the
-// player has none.
-extern std::int32_t OwnRankingRank;
-// The first rank of the page of 20 that holds rank: ((rank - 1) / 20) x 20 + 1 for ranks
-// 1..200, else -1 (no page shows it).
-std::int32_t RankingPageOfRank(std::int32_t rank);
 
 class CPopUpBox : public CIS {
 public:

@@ -15,6 +15,7 @@
 #include "Core/Data/StringTable.h"
 #include "Core/TempFolder.h"
 #include "Fs/Status/PlayerLevel.h"
+#include "Fs/Status/PlayerStatus.h"
 #include "Fs/QuestCatalogue.h"
 #include "Net/Requests.h"
 #include "Net/RoomJoinRequests.h"
@@ -116,7 +117,7 @@ protected:
 		ScreenMode = 6;
 		CConsole::ScreenCode = 0x22;
 		ListPopupPageStart = 1;
-		OwnRankingRank = 0;
+		UserProfile.roomNumber = 0;
 		ClearRankingPage();
 		NoticeObject.Clear();
 	}
@@ -349,12 +350,12 @@ TEST_F(RoomPopupTest, TheTradeOptionsReactWhereTheyAreDrawn)
 
 // ---- the ranking list -----------------------------------------------------------------
 
-TEST_F(RoomPopupTest, TheRankingListPagesWithinItsRange)
+TEST_F(RoomPopupTest, TheRankingListPagesByItsButtons)
 {
 	struct Case {
 		const char* what;
 		std::int32_t start;
-		std::int32_t ownRank;
+		std::int32_t roomNumber;  // the player's own place, as the status keeps it
 		std::int32_t x;  // the button clicked, at y 620
 		std::int32_t startAfter;
 		std::string frame;
@@ -365,17 +366,20 @@ TEST_F(RoomPopupTest, TheRankingListPagesWithinItsRange)
 		{"previous", 41, 0, 200, 21, Sent('#', "F !" + N(21, 2)), L""},
 		{"next", 1, 0, 300, 21, Sent('#', "F !" + N(21, 2)), L""},
 		{"next on the last page", 181, 0, 300, 181, "", L""},
-		{"own page of rank 20 is the first", 41, 20, 400, 1, Sent('#', "F !" + N(1, 2)), L""},
-		{"own page of rank 21", 1, 21, 400, 21, Sent('#', "F !" + N(21, 2)), L""},
-		{"own page of rank 200", 1, 200, 400, 181, Sent('#', "F !" + N(181, 2)), L""},
-		{"own page already shown", 21, 40, 400, 21, "", L""},
+		{"own page of rank 19 is the first", 41, 19, 400, 1, Sent('#', "F !" + N(1, 2)), L""},
+		{"rank 20 opens the block from 21", 1, 20, 400, 21, Sent('#', "F !" + N(21, 2)), L""},
+		{"own page of rank 39", 1, 39, 400, 21, Sent('#', "F !" + N(21, 2)), L""},
+		{"own page already shown", 41, 40, 400, 41, "", L""},
+		{"rank 200 opens the block from 201", 1, 200, 400, 201, Sent('#', "F !" + N(201, 2)), L""},
 		{"no own rank", 21, 0, 400, 21, "", T(630)},
-		{"rank past the list", 21, 201, 400, 21, "", T(630)},
+		{"no block for 201", 21, 201, 400, 21, "", T(630)},
+		{"no block for 219", 21, 219, 400, 21, "", T(630)},
+		{"rank 220 opens the block from 221", 21, 220, 400, 221, Sent('#', "F !" + N(221, 2)), L""},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		ListPopupPageStart = c.start;
-		OwnRankingRank = c.ownRank;
+		UserProfile.roomNumber = c.roomNumber;
 		RankingPage[0].rank = 7;
 		CPopUpBox* popup = Open(20110, CPopUpBox::RANKING_CODE);
 		EXPECT_EQ(popup->OnMessage(nullptr, WM_MOUSEMOVE, 0, At(c.x, 620)), 1);

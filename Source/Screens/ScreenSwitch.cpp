@@ -149,9 +149,10 @@ void OnScreenChange(const std::uint8_t* payload, std::uint32_t length)
 		BuildResourceShopScreen();
 		break;
 	case '2':
-		ExchangeShopFlag = 1;
+		// Without a side the message names no shop: it must leave every flag as it was.
 		if (sub != OWN_SHOP && sub != VISITED_SHOP)
 			break;
+		ExchangeShopFlag = 1;
 		if (TheExchangeShop != nullptr)
 			TheExchangeShop->owner = sub == OWN_SHOP;
 		EnterScreen(SCREEN_EXCHANGE_SHOP, MODE_MENU);

@@ -161,7 +161,7 @@ TEST_F(ScreenSwitchTest, EveryScreenCharacterBuildsItsScreen)
 			flags(SPECIAL_MARK, 1)},
 		{'2', '!', 13, 4, '(', {{40, EDIT, 260, 670, 146, 32}, LEAVE}, 0, "exchange-shop.BMP", start, "", "",
 			flags(SPECIAL_MARK, 1)},
-		{'2', 'x', 2, 4, 0, {}, 0, "", start, "menu", "", flags(SPECIAL_MARK, 1)},
+		{'2', 'x', 2, 4, 0, {}, 0, "", start, "menu", "", same},
 		{'3', ' ', 14, 4, '.', {Corner(20014), BACK}, 5, "base-shop.bmp", start, "", "", same},
 		{'4', ' ', 15, 4, '/', {Corner(20013), BACK}, 0, "base-lab.bmp", start, "", "", same},
 		{'6', ' ', 2, 4, 0, {}, 0, "", start, "menu", "", same},
@@ -220,11 +220,13 @@ TEST_F(ScreenSwitchTest, AShortMessageDoesNothing)
 	OnScreenChange(nullptr, 5);
 	EXPECT_EQ(LastScreenChar, 0);
 	EXPECT_EQ(ReplayRecorder::mode, ReplayMode::Play);
-	// Without a sub-character the exchange shop has no side and stays shut.
+	// Without a sub-character the exchange shop has no side: it stays shut and the trade
+	// room's choice of shop is kept.
+	ExchangeShopFlag = 0;
 	const std::uint8_t noSide[] = {'.', ' ', ' ', '2'};
 	OnScreenChange(noSide, sizeof noSide);
 	EXPECT_EQ(ScreenState, SCREEN_CHANNEL_SELECT);
-	EXPECT_EQ(ExchangeShopFlag, 1);
+	EXPECT_EQ(ExchangeShopFlag, 0);
 }
 
 TEST_F(ScreenSwitchTest, TheChannelSelectScreenKeepsItsPictureThroughTheClearing)

@@ -20,8 +20,9 @@ void SendRoomRequest(std::int32_t button, std::int32_t value, std::int32_t a, st
 // The waiting room's slot choice: type '5', a blank and the choice byte ('&', ''' or '(').
 void SendRoomSlotChoice(char choice);
 
-// The room option dialog sets these before it calls SendRoomOption: the mode byte (printable,
-// ' ' to '~') and two number-box values.
+// The remodel confirmation (SendRemodelRequest) sets these before it calls SendRoomOption:
+// the mode byte (printable, ' ' to '~'; the part's kind) and two numbers (the part and the
+// item).
 extern char RoomOptionMode;
 extern std::int32_t RoomOptionFirst;
 extern std::int32_t RoomOptionSecond;

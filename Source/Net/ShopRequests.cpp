@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "Net/Requests.h"
+#include "Net/RoomRequests.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Ui/Widgets/CNumBox.h"
 
@@ -59,9 +60,12 @@ void SendRemodelRequest()
 	// A request without a part or an item names nothing to remodel.
 	if (request.partId == 0 || request.itemId == 0)
 		return;
-	HandBuiltFrame frame(CLASS_GENERAL, 'B');
-	frame.Byte(static_cast<std::uint8_t>(request.kind)).Number(U(request.partId), 4).Number(U(request.itemId), 4);
-	SendFrame(frame);
+	// The remodel request is the server's room option request 'B': its mode byte is the
+	// part's kind, its two numbers the part and the item.
+	RoomOptionMode = static_cast<char>(request.kind);
+	RoomOptionFirst = request.partId;
+	RoomOptionSecond = request.itemId;
+	SendRoomOption();
 }
 
 void SendExchangeRequest(char mode, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,

@@ -10,8 +10,9 @@
 // (' ' buy and '!' sell in the base shop, '!' the lab-shop and remodel-shop action, '#' the
 // resource purchase). A digit outside 0 to 94 is not sent.
 void SendShopAction(char mode, char slot, std::int32_t item, int digit);
-// Type 'B': the remodel request's kind byte, its part id and its item id (4 digits each);
-// nothing when either id is 0.
+// Type 'B': the remodel request's kind byte, its part id and its item id (4 digits each),
+// sent as the room option request (RoomOptionMode, RoomOptionFirst and RoomOptionSecond
+// then hold them); nothing when either id is 0.
 void SendRemodelRequest();
 // Type '?' with the mode byte, then by mode: '(' D(a) N4(b) D(c) N4(d) D(e) N4(f) N5(g);
 // ')' D(a) N2(b) N5(c); '*' and '+' D(a) N2(b); any other mode nothing more. A digit field

@@ -16,6 +16,7 @@
 #include "Fs/Replay/ReplayFiles.h"
 #include "Net/Base95.h"
 #include "Net/Chat/ChatInput.h"
+#include "Net/RoomRequests.h"
 #include "Net/SessionMessages.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenDraws.h"
@@ -238,11 +239,18 @@ TEST_F(ActionConfirm, AnsweredRemodelAndGuildQuestionsLeaveNothingPending)
 {
 	for (const Input input : {Input::Yes, Input::No}) {
 		RemodelMode = 4;
+		RoomOptionMode = ' ';
+		RoomOptionFirst = RoomOptionSecond = 0;
 		CDlgBox* dialog = OpenQuestion(20059);
 		ASSERT_NE(dialog, nullptr);
 		Apply(*dialog, input);
 		EXPECT_EQ(RemodelMode, 1);
-		EXPECT_EQ(Hex(Sent()), Hex(input == Input::Yes ? Expected('$', "B\"" + N(300, 4) + N(7, 4)) : ""));
+		const bool yes = input == Input::Yes;
+		EXPECT_EQ(Hex(Sent()), Hex(yes ? Expected('$', "B\"" + N(300, 4) + N(7, 4)) : ""));
+		// The confirmed remodel goes out as the room option request and leaves its values.
+		EXPECT_EQ(RoomOptionMode, yes ? '"' : ' ');
+		EXPECT_EQ(RoomOptionFirst, yes ? 300 : 0);
+		EXPECT_EQ(RoomOptionSecond, yes ? 7 : 0);
 		CConsole::Clear();
 	}
 	// Esc leaves the mode as the remodel screen set it.

@@ -28,8 +28,11 @@ void OnCountdown(const Payload& payload);          // 'C'
 // The room group: the screen switch, the lobby lists and the room (Net/RoomMessages).
 void OnRoomGroupMessage(const Payload& payload);   // '.'
 
-// Entry points of the battle, item, user and guild messages; they do nothing until
-// those messages are built.
+// The battle, item, user and guild messages. The object messages ('%' to ')', '7', '?',
+// 'O') are the field scene's (Fs/ZtFsMsHndlr); the others live in Net beside their kin:
+// ItemMessages, UserMessages, GuildMessages, BattleStateMessages, BaseItemMessages,
+// ExchangeMessage, ListPageMessages, NoticeBoardMessage, RobotAssemblyMessage and
+// SkillLabMessage.
 void OnSpawnObject(const Payload& payload);        // '%'
 void OnMoveObject(const Payload& payload);         // '&'
 void OnRemoveObject(const Payload& payload);       // '\''

@@ -17,7 +17,8 @@
 
 // Set by the battle start.
 extern std::int32_t BattleStartedFlag;
-// The alliance message's mode flag.
+// Set by the alliance message while the local player stands in an alliance table (the
+// local alliance index is not 0); the unit visuals then colour by side, not by team.
 extern std::uint8_t AllianceMode;
 // The waiting room's settings kind and option, set by the room-settings message.
 extern std::int32_t RoomSettingsKind;

@@ -77,6 +77,9 @@ void OnAlliance(const Payload& payload)
 	SetAllianceTable(table, ids);
 	if (IsPlayingBack())
 		LocalAlliance = 0;
+	// The units' bars and minimap marks take the sides' colours while the local player
+	// stands in an alliance, and the roster teams' colours otherwise.
+	AllianceMode = LocalAlliance != 0 ? 1 : 0;
 }
 
 void OnRoster(const Payload& payload)

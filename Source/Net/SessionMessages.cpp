@@ -411,6 +411,9 @@ void OnProfile(const Payload& p)
 	UserProfile.Apply(parsed.status);
 	for (int i = 0; i < PROFILE_LEADING_VALUES; ++i)
 		UserProfile.leading[i] = parsed.decks[i];
+	// The digit between the two deck counts is the player's slot value: 10 opens the tenth
+	// robot design of each set and the base's command for it.
+	ProfileSlotValue = parsed.decks[PROFILE_SLOT_VALUE];
 	if (Config.curUnitDeck >= parsed.decks[0])
 		Config.curUnitDeck = 0;
 	if (Config.curSkillDeck >= parsed.decks[2])

@@ -45,5 +45,5 @@ extern const wchar_t* const GAME_SERVER_UNREACHABLE_TEXT;
 
 // --- bases: the production limit of the login profile ---
 // The player's slot value from the login profile: 10 allows the tenth robot design in
-// battle. Until the profile handler stores it, it keeps what callers set (0 at start).
+// battle. Stored by the login profile; 0 until then.
 extern std::int32_t ProfileSlotValue;

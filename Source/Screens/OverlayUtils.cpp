@@ -6,7 +6,6 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Util/Formatter.h"
 #include "Fs/Input/BattleInput.h"
-#include "Fs/BattleHud.h"
 #include "Fs/Status/PlayerLevel.h"
 #include "Fs/Status/PlayerStatus.h"
 #include "Screens/ScreenState.h"

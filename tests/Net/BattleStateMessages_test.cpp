@@ -105,6 +105,7 @@ protected:
 	{
 		ClearBattleState();
 		LocalAlliance = 0;
+		AllianceMode = 0;
 		StageEventCount = 0;
 		StageGoalValue = 0;
 		AllianceScore.a = AllianceScore.b = 0;
@@ -123,11 +124,16 @@ TEST_F(BattleStateTest, AllianceTables)
 	LocalPlayerId = 5;
 	StageEventCount = 4;
 	OutOfField = 1;
+	// Tables without the local player: no alliance, the visuals colour by team.
+	Dispatch("3" + D(3) + D(2) + N(8, 4) + N(9, 4));
+	EXPECT_EQ(LocalAlliance, 0);
+	EXPECT_EQ(AllianceMode, 0);
 	Dispatch("3" + D(2) + D(3) + N(4, 4) + N(5, 4) + N(6, 4));
 	EXPECT_EQ(AllianceTables[2][0], 4);
 	EXPECT_EQ(AllianceTables[2][2], 6);
 	EXPECT_EQ(AllianceTables[2][3], 0);
 	EXPECT_EQ(LocalAlliance, 2);
+	EXPECT_EQ(AllianceMode, 1);
 	EXPECT_EQ(StageEventCount, 0);
 	EXPECT_EQ(StageGoalValue, 3);
 	EXPECT_EQ(OutOfField, 0);
@@ -136,6 +142,7 @@ TEST_F(BattleStateTest, AllianceTables)
 	Dispatch("3" + D(4) + D(1) + N(9, 4));
 	EXPECT_EQ(AllianceTables[4][0], 9);
 	EXPECT_EQ(LocalAlliance, 2);
+	EXPECT_EQ(AllianceMode, 1);
 
 	// During playback the local alliance goes back to 0.
 	ReplayRecorder::mode = ReplayMode::Play;
@@ -143,6 +150,7 @@ TEST_F(BattleStateTest, AllianceTables)
 	Dispatch("3" + D(1) + D(1) + N(5, 4));
 	EXPECT_EQ(AllianceTables[1][0], 5);
 	EXPECT_EQ(LocalAlliance, 0);
+	EXPECT_EQ(AllianceMode, 0) << "a replay is coloured by teams";
 
 	// More than 110 members: only the resets.
 	StageEventCount = 3;

@@ -35,8 +35,9 @@ void Dispatch(const std::string& payload, PacketSource source = PacketSource::Na
 	DispatchPacket(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), source);
 }
 
-// A login acceptance: level 7, money 5000, the given nickname and deck counts.
-std::string Acceptance(const std::string& nickname, int unitDecks, int skillDecks, int guildState = 0)
+// A login acceptance: level 7, money 5000, the given nickname, deck counts and slot value.
+std::string Acceptance(const std::string& nickname, int unitDecks, int skillDecks, int guildState = 0,
+	int slotValue = 0)
 {
 	std::string body(87 + nickname.size(), ' ');
 	body.replace(0, 2, " !");
@@ -48,6 +49,7 @@ std::string Acceptance(const std::string& nickname, int unitDecks, int skillDeck
 	body.replace(77, nickname.size(), nickname);
 	const std::size_t n = nickname.size();
 	body.replace(77 + n, 1, N(static_cast<std::uint32_t>(unitDecks), 1));
+	body.replace(78 + n, 1, N(static_cast<std::uint32_t>(slotValue), 1));
 	body.replace(79 + n, 1, N(static_cast<std::uint32_t>(skillDecks), 1));
 	body.replace(86 + n, 2, N(9000, 2));
 	return body;
@@ -166,6 +168,29 @@ TEST_F(SessionTest, AcceptanceEntersTheGameAndAppliesTheProfile)
 	// The one message is the channel-select picture's, which this test gives neither a file
 	// nor a device to load it.
 	EXPECT_EQ(modal.Shown().size(), 1u);
+}
+
+// The profile's slot value decides whether the tenth design of each set can be built.
+TEST_F(SessionTest, TheProfileStoresTheSlotValue)
+{
+	for (const int value : {10, 9, 0}) {
+		SCOPED_TRACE(value);
+		ResetNetworkState();
+		LoginState = Greeted;
+		ProfileSlotValue = 5;
+		Dispatch(Acceptance("Nick", 2, 2, 0, value));
+		EXPECT_EQ(ProfileSlotValue, value);
+		EXPECT_EQ(UserProfile.leading[PROFILE_SLOT_VALUE], value);
+		EXPECT_EQ(UserProfile.leading[PROFILE_SKILL_DECK_COUNT], 2);
+	}
+	// Entering the game clears what an earlier login left; a profile that cannot be kept
+	// sets nothing.
+	ResetNetworkState();
+	LoginState = Greeted;
+	ProfileSlotValue = 10;
+	Dispatch(Acceptance(std::string(21, 'n'), 2, 2, 0, 3));
+	EXPECT_EQ(LoginState, LoggedIn);
+	EXPECT_EQ(ProfileSlotValue, 0);
 }
 
 TEST_F(SessionTest, ProfilesThatCannotBeKept)

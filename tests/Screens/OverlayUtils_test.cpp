@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "Fs/Input/BattleInput.h"
-#include "Fs/BattleHud.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/OverlayUtils.h"
 #include "Screens/ScreenState.h"

@@ -581,10 +581,10 @@ std::int32_t cUnitStateDisplay::CellAt(std::int32_t x, std::int32_t y) const
 	return -1;
 }
 
-void cUnitStateDisplay::ChooseMode(bool foreignPick)
+void cUnitStateDisplay::ChooseMode(bool foreignFocus)
 {
 	UnitPanelState panel{mode, modeTick};
-	UpdateUnitPanelMode(panel, foreignPick, SelectedCount(), Config.unitPortrait, kr::world().tickCount());
+	UpdateUnitPanelMode(panel, foreignFocus, SelectedCount(), Config.unitPortrait, kr::world().tickCount());
 	mode = panel.mode;
 	modeTick = panel.tick;
 }

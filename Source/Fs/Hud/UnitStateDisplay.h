@@ -19,9 +19,9 @@ public:
 	// The grid cell under the point in the grid modes, or -1.
 	std::int32_t CellAt(std::int32_t x, std::int32_t y) const;
 	// The console's mode choice before every Draw (the rule of UpdateUnitPanelMode, on this
-	// panel's mode and mode tick); foreignPick when the battle pick holds an object of
+	// panel's mode and mode tick); foreignFocus when the focus object belongs to
 	// another player.
-	void ChooseMode(bool foreignPick);
+	void ChooseMode(bool foreignFocus);
 
 	std::int32_t mode = 1;         // 1 summary, 2 table, 3, 4, 5 grids of 3, 4 or 5 columns
 	std::int32_t sweepStep = 0;    // step counter of the portrait sweep

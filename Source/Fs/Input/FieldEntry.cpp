@@ -86,6 +86,8 @@ void StartBattleField(kr::RangeW mapName, std::int32_t mode)
 	// The field entry builds the battle screen once, and only for a map that loaded.
 	const bool loaded = EnterFieldLoaded(SCREEN_BATTLE, mode, mapName);
 	RestartBattleTimer();
+	// The clock pinned open in the last battle starts this one hidden again.
+	ClockPinned = 0;
 	if (loaded)
 		RebuildSkillButtons();
 }

@@ -43,6 +43,7 @@ void ResetStatusInfo(STATUSINFO& record);
 // message write directly.
 constexpr int PROFILE_LEADING_VALUES = 7;
 constexpr int PROFILE_UNIT_DECK_COUNT = 0;   // number of unit decks
+constexpr int PROFILE_SLOT_VALUE = 1;        // the slot value (10: the tenth robot design)
 constexpr int PROFILE_SKILL_DECK_COUNT = 2;  // number of skill decks
 
 struct UserProfileRecord {

@@ -9,7 +9,6 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Data/StringTable.h"
 #include "Core/Data/TextTable.h"
-#include "Fs/BattleHud.h"
 #include "Fs/Input/BattleInput.h"
 #include "Fs/Selection/Selection.h"
 #include "Fs/LocalForces.h"

@@ -12,7 +12,7 @@
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/VoiceSet.h"
 #include "Core/Util/WorldCalls.h"
-#include "Fs/BattleHud.h"
+#include "Fs/LocalForces.h"
 #include "Fs/BattleServices.h"
 #include "Net/Requests.h"
 #include "Net/Chat/SceneChatView.h"
@@ -111,9 +111,14 @@ void DrawGuildSquare()
 	DrawStatusScreen();
 }
 
-bool PickHoldsForeignObject()
+// The status panel keeps its summary for an object of another player that the focus holds.
+bool FocusHoldsForeignObject()
 {
-	return PickedObjectId != 0 && FindObject(PickedObjectId) != nullptr && PickedObjectOwner != LocalPlayerId;
+	if (FocusObjectId == 0)
+		return false;
+	const ObjectListGuard hold;
+	const cObject* focus = FindObject(FocusObjectId);
+	return focus != nullptr && focus->owner != LocalPlayerId;
 }
 
 void DrawResourceBar(std::uint32_t now)
@@ -121,7 +126,7 @@ void DrawResourceBar(std::uint32_t now)
 	ResourceBarAlpha.Step(now);
 	if (RendererInstance == nullptr)
 		return;
-	const std::int32_t barWidth = HudLayout::WattBarWidth(ResourceAmount, ResourceMaximum);
+	const std::int32_t barWidth = HudLayout::WattBarWidth(PlayerWatt, PlayerMaxWatt);
 	const std::int32_t x0 = HudLayout::AnchoredX(HudItem::WattBarX);
 	const std::int32_t y0 = HudLayout::AnchoredY(HudItem::WattBarY);
 	const std::uint32_t colour = static_cast<std::uint32_t>(ResourceBarAlpha.alpha) << 24 | 0x0087F0B4;
@@ -211,7 +216,7 @@ void DrawResourceAmount()
 	G3D* renderer = RendererInstance;
 	if (renderer == nullptr)
 		return;
-	const ResourceAmountText amount = FormatResourceAmount(ResourceAmount);
+	const ResourceAmountText amount = FormatResourceAmount(PlayerWatt);
 	renderer->Begin2D();
 	renderer->textColor = AMOUNT_TEXT_COLOUR;
 	renderer->DrawTextA(HudLayout::AnchoredX(HudItem::WattNumberX), HudLayout::AnchoredY(HudItem::WattNumberY),
@@ -231,7 +236,7 @@ void DrawBattleFrame()
 	// The console over it.
 	DrawConsoleBar();
 	const std::uint32_t now = kr::world().tickCount();
-	UnitStateDisplay.ChooseMode(PickHoldsForeignObject());
+	UnitStateDisplay.ChooseMode(FocusHoldsForeignObject());
 	UnitStateDisplay.Draw();
 	DrawResourceBar(now);
 	UiSpriteSet.userInfoTime.Draw(0, 0, 1, 1, 255, 0, 0);
@@ -326,12 +331,12 @@ void ToggleF8Mode()
 
 }  // namespace
 
-void UpdateUnitPanelMode(UnitPanelState& panel, bool foreignPick, std::int32_t selected, bool portraitSetting,
+void UpdateUnitPanelMode(UnitPanelState& panel, bool foreignFocus, std::int32_t selected, bool portraitSetting,
 	std::uint32_t now)
 {
 	constexpr std::int32_t SINGLE = 1;
 	constexpr std::int32_t BATTLE_SET = 2;
-	if (foreignPick) {
+	if (foreignFocus) {
 		if (panel.mode != BATTLE_SET)
 			panel.mode = SINGLE;
 		return;

@@ -27,9 +27,9 @@ struct UnitPanelState {
 	std::int32_t mode = 0;
 	std::uint32_t tick = 0;
 };
-// One frame's choice of the mode: foreignPick when the battle pick holds an object of
+// One frame's choice of the mode: foreignFocus when the focus object belongs to
 // another owner; selected the number of leading entries of the selection list.
-void UpdateUnitPanelMode(UnitPanelState& panel, bool foreignPick, std::int32_t selected, bool portraitSetting,
+void UpdateUnitPanelMode(UnitPanelState& panel, bool foreignFocus, std::int32_t selected, bool portraitSetting,
 	std::uint32_t now);
 
 // The pulsing alpha of the resource bar: every 100 ms it moves by 10, up until it passes

@@ -258,7 +258,7 @@ TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndThePickedOwner)
 		const char* what;
 		bool portraits;
 		std::int32_t selected;
-		bool foreignPick;  // the battle pick holds another player's object
+		bool foreignFocus;  // the focus object is another player's
 		std::int32_t before;
 		std::int32_t after;
 		bool tickRenewed;
@@ -285,11 +285,11 @@ TEST_F(UnitPanelDevice, TheModeFollowsTheSelectionSizeAndThePickedOwner)
 		for (std::int32_t i = 0; i < c.selected; ++i)
 			ids.push_back(110001 + i);
 		Select(ids);
-		FocusObjectId = c.foreignPick ? enemy->id : (ids.empty() ? 0 : ids[0]);
+		FocusObjectId = c.foreignFocus ? enemy->id : (ids.empty() ? 0 : ids[0]);
 		Config.unitPortrait = c.portraits;
 		ResetPanel(c.before);
 		FakeTick::now = T0 + 40;
-		UnitStateDisplay.ChooseMode(c.foreignPick);
+		UnitStateDisplay.ChooseMode(c.foreignFocus);
 		EXPECT_EQ(UnitStateDisplay.mode, c.after);
 		EXPECT_EQ(UnitStateDisplay.modeTick, c.tickRenewed ? T0 + 40 : T0);
 	}

@@ -95,7 +95,9 @@ TEST_F(FieldEntryTest, TheBattleStartBuildsTheBattleScreenOnce)
 	BattleRoster.count = 3;
 	StatusMessageBoxFlag = 0;
 	TerrainField.fullBright = 1;  // left by a visit to the guild square
+	ClockPinned = 1;              // pinned open in the last battle
 	StartBattleField(kr::RangeW(L"m"), 2);
+	EXPECT_EQ(ClockPinned, 0);
 	EXPECT_EQ(TerrainField.fullBright, 0) << "a battle field is lit by its lights";
 	EXPECT_EQ(StatusMessageBoxFlag, 0) << "the entry's status box stays over the battle";
 	EXPECT_EQ(ScreenState, SCREEN_BATTLE);
@@ -121,7 +123,9 @@ TEST_F(FieldEntryTest, AFieldThatCannotBeLoadedLeavesTheBattleScreenUnbuilt)
 		Steps().clear();
 		CConsole::ScreenCode = '"';
 		StatusMessageBoxFlag = 0;
+		ClockPinned = 1;
 		StartBattleField(kr::RangeW(name), 0);
+		EXPECT_EQ(ClockPinned, 0) << "the battle has started all the same";
 		EXPECT_EQ(StatusMessageBoxFlag, 1);
 		EXPECT_EQ(ScreenState, SCREEN_BATTLE);
 		EXPECT_EQ(CConsole::ScreenCode, '"');

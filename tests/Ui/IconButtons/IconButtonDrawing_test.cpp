@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Core/Data/ClientConfig.h"
-#include "Fs/BattleHud.h"
 #include "Fs/LocalForces.h"
 #include "Fs/TestOwnBase.h"
 #include "Net/OwnMarkedObject.h"

@@ -7,7 +7,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "FakeTick.h"
-#include "Fs/BattleHud.h"
+#include "Fs/LocalForces.h"
 #include "Fs/BattleServices.h"
 #include "Render/Render2DTestSupport.h"
 #include "Screens/SkillLab/SkillDeck.h"
@@ -39,8 +39,8 @@ protected:
 	void TearDown() override
 	{
 		ScreenState = 0;
-		ResourceAmount = 0;
-		ResourceMaximum = 0;
+		PlayerWatt = 0;
+		PlayerMaxWatt = 0;
 		ResetConfigDefaults();
 		DestroyAllScenes();
 		SceneRegistry.count = 0;
@@ -86,8 +86,8 @@ TEST_F(SceneConsoleDevice, TheResourceBarFillsItsShareOfTheFullWidth)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::to_string(c.amount) + "/" + std::to_string(c.maximum));
-		ResourceAmount = c.amount;
-		ResourceMaximum = c.maximum;
+		PlayerWatt = c.amount;
+		PlayerMaxWatt = c.maximum;
 		renderer->ClearFrame();
 		ASSERT_TRUE(renderer->BeginFrame());
 		renderer->Begin2D();
@@ -104,8 +104,8 @@ TEST_F(SceneConsoleDevice, TheResourceBarFillsItsShareOfTheFullWidth)
 	}
 	// The first frame's alpha 60 of 0x87F0B4 over the cleared frame.
 	const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-	ResourceAmount = 1000;
-	ResourceMaximum = 1000;
+	PlayerWatt = 1000;
+	PlayerMaxWatt = 1000;
 	ResourceBarAlpha = ResourceBarPulse{};
 	renderer->ClearFrame();
 	ASSERT_TRUE(renderer->BeginFrame());
@@ -120,7 +120,7 @@ TEST_F(SceneConsoleDevice, TheResourceBarFillsItsShareOfTheFullWidth)
 
 TEST_F(SceneConsoleDevice, WithTheResultSceneOnlyTheWidgetListIsDrawn)
 {
-	ResourceAmount = 1000;
+	PlayerWatt = 1000;
 	auto* widget = new Counted;
 	CConsole::Append(widget);
 	// What the list's own sweep does with the widget, as a control.

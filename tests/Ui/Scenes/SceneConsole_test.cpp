@@ -13,7 +13,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
-#include "Fs/BattleHud.h"
+#include "Fs/LocalForces.h"
 #include "Fs/BattleServices.h"
 #include "Net/NetTestSupport.h"
 #include "Net/Requests.h"
@@ -89,8 +89,7 @@ protected:
 		ScreenState = 0;
 		ScreenMode = 0;
 		JoinPasswordPending = 0;
-		PickedObjectId = 0;
-		PickedObjectOwner = 0;
+		FocusObjectId = 0;
 		SkillBoxDragging = 0;
 		std::fill(std::begin(SelectedIds), std::end(SelectedIds), 0);
 		UnitStateDisplay.mode = 0;
@@ -339,7 +338,7 @@ TEST_F(SceneConsoleTest, UnitPanelModeFollowsThePickAndTheSelection)
 		EXPECT_EQ(panel.mode, f.mode);
 		EXPECT_EQ(panel.tick, f.tick);
 	}
-	// Mode 2 belongs to the battle code: a single unit or a foreign pick keeps it, but a
+	// Mode 2 belongs to the battle code: a single unit or a foreign focus keeps it, but a
 	// single unit still takes the tick.
 	panel = {2, 0};
 	UpdateUnitPanelMode(panel, true, 0, true, 500);
@@ -352,7 +351,7 @@ TEST_F(SceneConsoleTest, UnitPanelModeFollowsThePickAndTheSelection)
 	EXPECT_EQ(panel.mode, 3);
 }
 
-TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignPick)
+TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignFocus)
 {
 	ScreenState = SCREEN_BATTLE;
 	Config.unitPortrait = true;
@@ -368,16 +367,22 @@ TEST_F(SceneConsoleTest, TheBattleFrameCountsTheSelectionAndTellsAForeignPick)
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitStateDisplay.mode, 5);
 
+	// The object the status panel shows decides, not the selection: a clicked enemy is
+	// the focus while the player's own units stay selected.
 	LocalPlayerId = 7;
-	RegisterObject(NewTestObject(901));
-	PickedObjectId = 901;
-	PickedObjectOwner = 7;  // the player's own: the selection decides
+	TestObject* focus = NewTestObject(901);
+	RegisterObject(focus);
+	FocusObjectId = 901;
+	focus->owner = 7;  // the player's own: the selection decides
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitStateDisplay.mode, 5);
-	PickedObjectOwner = 8;
+	focus->owner = 8;
+	const std::uint32_t tick = UnitStateDisplay.modeTick;
+	world.tick += 50;
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitStateDisplay.mode, 1);
-	PickedObjectId = 902;  // no such object
+	EXPECT_EQ(UnitStateDisplay.modeTick, tick) << "a foreign focus leaves the tick";
+	FocusObjectId = 902;  // no such object
 	DrawConsoleScreen();
 	EXPECT_EQ(UnitStateDisplay.mode, 5);
 }

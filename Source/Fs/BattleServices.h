@@ -19,9 +19,6 @@
 extern std::int32_t BattleStartedFlag;
 // The alliance message's mode flag.
 extern std::uint8_t AllianceMode;
-// The waiting room's settings kind and option, set by the room-settings message.
-extern std::int32_t RoomSettingsKind;
-extern std::int32_t RoomSettingsOption;
 // Set for battles in which robots and bases are no targets: the units' AI then picks only
 // monsters and stationary objects. Nothing sets it yet; it starts clear.
 extern std::uint8_t BattleNoUnitTargets;

@@ -2,6 +2,4 @@
 
 std::int32_t BattleStartedFlag = 0;
 std::uint8_t AllianceMode = 0;
-std::int32_t RoomSettingsKind = 0;
-std::int32_t RoomSettingsOption = 0;
 std::uint8_t BattleNoUnitTargets = 0;

@@ -20,9 +20,6 @@ extern std::int32_t BattleStartedFlag;
 // Set by the alliance message while the local player stands in an alliance table (the
 // local alliance index is not 0); the unit visuals then colour by side, not by team.
 extern std::uint8_t AllianceMode;
-// The waiting room's settings kind and option, set by the room-settings message.
-extern std::int32_t RoomSettingsKind;
-extern std::int32_t RoomSettingsOption;
 // Set for battles in which robots and bases are no targets: the units' AI then picks only
 // monsters and stationary objects. Nothing sets it yet; it starts clear.
 extern std::uint8_t BattleNoUnitTargets;

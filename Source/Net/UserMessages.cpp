@@ -33,8 +33,6 @@
 #include "Ui/Scenes/SceneRegistry.h"
 #include "Ui/Widgets/WidgetList.h"
 
-std::int32_t UserInfoPanelState = 0;
-
 namespace {
 
 constexpr std::uint32_t KIND_INFO = '&';  // the chat kind of the profile lines
@@ -92,7 +90,7 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 	case ' ':
 		record.notifyMode = 1;
 		ApplyPlayerStatus(record);
-		UserInfoPanelState = 2;
+		LeavePromptKind = 2;
 		ConfirmUnlessResultShown();
 		PlaySoundById(20, nullptr);
 		StopBattleTimer();
@@ -100,7 +98,7 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 	case '!':
 		record.notifyMode = 2;
 		ApplyPlayerStatus(record);
-		UserInfoPanelState = 1;
+		LeavePromptKind = 1;
 		PlaySoundById(21, nullptr);
 		ConfirmUnlessResultShown();
 		StopBattleTimer();
@@ -108,7 +106,7 @@ void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 	case '%':
 		record.notifyMode = 2;
 		ApplyPlayerStatus(record);
-		UserInfoPanelState = 3;
+		LeavePromptKind = 3;
 		ConfirmUnlessResultShown();
 		StopBattleTimer();
 		return;

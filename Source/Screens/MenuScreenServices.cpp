@@ -3,6 +3,7 @@
 #include "Core/Data/ClientConfig.h"
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
+#include "Net/RequestPrompt.h"
 #include "Screens/Lab/RobotAssemblies.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenObjects.h"
@@ -12,7 +13,7 @@
 #include "Ui/Layout/HudLayout.h"
 #include "Ui/Widgets/WidgetList.h"
 
-std::int32_t UserInfoMode = 0;
+std::int32_t& UserInfoMode = LeavePromptKind;
 
 // (LabState::Reset and PrepareLabScreen are the lab screen's own.)
 

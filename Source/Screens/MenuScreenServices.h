@@ -28,8 +28,10 @@ extern std::int32_t LabSelectionResets;
 #include "Screens/Base/RobotPreview.h"
 // (ResetResourceShopSelection is the resource shop's own: Screens/Items/ResourceShop.h.)
 
-// The user-information handler's mode value: 3 while an exchange shop is shown.
-extern std::int32_t UserInfoMode;
+// The user-information handler's mode value: 3 while an exchange shop is shown. It is the
+// leave question's kind (LeavePromptKind, Net/RequestPrompt.h) under the screens' name, so
+// that the shops' question about a picked player and their own leave wording show.
+extern std::int32_t& UserInfoMode;
 // --- the guild square's hover and buttons and the guild screen's buttons ---
 #include "Screens/Guild/GuildScreen.h"
 #include "Screens/Guild/GuildSquare.h"

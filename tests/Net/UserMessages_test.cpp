@@ -92,7 +92,7 @@ protected:
 	}
 	static void Reset()
 	{
-		UserInfoPanelState = 0;
+		LeavePromptKind = 0;
 		RequestPrompt = RequestPromptState{};
 		TheRemodelScreen = nullptr;
 		BattleTimer.counting = 0;
@@ -121,7 +121,7 @@ TEST_F(UserMessagesTest, OwnOutcomeAppliesTheRecordAndOpensItsPanel)
 		char s;
 		int mode;          // ScreenMode
 		bool applied;      // the level reached the profile
-		int panel;         // UserInfoPanelState
+		int panel;         // LeavePromptKind
 		bool dialog;       // the yes/no dialog opened
 		bool timerStopped; // the kill display went off
 		const char* notice;
@@ -151,7 +151,7 @@ TEST_F(UserMessagesTest, OwnOutcomeAppliesTheRecordAndOpensItsPanel)
 		// The quiet row ('(') takes a new level without its experience.
 		EXPECT_EQ(UserProfile.experience, c.applied && c.s != '(' ? 345 : 0);
 		EXPECT_EQ(UserProfile.money, c.applied ? 5000 : 0);
-		EXPECT_EQ(UserInfoPanelState, c.panel);
+		EXPECT_EQ(LeavePromptKind, c.panel);
 		EXPECT_EQ(IsOpen(CONFIRM_ID), c.dialog);
 		EXPECT_EQ(BattleTimer.killMode, c.timerStopped ? 0 : 1);
 		EXPECT_EQ(Narrow(NoticeText()), c.notice);
@@ -182,7 +182,7 @@ TEST_F(UserMessagesTest, UserInfoNameLengthAndOtherPlayers)
 		Dispatch(c.payload);
 		EXPECT_EQ(Narrow(NoticeText()), c.notice);
 		EXPECT_EQ(UserProfile.level, 0);
-		EXPECT_EQ(UserInfoPanelState, 0);
+		EXPECT_EQ(LeavePromptKind, 0);
 		EXPECT_FALSE(IsOpen(CONFIRM_ID));
 	}
 	// An empty name is refused even when the own nickname is empty too.
@@ -200,7 +200,7 @@ TEST_F(UserMessagesTest, OwnLuckRowAppliesOnlyTheLuck)
 	EXPECT_EQ(UserProfile.luck, 33);
 	EXPECT_EQ(UserProfile.statusLoaded, 1);
 	EXPECT_EQ(UserProfile.level, 0);
-	EXPECT_EQ(UserInfoPanelState, 0);
+	EXPECT_EQ(LeavePromptKind, 0);
 	EXPECT_FALSE(IsOpen(CONFIRM_ID));
 	EXPECT_EQ(ChatLines(), (std::vector<std::string>{"& [INFO] Luck Bonus 3"}));
 }

@@ -10,6 +10,7 @@
 #include "Core/Data/TextTable.h"
 #include "Core/Sound/MusicPlayer.h"
 // <windows.h> (through the dialog's header) before the renderer, which takes back DrawText.
+#include "Fs/Objects/ObjectList.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/DialogKinds.h"
 #include "Render/Device/G3D.h"
@@ -367,12 +368,25 @@ void Toggle(bool& setting)
 	setting = !setting;
 }
 
+// The side colours are given when an object appears; the objects already on the field
+// take the new setting now.
+void RetintObjects()
+{
+	const ObjectListGuard guard;
+	for (cObject* object = FirstObject(); object != nullptr; object = object->next) {
+		if ((object->ClassByte() & OBJECT_HAS_HIT_POINTS) != 0)
+			ApplyTeamTint(object);
+	}
+}
+
 void ActOnGraphicsItem(std::int32_t item)
 {
 	for (const GraphicsBox& box : GRAPHICS_BOXES) {
 		if (box.item != item)
 			continue;
 		Toggle(Config.*box.setting);
+		if (item == 9)
+			RetintObjects();
 		// Confinement on takes hold at the next click on the window; off lets go now.
 		if (item == 14 && !Config.mouseFix)
 			ClipCursor(nullptr);

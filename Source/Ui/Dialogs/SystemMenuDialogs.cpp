@@ -17,6 +17,7 @@
 #include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/DialogKinds.h"
+#include "Ui/Dialogs/SystemMenuDialogs.h"
 
 namespace {
 
@@ -357,31 +358,28 @@ void DrawYesNo(CDlgBox& dialog)
 	if (renderer == nullptr)
 		return;
 	DrawQuestionFrame(dialog, *renderer);
-	if (LeavePromptKind < 0 || LeavePromptKind > 3)
-		return;
+	const YesNoLine line = ChooseYesNoLine();
 	const std::int32_t x = dialog.x;
 	const std::int32_t y = dialog.y;
-	const int screen = ScreenState;
-	const bool exchange = screen == SCREEN_MULTI_EXCHANGE_SHOP || screen == SCREEN_EXCHANGE_SHOP;
-	if (screen == SCREEN_SKILL_LAB && SkillConfirmPending != 0) {
+	switch (line.wording) {
+	case YesNoWording::None: return;
+	case YesNoWording::Skill:
 		DrawSlot(*renderer, 413, x - 14, y + 18);
 		DrawSlot(*renderer, 414, x - 14, y + 38);
 		DrawSlot(*renderer, 415, x - 14, y + 58);
-	} else if (screen == SCREEN_WAITING_ROOM && RequestPrompt.pending != 0) {
-		DrawSlot(*renderer, 416, x - 38, y + 14);
+		return;
+	case YesNoWording::Request:
+		DrawSlot(*renderer, line.slot, x + line.dx, y + line.dy);
 		DrawCentredText(RequestPrompt.name, y + 36);
-	} else if (UserPopupTarget.pending != 0 && (screen == SCREEN_WAITING_ROOM || (LeavePromptKind == 3 && exchange))) {
-		DrawSlot(*renderer, 416, x - 38, y + 14);
+		return;
+	case YesNoWording::PickedPlayer:
+		DrawSlot(*renderer, line.slot, x + line.dx, y + line.dy);
 		DrawCentredText(UserPopupTarget.name, y + 36);
-	} else {
-		struct LeaveLine {
-			std::uint32_t slot;
-			std::int32_t dx;
-		};
-		constexpr LeaveLine LEAVE_LINES[] = {{418, 11}, {439, -8}, {425, -11}, {432, -8}};
-		const LeaveLine& line = LEAVE_LINES[LeavePromptKind];
-		DrawSlot(*renderer, line.slot, x + line.dx, y + 25);
+		return;
+	case YesNoWording::Leave:
+		DrawSlot(*renderer, line.slot, x + line.dx, y + line.dy);
 		DrawSlot(*renderer, 419, x + 23, y + 47);
+		return;
 	}
 }
 
@@ -405,4 +403,28 @@ void DrawExitConfirm(CDlgBox& dialog)
 int OnExitConfirmMessage(CDlgBox& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
 	return OnQuestionMessage(dialog, window, message, wParam, lParam);
+}
+
+YesNoLine ChooseYesNoLine()
+{
+	if (LeavePromptKind < 0 || LeavePromptKind > 3)
+		return {YesNoWording::None, 0, 0, 0};
+	const int screen = ScreenState;
+	const bool exchange = screen == SCREEN_MULTI_EXCHANGE_SHOP || screen == SCREEN_EXCHANGE_SHOP;
+	if (screen == SCREEN_SKILL_LAB && SkillConfirmPending != 0)
+		return {YesNoWording::Skill, 413, -14, 18};
+	if (screen == SCREEN_WAITING_ROOM && RequestPrompt.pending != 0)
+		return {YesNoWording::Request, 416, -38, 14};
+	// In the exchange shops the player question shows only once the shop's screen change
+	// has set the leave kind to the shops' own.
+	if (UserPopupTarget.pending != 0 && (screen == SCREEN_WAITING_ROOM || (LeavePromptKind == 3 && exchange)))
+		return {YesNoWording::PickedPlayer, 416, -38, 14};
+	// Worded by the place the last login, screen change or battle outcome left the player in.
+	constexpr YesNoLine LEAVE_LINES[] = {
+		{YesNoWording::Leave, 418, 11, 25},
+		{YesNoWording::Leave, 439, -8, 25},
+		{YesNoWording::Leave, 425, -11, 25},
+		{YesNoWording::Leave, 432, -8, 25},
+	};
+	return LEAVE_LINES[LeavePromptKind];
 }

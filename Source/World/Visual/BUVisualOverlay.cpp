@@ -6,6 +6,8 @@
 
 #include "Fs/Roster/BattleRoster.h"
 #include "Fs/BattleServices.h"
+#include "Fs/Hud/UnitStateValues.h"
+#include "Fs/QuestCatalogue.h"
 #include "Render/Device/G3D.h"
 #include "Screens/ScreenState.h"
 #include "World/View/Camera.h"
@@ -32,11 +34,10 @@ constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, 
 	return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// The waiting-room settings that hide enemy names.
+// The quests of the waiting room that hide enemy names, as they hide the enemy's numbers.
 bool EnemyNamesHidden()
 {
-	return (RoomSettingsKind == 6 && RoomSettingsOption == 3) || (RoomSettingsKind == 8 && RoomSettingsOption == 8) ||
-		(RoomSettingsKind == 20 && RoomSettingsOption == 2);
+	return IsHiddenValueQuest(CurrentQuestStage, SelectedQuest);
 }
 
 // The bar's fill and highlight colours by relation; false outside 32 to 35.

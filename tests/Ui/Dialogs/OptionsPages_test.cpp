@@ -14,12 +14,17 @@
 #include "Core/Sound/MusicPlayer.h"
 #include "Core/Sound/SoundFixtures.h"
 #include "Core/Sound/SoundSettingsSource.h"
+#include "Fs/Objects/ObjectList.h"
+#include "Fs/TestObjects.h"
 #include "Render/Device/G3DDevice.h"
 #include "Render/FakeDirect3D.h"
 #include "Render/Render2DTestSupport.h"
+#include "Render/Scene/G3DFrame.h"
+#include "Render/Scene/G3DModelInfo.h"
 #include "Ui/Dialogs/CDlgBox.h"
 #include "Ui/Dialogs/OptionsPages.h"
 #include "Ui/Widgets/WidgetList.h"
+#include "World/Visual/Visual.h"
 
 namespace {
 
@@ -674,4 +679,52 @@ TEST_F(OptionsPageDevice, TheGamePageShowsItsThumbsMarksAndRaisedTab)
 	EXPECT_GT(Differing(after, sound, width, 10, -56, 56, -56), 40);
 	const std::vector<std::uint32_t> graphics = DrawPage(Page::GraphicsOptions);
 	EXPECT_GT(Differing(graphics, sound, width, -50, -56, -4, -56), 40);
+}
+
+TEST_F(OptionsPageDevice, TheUnitColourSwitchRecoloursTheObjectsOnTheFieldAtOnce)
+{
+	constexpr std::uint32_t KEEP = 0xFF123456;  // a tint given before the switch
+	renderer->modulateAlphaAddColor = true;
+	DestroyAllObjects();
+	// An object with hit points and one without, both of another side.
+	std::vector<std::unique_ptr<cVisual>> visuals;
+	auto add = [&](cObject* object) {
+		auto visual = std::make_unique<cVisual>();
+		visual->rootFrame = renderer->CreateFrame("unit", -1);
+		visual->rootFrame->modelInfo = new G3DModelInfo;
+		visual->relation = cVisual::RELATION_OTHER;
+		visual->SetHighlight(&KEEP);
+		object->owner = 4001;
+		object->visual = visual.get();
+		RegisterObject(object);
+		visuals.push_back(std::move(visual));
+		return object;
+	};
+	cObject* unit = add(NewTestEnergized(110001));
+	cObject* plain = add(NewTestObject(110002));
+	ASSERT_NE(unit->ClassByte() & OBJECT_HAS_HIT_POINTS, 0);
+	ASSERT_EQ(plain->ClassByte() & OBJECT_HAS_HIT_POINTS, 0);
+	auto tint = [](const cObject* object) {
+		const cVisual* v = object->visual;
+		return (v->flags & cVisual::COLOURED) != 0 ? v->rootFrame->modelInfo->tint : 0u;
+	};
+
+	dialog->kind = Page::GraphicsOptions;
+	Config.useUnitColor = true;
+	auto click = [&] {
+		EXPECT_EQ(Send(*dialog, WM_LBUTTONDOWN, X + 78, Y + 40), 1);
+		EXPECT_EQ(Send(*dialog, WM_LBUTTONUP, X + 78, Y + 40), 1);
+	};
+	// Off: the unit loses its colour; the object without hit points is left as it was.
+	click();
+	EXPECT_FALSE(Config.useUnitColor);
+	EXPECT_EQ(tint(unit), 0u);
+	EXPECT_EQ(tint(plain), KEEP);
+	// On again: the unit takes its side's colour.
+	click();
+	EXPECT_TRUE(Config.useUnitColor);
+	EXPECT_NE(tint(unit), 0u);
+	EXPECT_NE(tint(unit), KEEP);
+	EXPECT_EQ(tint(plain), KEEP);
+	DestroyAllObjects();
 }

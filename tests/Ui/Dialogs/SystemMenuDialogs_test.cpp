@@ -13,6 +13,7 @@
 #include "Net/NetTestSupport.h"
 #include "Net/NetworkPump.h"
 #include "Net/RequestPrompt.h"
+#include "Net/SessionMessages.h"
 #include "Net/Requests.h"
 #include "Net/XSocket.h"
 #include "Screens/RoomUserList.h"
@@ -20,6 +21,7 @@
 #include "Screens/ScreenRouting.h"
 #include "Screens/ScreenState.h"
 #include "Ui/Dialogs/CDlgBox.h"
+#include "Ui/Dialogs/SystemMenuDialogs.h"
 #include "Ui/Widgets/WidgetList.h"
 
 namespace {
@@ -404,4 +406,75 @@ TEST_F(SystemMenuTest, NoOnTheAskedExitClosesTheDialogAndTheNextMenuIsAMenuAgain
 	auto* menu = dynamic_cast<CDlgBox*>(OpenSystemMenu(x, y));
 	ASSERT_NE(menu, nullptr);
 	EXPECT_EQ(menu->kind, DialogKind::SystemMenu);
+}
+
+namespace {
+
+// A user-information message naming the player with sub-type s (the record's numbers are
+// all zero digits).
+std::string OwnOutcome(char s)
+{
+	const std::string me = "me";
+	std::string body(me.size() + 58, ' ');
+	body[0] = '6';
+	body.replace(5, 1, net_test::D(static_cast<int>(me.size())));
+	body.replace(6, me.size(), me);
+	body[6 + me.size()] = s;
+	return body;
+}
+std::string ScreenChange(char screen, char sub) { return std::string(".  ") + screen + sub; }
+int NoRandom() { return 0; }
+
+}  // namespace
+
+TEST_F(SystemMenuTest, TheQuestionIsWordedByWhereTheMessagesLeftThePlayer)
+{
+	struct Case {
+		const char* what;
+		std::string message;  // dispatched first; empty: none
+		int screen;           // the screen the question is asked on (after the message)
+		bool picked;          // a player picked from a list is pending
+		std::int32_t kind;    // LeavePromptKind afterwards
+		YesNoWording wording;
+		std::uint32_t slot;
+		std::int32_t dx;
+	};
+	const Case cases[] = {
+		{"nothing said yet", "", SCREEN_LOBBY, false, 0, YesNoWording::Leave, 418, 11},
+		{"a battle's outcome ' '", OwnOutcome(' '), SCREEN_BATTLE, false, 2, YesNoWording::Leave, 425, -11},
+		{"a battle's outcome '!'", OwnOutcome('!'), SCREEN_BATTLE, false, 1, YesNoWording::Leave, 439, -8},
+		{"a battle's outcome '%'", OwnOutcome('%'), SCREEN_BATTLE, false, 3, YesNoWording::Leave, 432, -8},
+		{"the two-sided exchange shop", ScreenChange('+', ' '), SCREEN_MULTI_EXCHANGE_SHOP, false, 3, YesNoWording::Leave, 432, -8},
+		{"the two-sided exchange shop, a player picked", ScreenChange('+', ' '), SCREEN_MULTI_EXCHANGE_SHOP, true, 3,
+			YesNoWording::PickedPlayer, 416, -38},
+		{"the own exchange shop, a player picked", ScreenChange('2', ' '), SCREEN_EXCHANGE_SHOP, true, 3,
+			YesNoWording::PickedPlayer, 416, -38},
+		{"a visited exchange shop, a player picked", ScreenChange('2', '!'), SCREEN_EXCHANGE_SHOP, true, 3,
+			YesNoWording::PickedPlayer, 416, -38},
+		{"an exchange shop of no side changes nothing", ScreenChange('2', 'x'), SCREEN_EXCHANGE_SHOP, true, 0,
+			YesNoWording::Leave, 418, 11},
+		{"the waiting room asks about the picked player whatever the kind", "", WR, true, 0, YesNoWording::PickedPlayer, 416, -38},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		ResetPrompts();
+		CConsole::Clear();
+		ScreenState = SCREEN_LOBBY;
+		OwnNickname.Set("me", NoRandom);
+		if (!c.message.empty())
+			net_test::Dispatch(c.message);
+		EXPECT_EQ(LeavePromptKind, c.kind);
+		ScreenState = c.screen;
+		SetPrompt(c.picked ? Prompt::UserAction : Prompt::None, world.tick);
+		const YesNoLine line = ChooseYesNoLine();
+		EXPECT_EQ(line.wording, c.wording);
+		EXPECT_EQ(line.slot, c.slot);
+		EXPECT_EQ(line.dx, c.dx);
+	}
+	CConsole::Clear();
+	for (std::int32_t outside : {-1, 4}) {
+		LeavePromptKind = outside;
+		EXPECT_EQ(ChooseYesNoLine().wording, YesNoWording::None);
+	}
+	LeavePromptKind = 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fs/BattleServices.h"
+#include "Fs/QuestCatalogue.h"
 #include "Render/Device/G3D.h"
 #include "Render/GxWriter.h"
 #include "Render/RenderTestSupport.h"
@@ -382,5 +383,73 @@ TEST_F(RobotTest, TheHealthBarDrawsInTheOwnColour)
 	ScreenState = savedState;
 	ScreenMode = savedMode;
 	AllianceMode = 0;
+	Camera.currentDistance = savedDistance;
+}
+
+TEST_F(RobotTest, TheWaitingRoomsHidingQuestsShowEnemyNamesAsQuestionMarks)
+{
+	const int savedState = ScreenState;
+	const int savedMode = ScreenMode;
+	ScreenState = SCREEN_BATTLE;
+	ScreenMode = 0;
+	UnitOverlayHidden = 0;
+	const float savedDistance = Camera.currentDistance;
+	Camera.currentDistance = 20.0f;
+
+	cBUVisual robot;
+	ASSERT_TRUE(robot.CreateFromModel(LEGS_MODEL, nullptr, ORIGIN, FORWARD));
+	robot.maxHealth = 200;
+	robot.health = 200;
+	for (int i = 0; i < 16; ++i)
+		renderer->viewProjection[i] = i % 5 == 0 ? 1.0f : 0.0f;
+	// The detailed overlay of an object whose owner is in no roster: only the hidden name
+	// can add text to it.
+	auto draw = [&](std::int32_t relation, std::int32_t stage, std::int32_t quest) {
+		robot.relation = relation;
+		CurrentQuestStage = stage;
+		SelectedQuest = quest;
+		renderer->ClearFrame();
+		EXPECT_TRUE(renderer->BeginFrame());
+		renderer->Begin2D();
+		robot.DrawOverlay(4001, true);
+		renderer->EndFrame();
+		std::uint32_t width = 0;
+		auto pixels = ReadBackBuffer(*renderer, &width);
+		renderer->Present();
+		return pixels;
+	};
+	const auto plain = draw(cVisual::RELATION_OTHER, 0, 0);
+	struct Case {
+		std::int32_t relation, stage, quest;
+		bool hidden;
+	};
+	const Case cases[] = {
+		{cVisual::RELATION_OTHER, 6, 3, true},
+		{cVisual::RELATION_OTHER, 8, 8, true},
+		{cVisual::RELATION_OTHER, 20, 2, true},
+		{cVisual::RELATION_OTHER, 6, 2, false},
+		{cVisual::RELATION_OTHER, 3, 6, false},
+		{cVisual::RELATION_OTHER, 8, 3, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.quest));
+		const auto pixels = draw(c.relation, c.stage, c.quest);
+		ASSERT_EQ(pixels.size(), plain.size());
+		std::size_t differing = 0;
+		for (std::size_t i = 0; i < pixels.size(); ++i)
+			differing += pixels[i] != plain[i] ? 1 : 0;
+		if (c.hidden)
+			EXPECT_GT(differing, 20u);
+		else
+			EXPECT_EQ(differing, 0u);
+	}
+	// An own robot keeps its own name tag whatever the quest: no question marks.
+	const auto own = draw(cVisual::RELATION_OWN, 0, 0);
+	EXPECT_EQ(draw(cVisual::RELATION_OWN, 6, 3), own);
+
+	CurrentQuestStage = 0;
+	SelectedQuest = 0;
+	ScreenState = savedState;
+	ScreenMode = savedMode;
 	Camera.currentDistance = savedDistance;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 
 namespace {
 
@@ -34,21 +35,8 @@ constexpr POINT BUTTON_2{500, 333};
 constexpr POINT REGISTER_YES{437 + 10, 325 + 60};
 constexpr POINT OPEN_YES{437 + 10, 309 + 60};
 
-// N digits base 95, each plus 32, most significant first.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
-class ExchangeRoad : public DemoGame {
+class ExchangeRoad : public DemoRoad {
 protected:
-	void ClickOn(POINT at) { ClickAt(main, at, 250); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
 	bool WaitGame(const std::string& text) const { return WaitForLog(demo.gameLog, text); }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -41,27 +42,9 @@ int StatusColoured(const RgbImage& image, int x, int y, int w, int h)
 	return n;
 }
 
-class GuildRoad : public DemoGame {
-protected:
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
-};
+class GuildRoad : public DemoRoad {};
 
 }  // namespace
-
-// How many pixels of a rectangle two pictures show clearly unlike.
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
 
 // From the main lobby to the guild square by the ring: the houses came after the login, the
 // join of the square's destination is answered with its screen change, and the square's

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -38,20 +39,6 @@ constexpr int NAME_X = 110, NAME_Y = 327, NAME_W = 130, NAME_H = 18;
 constexpr int ITEM_ROW_X = 748, ITEM_ROW_Y = 182;
 constexpr int ITEM_COUNT_X = 900, ITEM_COUNT_Y = 178, COUNT_W = 24, COUNT_H = 18;
 
-// How many pixels of a rectangle two pictures show clearly unlike.
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
 // The last column of a rectangle where something stands out of the background, which each
 // row shows at its left end; -1 when nothing does.
 int TextEnd(const RgbImage& image, int x, int y, int w, int h)
@@ -68,43 +55,10 @@ int TextEnd(const RgbImage& image, int x, int y, int w, int h)
 	return last;
 }
 
-// The one logged line of the event that holds the text, or "" when there is none.
-std::string LogLine(const std::string& log, const std::string& event, const std::string& text)
-{
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			return line;
-		start = end + 1;
-	}
-	return "";
-}
-
-// N digits base 95, each plus 32, most significant first, as the requests write numbers.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
-class RemodelRoad : public DemoGame {
+class RemodelRoad : public DemoRoad {
 protected:
-	RgbImage Shot()
-	{
-		// The pointer out of the way first: its sprite would cover what the test looks at.
-		PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(1010, 600));
-		Sleep(300);
-		return TakeScreenshot(main, folder.Path(), WIDTH);
-	}
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
+	// The pointer out of the way first: its sprite would cover what the test looks at.
+	RgbImage Shot() { return ShotWithPointerAt(POINT{1010, 600}); }
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -39,30 +40,6 @@ constexpr POINT TRADE_YES{437 + 26, 309 + 95};
 // The partner's slot area.
 constexpr int PARTNER_LEFT = 617, PARTNER_TOP = 277, PARTNER_W = 300, PARTNER_H = 400;
 
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
-// N digits base 95, each plus 32, most significant first.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
 // The "what" of every logged line of an event, in order.
 std::vector<std::string> Whats(const std::string& log, const std::string& event)
 {
@@ -83,11 +60,7 @@ std::vector<std::string> Whats(const std::string& log, const std::string& event)
 	return out;
 }
 
-class TradeRoad : public DemoGame {
-protected:
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-};
+class TradeRoad : public DemoRoad {};
 
 }  // namespace
 

@@ -16,7 +16,12 @@
 
 namespace demo_game {
 
+// The demo's window.
 constexpr int DEMO_WIDTH = 1024;
+constexpr int DEMO_HEIGHT = 768;
+// The demo inventory's message count (tools/item_messages.py): nine items, two designs and
+// one skill page.
+constexpr int DEMO_INVENTORY_MESSAGES = 12;
 
 // How many pixels of a rectangle two pictures show clearly unlike (the JPEG's noise stays
 // below the threshold).

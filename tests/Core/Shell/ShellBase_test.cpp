@@ -21,8 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
 // The ring's icon of the base (destination 5).
 constexpr int BASE_ICON = 0;
 
@@ -63,8 +61,8 @@ TEST_F(BaseRoad, ThePlayerBuysABasePartAndAppliesABaseConfiguration)
 	// The offer's first body and the own first body are written over the background.
 	const RgbImage background = Background(L"base-shop.bmp");
 	const RgbImage shop = Shot();
-	ASSERT_EQ(background.width, WIDTH);
-	ASSERT_EQ(shop.height, HEIGHT);
+	ASSERT_EQ(background.width, DEMO_WIDTH);
+	ASSERT_EQ(shop.height, DEMO_HEIGHT);
 	EXPECT_GT(Differing(shop, background, 108, 238, 160, 22), 20) << "the shop's first body row";
 	EXPECT_GT(Differing(shop, background, 707, 238, 160, 22), 20) << "the own first body row";
 

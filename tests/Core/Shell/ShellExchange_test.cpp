@@ -16,8 +16,6 @@ namespace {
 
 using namespace demo_game;
 
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of the exchange (destination 8).
 constexpr int EXCHANGE_ICON = 3;
 // The exchange lobby's first-visit notice (20075) and its OK, the room button (20002) and
@@ -45,7 +43,7 @@ protected:
 TEST_F(ExchangeRoad, TheOwnersOpenStallIsSoldOutAndThePlayerLeaves)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("exchange-road", L"stallplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The exchange lobby from the ring: the join of destination kind 8.
 	ClickAt(main, RingIconPoint(EXCHANGE_ICON));

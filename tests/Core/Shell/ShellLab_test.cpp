@@ -22,12 +22,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-// The demo inventory's message count (tools/item_messages.py): nine items, two designs, one
-// skill page.
-constexpr int INVENTORY_MESSAGES = 12;
-
 // The ring's icons of the lab (destination 3, the lobby action ')') and the skill lab
 // (destination 7, the lobby action '+').
 constexpr int LAB_ICON = 1;
@@ -87,7 +81,7 @@ protected:
 TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("lab-road", L"labplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The lab from the ring: its lobby action ')' goes to the name server, which moves the
 	// client to the lab.
@@ -101,8 +95,8 @@ TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 	// are written over the lab's background in the rows of their kinds.
 	const RgbImage background = Background(L"lab.BMP");
 	const RgbImage before = Shot();
-	ASSERT_EQ(background.width, WIDTH);
-	ASSERT_EQ(before.height, HEIGHT);
+	ASSERT_EQ(background.width, DEMO_WIDTH);
+	ASSERT_EQ(before.height, DEMO_HEIGHT);
 	for (int k = 0; k < 3; ++k) {
 		EXPECT_GT(Differing(before, background, NAME_LEFT, NAME_TOP + ROW_PITCH * k, NAME_W, NAME_H), 20)
 			<< "the part name of kind row " << k;
@@ -147,7 +141,7 @@ TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 TEST_F(LabRoad, ThePlayerEquipsASkillInTheSkillLab)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("skill-lab-road", L"skillplayer", false, false, "", 120));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The ring's lobby action '+' goes to the name server, which moves the client there.
 	ClickAt(main, RingIconPoint(SKILL_LAB_ICON));

@@ -22,9 +22,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-
 // The share (0..1) of a rectangle's pixels, sampled every other pixel, that the screen shows
 // clearly unlike the screen's background picture: something is drawn there.
 double DrawnOver(const RgbImage& shot, const RgbImage& background, int x, int y, int w, int h)
@@ -58,9 +55,9 @@ protected:
 	{
 		const RgbImage background = Background(backgroundName);
 		const RgbImage shot = Shot();
-		ASSERT_EQ(background.width, WIDTH);
-		ASSERT_EQ(shot.width, WIDTH);
-		ASSERT_EQ(shot.height, HEIGHT);
+		ASSERT_EQ(background.width, DEMO_WIDTH);
+		ASSERT_EQ(shot.width, DEMO_WIDTH);
+		ASSERT_EQ(shot.height, DEMO_HEIGHT);
 		for (const Place& p : places) {
 			const double share = DrawnOver(shot, background, p.x, p.y, p.w, p.h);
 			EXPECT_GE(share, p.atLeast) << p.what << " at " << p.x << ", " << p.y;
@@ -70,7 +67,6 @@ protected:
 	void ClickOn(int x, int y) { ClickAt(main, POINT{x, y}, 250); }
 	bool WaitGame(const std::string& what, DWORD ms = LOG_WAIT_MS) const { return WaitForLog(demo.gameLog, what, ms); }
 };
-
 
 }  // namespace
 

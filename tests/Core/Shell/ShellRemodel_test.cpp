@@ -21,10 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of destination kind 4, which the demo's game server answers with the
 // remodel screen.
 constexpr int REMODEL_ICON = 5;
@@ -71,7 +67,7 @@ protected:
 TEST_F(RemodelRoad, ThePlayerRemodelsAPartAndPutsARuneOnIt)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("remodel-road", L"remodelplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	ClickAt(main, RingIconPoint(REMODEL_ICON));
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"answer\": \"remodel\"")) << GameLog();
@@ -81,8 +77,8 @@ TEST_F(RemodelRoad, ThePlayerRemodelsAPartAndPutsARuneOnIt)
 	ClickAt(main, POINT{ITEM_ROW_X + 50, ITEM_ROW_Y + ROW_H + 10}, 200);
 	Sleep(400);
 	const RgbImage before = Shot();
-	ASSERT_EQ(before.width, WIDTH);
-	ASSERT_EQ(before.height, HEIGHT);
+	ASSERT_EQ(before.width, DEMO_WIDTH);
+	ASSERT_EQ(before.height, DEMO_HEIGHT);
 
 	// The button asks first; Yes sends part 1 of kind ' ' with item 8.
 	ClickAt(main, REMODEL_BUTTON);

@@ -21,10 +21,8 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-// The demo inventory's messages (tools/item_messages.py) and the demo shops' catalogue
-// (tools/shop_scenario.py: five lab shop records, one remodel shop record).
-constexpr int INVENTORY_MESSAGES = 12;
+// The demo shops' catalogue (tools/shop_scenario.py: five lab shop records, one remodel
+// shop record).
 constexpr int CATALOGUE_MESSAGES = 6;
 constexpr int LAB_ICON = 1;
 
@@ -49,7 +47,7 @@ class ShopRoad : public DemoRoad {};
 TEST_F(ShopRoad, ThePlayerBuysAPartInTheLabShopAndSellsItAgain)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("shop-road", L"shopplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "shop_sent", "\"code\"", CATALOGUE_MESSAGES)) << GameLog();
 
 	// The lab from the ring, then the lab shop by the lab's corner button.
@@ -59,7 +57,7 @@ TEST_F(ShopRoad, ThePlayerBuysAPartInTheLabShopAndSellsItAgain)
 	ClickOn(LAB_SHOP_BUTTON);
 	Sleep(1500);
 	const RgbImage before = Shot();
-	ASSERT_EQ(before.width, WIDTH);
+	ASSERT_EQ(before.width, DEMO_WIDTH);
 
 	// The second record of the first catalogue column (Bastion Legs, id 42, after the
 	// lighter Dune Runner), bought: the number box is at 0 for the demo's player.

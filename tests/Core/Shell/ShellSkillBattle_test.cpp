@@ -25,9 +25,8 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-// The demo inventory's message count (tools/item_messages.py): nine items, two designs and
-// one skill page, whose slots 0..2 hold tree 1 skill 1, tree 1 skill 2 and tree 2 skill 1.
-constexpr int INVENTORY_MESSAGES = 12;
+// The demo inventory's skill page holds in its slots 0..2 tree 1 skill 1, tree 1 skill 2 and
+// tree 2 skill 1.
 constexpr int SAME_SKILL_SLOT = 1;  // already holds the skill the player equips
 constexpr int EQUIPPED_SLOT = 3;    // free until the player equips it
 constexpr int FREE_SLOT = 4;        // stays free
@@ -43,7 +42,6 @@ constexpr POINT BACK_BUTTON{149 + 49, 717 + 23};
 // buttons 43 pixels apart from x + 43, y + 4.
 constexpr int BOX_LEFT = 370 + 43, BOX_TOP = 31 + 4, BOX_PITCH = 43;
 constexpr int ICON = 42;
-constexpr int WIDTH = 1024;
 // Where the pointer rests for the screenshots: over no slot, button or skill, and off the
 // screen's edges (which scroll the battle's camera).
 constexpr POINT AWAY{960, 420};
@@ -115,7 +113,7 @@ protected:
 TEST_F(SkillBattle, ASkillEquippedInTheSkillLabShowsOnTheBattlesSkillButtons)
 {
 	ASSERT_NO_FATAL_FAILURE(EnterWithSkillLabAndBattle());
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 	const RgbImage sheet = IconSheet();
 	ASSERT_GE(sheet.width, LEARNED_X + ICON);
 

@@ -21,9 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of the exchange (destination 8).
 constexpr int EXCHANGE_ICON = 3;
 // The demo's own Repair Kit (kind '#', id 8): the second row of the fourth column, below the
@@ -71,7 +68,7 @@ class TradeRoad : public DemoRoad {};
 TEST_F(TradeRoad, ThePlayerTradesWithThePartner)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("trade-road", L"tradeplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The ring's exchange leads to the exchange lobby, where joining Mira's room enters the
 	// trade with her.

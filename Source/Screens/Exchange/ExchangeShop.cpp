@@ -461,32 +461,31 @@ void ExchangeShop::EntryDown()
 	}
 }
 
-void ExchangeShop::SelectionUp()
+void ExchangeShop::MoveOwnSelection(std::int32_t by)
 {
-	ItemDescriptionView.expanded = false;
-	if (listMode == 1) {
-		EntryUp();
-		return;
-	}
 	if (noOwnSelection || AmountDialogOpen())
 		return;
 	const std::int32_t c = std::clamp(ownCategory, 0, CATEGORIES - 1);
-	if (SelectOwnEntry(ownSelection[c] - 1))
+	if (SelectOwnEntry(ownSelection[c] + by))
 		ExchangeCursor.rememberedRow[c] = ownSelection[c];
+}
+
+void ExchangeShop::SelectionUp()
+{
+	ItemDescriptionView.expanded = false;
+	if (listMode == 1)
+		EntryUp();
+	else
+		MoveOwnSelection(-1);
 }
 
 void ExchangeShop::SelectionDown()
 {
 	ItemDescriptionView.expanded = false;
-	if (listMode == 1) {
+	if (listMode == 1)
 		EntryDown();
-		return;
-	}
-	if (noOwnSelection || AmountDialogOpen())
-		return;
-	const std::int32_t c = std::clamp(ownCategory, 0, CATEGORIES - 1);
-	if (SelectOwnEntry(ownSelection[c] + 1))
-		ExchangeCursor.rememberedRow[c] = ownSelection[c];
+	else
+		MoveOwnSelection(1);
 }
 
 void ExchangeShop::CategoryStep(std::int32_t step)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,8 +14,6 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/SoundSystemCalls.h"
-#include "Core/Util/KrExceptions.h"
-#include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Status/PlayerStatus.h"
 #include "Net/RoomState.h"

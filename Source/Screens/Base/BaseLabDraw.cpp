@@ -9,6 +9,7 @@
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Fs/Status/StatusBar.h"
+#include "Screens/Base/BaseRecordText.h"
 #include "Screens/Base/BaseShop.h"
 #include "Screens/Base/RobotPreview.h"
 #include "Screens/Lab/RobotPreview.h"
@@ -62,23 +63,6 @@ void WideText(G3D& r, std::int32_t x, std::int32_t y, kr::RangeW text, std::uint
 		return;
 	r.textColor = colour;
 	r.DrawText(x, y, text.from, text.to, FONT);
-}
-
-ItemRecord AsItemRecord(const BaseItemRecord& record)
-{
-	ItemRecord item;
-	static_cast<ItemHead&>(item) = record;
-	return item;
-}
-
-std::uint32_t KindSlot(std::int32_t kind)
-{
-	switch (kind) {
-	case ' ': return 77;
-	case '!': return 76;
-	case '"': return 78;
-	default: return 0;
-	}
 }
 
 void DrawPanel(const RobotPreview& preview, std::int32_t slot, G3D* writer)
@@ -155,7 +139,7 @@ void DrawStatLine(std::int32_t x, std::int32_t y, std::int32_t icon, std::int32_
 		if (extra >= 1) {
 			Text(*writer, x + 65, y, "/", OVER_COLOUR);
 			WideText(*writer, x + 73, y, GameTextTable.Text(STRONG_KIND_SLOT), OVER_COLOUR);
-		} else if (const std::uint32_t slot = KindSlot(value); slot != 0) {
+		} else if (const std::uint32_t slot = AttackKindSlot(value); slot != 0) {
 			WideText(*writer, x + 73, y, GameTextTable.Text(slot), KIND_COLOUR);
 		}
 		return;

@@ -9,6 +9,7 @@
 #include "Core/Shell/GlobalObjects.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Fs/Status/StatusBar.h"
+#include "Screens/Base/BaseRecordText.h"
 #include "Screens/Base/BaseShop.h"
 #include "Screens/Base/BaseUnitConfig.h"
 #include "Screens/Items/ItemPanels.h"
@@ -47,16 +48,6 @@ constexpr float TURN_PER_SECOND = 0.8f;
 // The slot icon of a record's type: 0 BODY, 1 ARM, 2 BACK, 3 BOOSTER, 4 FRONT, 5 TOP.
 std::int32_t SlotOfRecordType(std::int32_t type) { return type >= 0 && type < BASE_UNIT_SLOTS ? type : -1; }
 
-std::uint32_t KindSlot(std::int32_t kind)
-{
-	switch (kind) {
-	case ' ': return 77;
-	case '!': return 76;
-	case '"': return 78;
-	default: return 0;
-	}
-}
-
 void Text(G3D& r, std::int32_t x, std::int32_t y, const char* text, std::uint32_t font, std::uint32_t colour)
 {
 	r.textColor = colour;
@@ -69,14 +60,6 @@ void WideText(G3D& r, std::int32_t x, std::int32_t y, kr::RangeW text, std::uint
 		return;
 	r.textColor = colour;
 	r.DrawText(x, y, text.from, text.to, font);
-}
-
-// The list-row drawer takes the item record's head, which a base record shares.
-ItemRecord AsItemRecord(const BaseItemRecord& record)
-{
-	ItemRecord item;
-	static_cast<ItemHead&>(item) = record;
-	return item;
 }
 
 void DrawList(const BaseShopPanel& panel, std::int32_t sideIndex, std::int32_t list, bool canWrite)
@@ -187,7 +170,7 @@ std::int32_t LayoutBaseItemInfo(std::int32_t list, const BaseItemRecord& record,
 		line = BaseInfoLine{};
 		line.icon = 2;
 		line.kindText = true;
-		line.kindSlot = KindSlot(record.b6);
+		line.kindSlot = AttackKindSlot(record.b6);
 		line.strong = record.b5 >= 1;
 	}
 	if (record.a3 != 0)

@@ -21,6 +21,7 @@
 #include "Net/SessionMessages.h"
 #include "Net/ShopRequests.h"
 #include "Render/Device/G3D.h"
+#include "Screens/Exchange/ExchangeText.h"
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemSearch.h"
 #include "Screens/Items/ItemTables.h"
@@ -164,11 +165,7 @@ std::uint32_t GoldColour(std::int32_t amount)
 // Copies a text into the shared buffer; a text that does not fit throws.
 const char* Store(char (&buffer)[ExchangeShop::TEXT_SIZE], const std::string& text)
 {
-	if (text.size() >= ExchangeShop::TEXT_SIZE)
-		throw kr::NotEnoughSpaceException{};
-	std::copy(text.begin(), text.end(), buffer);
-	buffer[text.size()] = '\0';
-	return buffer;
+	return StoreExchangeText(buffer, text);
 }
 
 // A text-table slot used as a CP949 format, filled into the buffer's size (cut at a whole
@@ -195,26 +192,8 @@ std::string GroupedGold(std::int32_t amount)
 	return digits + " GOLD";
 }
 
-// The amount typed into the box, read as the chat's number reader reads it; a value that
-// grows past the largest price stops there, so that a long number cannot wrap round into
-// an acceptable one.
-std::int64_t AmountOfText(kr::RangeW text)
-{
-	std::int64_t value = 0;
-	for (const wchar_t* p = text.from; p != text.to; ++p) {
-		std::int64_t digit;
-		if (*p >= L'0' && *p <= L'9')
-			digit = *p - L'0';
-		else if (*p >= L'a' && *p <= L'z')
-			digit = *p - L'a' + 10;
-		else if (*p >= L'A' && *p <= L'Z')
-			digit = *p - L'A' + 10;
-		else
-			continue;
-		value = std::min<std::int64_t>(value * 10 + digit, std::int64_t{ExchangeShop::MAX_AMOUNT} + 1);
-	}
-	return value;
-}
+// The amount typed into the box, held past the largest price.
+std::int64_t AmountOfText(kr::RangeW text) { return ExchangeAmountOfText(text, ExchangeShop::MAX_AMOUNT); }
 
 bool SameText(kr::RangeW a, kr::RangeW b)
 {
@@ -482,32 +461,31 @@ void ExchangeShop::EntryDown()
 	}
 }
 
-void ExchangeShop::SelectionUp()
+void ExchangeShop::MoveOwnSelection(std::int32_t by)
 {
-	ItemDescriptionView.expanded = false;
-	if (listMode == 1) {
-		EntryUp();
-		return;
-	}
 	if (noOwnSelection || AmountDialogOpen())
 		return;
 	const std::int32_t c = std::clamp(ownCategory, 0, CATEGORIES - 1);
-	if (SelectOwnEntry(ownSelection[c] - 1))
+	if (SelectOwnEntry(ownSelection[c] + by))
 		ExchangeCursor.rememberedRow[c] = ownSelection[c];
+}
+
+void ExchangeShop::SelectionUp()
+{
+	ItemDescriptionView.expanded = false;
+	if (listMode == 1)
+		EntryUp();
+	else
+		MoveOwnSelection(-1);
 }
 
 void ExchangeShop::SelectionDown()
 {
 	ItemDescriptionView.expanded = false;
-	if (listMode == 1) {
+	if (listMode == 1)
 		EntryDown();
-		return;
-	}
-	if (noOwnSelection || AmountDialogOpen())
-		return;
-	const std::int32_t c = std::clamp(ownCategory, 0, CATEGORIES - 1);
-	if (SelectOwnEntry(ownSelection[c] + 1))
-		ExchangeCursor.rememberedRow[c] = ownSelection[c];
+	else
+		MoveOwnSelection(1);
 }
 
 void ExchangeShop::CategoryStep(std::int32_t step)

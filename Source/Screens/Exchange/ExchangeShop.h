@@ -170,6 +170,9 @@ private:
 	// Moves the view when the selection leaves it.
 	void EntryUp();
 	void EntryDown();
+	// The own list's selection by rows in the current category, remembered for the next visit;
+	// nothing while no own record is selectable or the amount dialog is open.
+	void MoveOwnSelection(std::int32_t by);
 	void DrawEntryRow(const ItemRecord& record, std::int32_t y) const;
 	void DrawScrollBar();
 	void DrawItemHeader(const ItemRecord& record) const;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,15 +14,15 @@
 #include "Core/Shell/GameWindow.h"
 #include "Core/Shell/ShellTrace.h"
 #include "Core/Sound/SoundSystemCalls.h"
-#include "Core/Util/KrExceptions.h"
-#include "Core/Util/TextConv.h"
 #include "Core/Util/WorldCalls.h"
 #include "Fs/Status/PlayerStatus.h"
 #include "Net/RoomState.h"
 #include "Net/Requests.h"
 #include "Net/SessionMessages.h"
 #include "Net/ShopRequests.h"
+#include "Screens/Exchange/ExchangeText.h"
 #include "Screens/WindowOps.h"
+#include "Ui/Dialogs/ConfirmLines.h"
 #include "Ui/Dialogs/DialogText.h"
 #include "Ui/Notice.h"
 #include "Ui/Text/UiColors.h"
@@ -102,49 +101,22 @@ void Refuse(std::uint32_t ms, std::uint32_t slot)
 	Notice(ms, slot);
 }
 
-std::string Cp949(kr::RangeW text)
-{
-	std::string out(kr::textconv::MeasureCP949FromWide(text), '\0');
-	out.resize(kr::textconv::ConvertCP949FromWide(text, out.data(), static_cast<std::uint32_t>(out.size())));
-	return out;
-}
-
 // A text into a 128-byte buffer; one that does not fit throws, as the fixed buffers do.
 const char* Store(char (&buffer)[MultiExchangeShop::TEXT_BYTES], const std::string& text)
 {
-	if (text.size() >= MultiExchangeShop::TEXT_BYTES)
-		throw kr::NotEnoughSpaceException();
-	std::memcpy(buffer, text.data(), text.size());
-	buffer[text.size()] = '\0';
-	return buffer;
+	return StoreExchangeText(buffer, text);
 }
 
-// The amount typed into the amount box, 0 without the box. Digits are read as the chat's
-// number reader reads them, but in 64 bits and held at the first value past the limit, so
-// that a long number cannot wrap round into an acceptable amount.
+// The amount typed into the amount box (held past the limit), 0 without the box.
 std::int64_t TypedAmount()
 {
 	const CEditBox* box = FindEditBox(AMOUNT_BOX);
 	if (box == nullptr)
 		return 0;
-	const kr::RangeW text = box->GetText();
-	std::int64_t value = 0;
-	for (const wchar_t* p = text.from; p != text.to; ++p) {
-		std::int64_t digit;
-		if (*p >= L'0' && *p <= L'9')
-			digit = *p - L'0';
-		else if (*p >= L'a' && *p <= L'z')
-			digit = *p - L'a' + 10;
-		else if (*p >= L'A' && *p <= L'Z')
-			digit = *p - L'A' + 10;
-		else
-			continue;
-		value = std::min<std::int64_t>(value * 10 + digit, MultiExchangeShop::MAX_AMOUNT + std::int64_t{1});
-	}
-	return value;
+	return ExchangeAmountOfText(box->GetText(), MultiExchangeShop::MAX_AMOUNT);
 }
 
-std::string SlotTemplate(std::uint32_t slot) { return Cp949(GameTextTable.Text(slot)); }
+std::string SlotTemplate(std::uint32_t slot) { return Cp949Of(GameTextTable.Text(slot)); }
 
 // The GOLD text of an amount above 0: "%d GOLD" below 10000, else the text table's units.
 std::string SideGoldText(std::int32_t a)
@@ -339,7 +311,7 @@ const char* MultiExchangeShop::ItemNameText(std::int32_t side, std::int32_t slot
 	TradeSlot& s = Side(side).slots[slot];
 	if (!s.used)
 		return nullptr;
-	return Store(s.nameText, Cp949(s.record.name.Range()) + " (" + std::to_string(s.record.level) + "%)");
+	return Store(s.nameText, Cp949Of(s.record.name.Range()) + " (" + std::to_string(s.record.level) + "%)");
 }
 
 const char* MultiExchangeShop::FormatSideGold(std::int32_t sideIndex)

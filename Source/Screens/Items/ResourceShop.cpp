@@ -13,6 +13,7 @@
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/RuneTable.h"
+#include "Screens/Items/WorkshopLists.h"
 #include "Screens/Lab/RobotPreview.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/ScreenInputs.h"
@@ -134,20 +135,12 @@ void ResourceShopScreen::Reset()
 bool ResourceShopScreen::SelectRow(std::int32_t list, std::int32_t row)
 {
 	list = ListIndex(list);
-	if (row < 0 || row >= ResourceCount())
-		return false;
-	windowRow[list] = Clamp(windowRow[list] + row - selection[list], 0, LIST_ROWS - 1);
-	selection[list] = row;
-	return true;
+	return SelectWorkshopRow(selection[list], windowRow[list], row, ResourceCount(), LIST_ROWS);
 }
 
 bool ResourceShopScreen::SelectCatalogueRow(std::int32_t row)
 {
-	if (row < 0 || row >= CATALOGUE_RUNES)
-		return false;
-	windowRow[CATALOGUE] = Clamp(windowRow[CATALOGUE] + row - selection[CATALOGUE], 0, CATALOGUE_ROWS - 1);
-	selection[CATALOGUE] = row;
-	return true;
+	return SelectWorkshopRow(selection[CATALOGUE], windowRow[CATALOGUE], row, CATALOGUE_RUNES, CATALOGUE_ROWS);
 }
 
 void ResourceShopScreen::RowUp()
@@ -177,15 +170,7 @@ std::int32_t ResourceShopScreen::HoverAt(std::int32_t x, std::int32_t y) const
 
 std::int32_t ResourceShopScreen::ArrowAt(std::int32_t x, std::int32_t y) const
 {
-	if (listFocus == 1) {
-		if (Within(x, 899, 917) && Within(y, 194, 248))
-			return y < 219 ? 1 : 2;
-		return 0;
-	}
-	const std::int32_t left = 229 + COLUMN_PITCH * page;
-	if (x > left && x < left + 48 && Within(y, 134, 188))
-		return y < 172 ? 1 : 2;
-	return 0;
+	return WorkshopArrowAt(x, y, listFocus == 1, page);
 }
 
 void ResourceShopScreen::OnMouseMove(std::int32_t x, std::int32_t y) { hoverCode = HoverAt(x, y); }

@@ -12,6 +12,7 @@
 #include "Render/Device/G3D.h"
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/PartDescriptions.h"
+#include "Screens/Items/WorkshopLists.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Screens/ScreenInputs.h"
 #include "Ui/Notice.h"
@@ -101,20 +102,14 @@ const ItemRecord& RemodelScreen::ChosenItem() const { return OwnRecord(ITEM_LIST
 
 bool RemodelScreen::SelectPartRow(std::int32_t list, std::int32_t row)
 {
-	if (list < 0 || list > LAST_PAGE || row < 0 || row >= OwnCount(list))
+	if (list < 0 || list > LAST_PAGE)
 		return false;
-	windowRow[list] = std::clamp(windowRow[list] + row - selection[list], 0, PART_ROWS - 1);
-	selection[list] = row;
-	return true;
+	return SelectWorkshopRow(selection[list], windowRow[list], row, OwnCount(list), PART_ROWS);
 }
 
 bool RemodelScreen::SelectItemRow(std::int32_t row)
 {
-	if (row < 0 || row >= OwnCount(ITEM_LIST))
-		return false;
-	windowRow[ITEM_LIST] = std::clamp(windowRow[ITEM_LIST] + row - selection[ITEM_LIST], 0, ITEM_ROWS - 1);
-	selection[ITEM_LIST] = row;
-	return true;
+	return SelectWorkshopRow(selection[ITEM_LIST], windowRow[ITEM_LIST], row, OwnCount(ITEM_LIST), ITEM_ROWS);
 }
 
 void RemodelScreen::RowUp()
@@ -147,15 +142,7 @@ std::int32_t RemodelScreen::HoverAt(std::int32_t x, std::int32_t y) const
 
 std::int32_t RemodelScreen::ArrowAt(std::int32_t x, std::int32_t y) const
 {
-	if (listFocus == 1) {
-		if (Within(x, 899, 917) && Within(y, 194, 248))
-			return y < 219 ? 1 : 2;
-		return 0;
-	}
-	const std::int32_t left = 229 + COLUMN_PITCH * page;
-	if (x > left && x < left + 48 && Within(y, 134, 188))
-		return y < 172 ? 1 : 2;
-	return 0;
+	return WorkshopArrowAt(x, y, listFocus == 1, page);
 }
 
 void RemodelScreen::OnMouseMove(std::int32_t x, std::int32_t y) { hoverCode = HoverAt(x, y); }

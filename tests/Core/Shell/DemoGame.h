@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Shell/JpegRead.h"
@@ -294,24 +295,30 @@ protected:
 	HWND main = nullptr;
 };
 
-// How many of the lines the fake logged as "event" contain the text.
-inline int CountLogLines(const std::string& log, const std::string& event, const std::string& text)
+// The lines the fake logged as "event" that contain the text, in order.
+inline std::vector<std::string> MatchingLogLines(const std::string& log, const std::string& event, const std::string& text)
 {
-	int count = 0;
+	std::vector<std::string> lines;
 	std::size_t start = 0;
 	while (start < log.size()) {
 		std::size_t end = log.find('\n', start);
 		if (end == std::string::npos)
 			end = log.size();
-		const std::string line = log.substr(start, end - start);
+		std::string line = log.substr(start, end - start);
 		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			++count;
+			lines.push_back(std::move(line));
 		start = end + 1;
 	}
-	return count;
+	return lines;
 }
 
-std::string Hex(const std::string& bytes)
+// How many of the lines the fake logged as "event" contain the text.
+inline int CountLogLines(const std::string& log, const std::string& event, const std::string& text)
+{
+	return static_cast<int>(MatchingLogLines(log, event, text).size());
+}
+
+inline std::string Hex(const std::string& bytes)
 {
 	static const char digits[] = "0123456789abcdef";
 	std::string hex;
@@ -323,15 +330,26 @@ std::string Hex(const std::string& bytes)
 }
 
 // A text field on the wire: its length plus 32, then its bytes.
-std::string Field(const std::string& text)
+inline std::string Field(const std::string& text)
 {
 	return std::string(1, static_cast<char>(text.size() + 32)) + text;
 }
 
-void TypeIntoGame(HWND main, const std::wstring& text)
+inline void TypeIntoGame(HWND main, const std::wstring& text)
 {
 	for (wchar_t c : text)
 		PostMessageW(main, WM_CHAR, c, 1);
+}
+
+// A key as the keyboard gives it (the battle's keys are read from the scan code), then a
+// pause of afterMs for the client to take it.
+inline void PressKey(HWND main, UINT key, DWORD afterMs = 300)
+{
+	const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+	PostMessageW(main, WM_KEYDOWN, key, 1 | scan);
+	Sleep(80);
+	PostMessageW(main, WM_KEYUP, key, 1 | scan | (1 << 30) | static_cast<LPARAM>(1u << 31));
+	Sleep(afterMs);
 }
 
 inline bool WaitForLogCount(const std::string& log, const std::string& event, const std::string& text, int count,

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,8 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
 // The ring's icon of the base (destination 5).
 constexpr int BASE_ICON = 0;
 
@@ -39,62 +38,7 @@ constexpr POINT FRONT_ROW_0{165, 492 + 22 + 8};
 constexpr POINT APPLY_BUTTON{505, 486};
 constexpr int VIEW_LEFT = 396, VIEW_TOP = 254, VIEW_SIDE = 230;
 
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
-std::string LogLine(const std::string& log, const std::string& event, const std::string& text)
-{
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			return line;
-		start = end + 1;
-	}
-	return "";
-}
-
-// N digits base 95, each plus 32, most significant first, as the requests write numbers.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
-class BaseRoad : public DemoGame {
-protected:
-	RgbImage Background(const wchar_t* name)
-	{
-		RgbImage image;
-		std::error_code error;
-		for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path(), error)) {
-			if (_wcsicmp(entry.path().filename().c_str(), name) == 0 && ReadBmp24(entry.path(), image))
-				return image;
-		}
-		ADD_FAILURE() << "no background " << Utf8(name);
-		return image;
-	}
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
-	void ClickOn(POINT at) { ClickAt(main, at, 250); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-};
+class BaseRoad : public DemoRoad {};
 
 }  // namespace
 
@@ -117,8 +61,8 @@ TEST_F(BaseRoad, ThePlayerBuysABasePartAndAppliesABaseConfiguration)
 	// The offer's first body and the own first body are written over the background.
 	const RgbImage background = Background(L"base-shop.bmp");
 	const RgbImage shop = Shot();
-	ASSERT_EQ(background.width, WIDTH);
-	ASSERT_EQ(shop.height, HEIGHT);
+	ASSERT_EQ(background.width, DEMO_WIDTH);
+	ASSERT_EQ(shop.height, DEMO_HEIGHT);
 	EXPECT_GT(Differing(shop, background, 108, 238, 160, 22), 20) << "the shop's first body row";
 	EXPECT_GT(Differing(shop, background, 707, 238, 160, 22), 20) << "the own first body row";
 

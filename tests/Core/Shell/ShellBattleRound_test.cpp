@@ -151,16 +151,6 @@ int ButtonsDifference(const RgbImage& a, const RgbImage& b) { return Difference(
 // Apart from the JPEG's noise (the same selection drawn twice differs by none).
 constexpr int BUTTONS_CHANGED = 100;
 
-// A key as the keyboard gives it: the battle's keys are read from the scan code.
-void PressKey(HWND main, UINT key)
-{
-	const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-	PostMessageW(main, WM_KEYDOWN, key, 1 | scan);
-	Sleep(80);
-	PostMessageW(main, WM_KEYUP, key, 1 | scan | (1 << 30) | static_cast<LPARAM>(1u << 31));
-	Sleep(200);
-}
-
 class BattleRound : public DemoGame {
 protected:
 	void SetUp() override
@@ -281,7 +271,7 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 	// the minimap then moves it. Had the box selected nothing, the base would have taken the
 	// click as its rally point and the robot would not move north.
 	const RgbImage robotChosen = Shot();
-	PressKey(main, 'B');
+	PressKey(main, 'B', 200);
 	const RgbImage baseChosen = Shot();
 	DragBox(POINT{212, 90}, POINT{812, 470});
 	const RgbImage boxChosen = Shot();
@@ -295,7 +285,7 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 
 	// The move key waits for its click; the click on the minimap gives the cell.
 	before = GameLines().size();
-	PressKey(main, 'M');
+	PressKey(main, 'M', 200);
 	ClickAt(main, MinimapPointOf(KEY_ORDER_COLUMN, KEY_ORDER_ROW));
 	EXPECT_TRUE(WaitForMove(before, [](long x, long) { return x > EAST_OF_WALL; }))
 		<< "no move east after M and the click\n" << ReadUnixFile(demo.gameLog);
@@ -327,7 +317,7 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 	Sleep(300);
 	TypeIntoGame(main, REPLAY_NAME);
 	Sleep(300);
-	PressKey(main, VK_RETURN);
+	PressKey(main, VK_RETURN, 200);
 	const std::filesystem::path replay = folder.Path() / L"replays" / (std::wstring(REPLAY_NAME) + L".ztr");
 	{
 		const DWORD until = GetTickCount() + 10000;
@@ -379,7 +369,7 @@ TEST_F(BattleRound, APlayedBattleIsSavedAndItsReplayMovesTheSameObjects)
 	Sleep(800);
 	ClickAt(main, REPLAY_LIST_FIRST_ROW);
 	Sleep(300);
-	PressKey(main, VK_RETURN);
+	PressKey(main, VK_RETURN, 200);
 	ASSERT_TRUE(WaitForLog(demo.nameLog, "\"text\": \"" + Hex("HMapName: demo\n"))) << ReadUnixFile(demo.nameLog);
 	Sleep(800);
 

@@ -10,13 +10,12 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 
 namespace {
 
 using namespace demo_game;
 
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of the exchange (destination 8).
 constexpr int EXCHANGE_ICON = 3;
 // The exchange lobby's first-visit notice (20075) and its OK, the room button (20002) and
@@ -34,21 +33,8 @@ constexpr POINT BUTTON_2{500, 333};
 constexpr POINT REGISTER_YES{437 + 10, 325 + 60};
 constexpr POINT OPEN_YES{437 + 10, 309 + 60};
 
-// N digits base 95, each plus 32, most significant first.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
-class ExchangeRoad : public DemoGame {
+class ExchangeRoad : public DemoRoad {
 protected:
-	void ClickOn(POINT at) { ClickAt(main, at, 250); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
 	bool WaitGame(const std::string& text) const { return WaitForLog(demo.gameLog, text); }
 };
 
@@ -57,7 +43,7 @@ protected:
 TEST_F(ExchangeRoad, TheOwnersOpenStallIsSoldOutAndThePlayerLeaves)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("exchange-road", L"stallplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The exchange lobby from the ring: the join of destination kind 8.
 	ClickAt(main, RingIconPoint(EXCHANGE_ICON));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -18,7 +19,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
 // The ring's icon of the guild square (destination 6, whose join the game server answers
 // with the guild square's screen change).
 constexpr int GUILD_SQUARE_ICON = 4;
@@ -41,27 +41,9 @@ int StatusColoured(const RgbImage& image, int x, int y, int w, int h)
 	return n;
 }
 
-class GuildRoad : public DemoGame {
-protected:
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
-};
+class GuildRoad : public DemoRoad {};
 
 }  // namespace
-
-// How many pixels of a rectangle two pictures show clearly unlike.
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
 
 // From the main lobby to the guild square by the ring: the houses came after the login, the
 // join of the square's destination is answered with its screen change, and the square's
@@ -79,8 +61,8 @@ TEST_F(GuildRoad, ThePlayerOpensTheGuildScreenFromTheSquare)
 	Sleep(3000);
 
 	// The status bar's two lines at (255, 656) and (255, 672) in their colour.
-	const RgbImage square = TakeScreenshot(main, folder.Path(), WIDTH);
-	ASSERT_EQ(square.width, WIDTH);
+	const RgbImage square = TakeScreenshot(main, folder.Path(), DEMO_WIDTH);
+	ASSERT_EQ(square.width, DEMO_WIDTH);
 	EXPECT_GT(StatusColoured(square, 255, 640, 300, 40), 40);
 
 	// The own house under the middle of the view: hovered, then clicked. The guild screen
@@ -95,14 +77,14 @@ TEST_F(GuildRoad, ThePlayerOpensTheGuildScreenFromTheSquare)
 	EXPECT_EQ(CountLogLines(NameLog(), "chat", "\"kind\": \"guild_info_request\""), 1) << NameLog();
 	ASSERT_TRUE(WaitForLogCount(demo.nameLog, "guild_member_sent", "\"payload\"", MEMBERS)) << NameLog();
 	Sleep(1500);
-	const RgbImage firstPage = TakeScreenshot(main, folder.Path(), WIDTH);
+	const RgbImage firstPage = TakeScreenshot(main, folder.Path(), DEMO_WIDTH);
 	// The rows of the first page (twenty members from y 196, 22 apart) over the screen.
 	EXPECT_GT(Differing(firstPage, square, NAME_X, 330, 150, 280), 200) << "no member rows";
 
 	// The right arrow: the second page holds five members, its lower rows are empty.
 	ClickAt(main, RIGHT_ARROW, 300);
 	Sleep(1500);
-	const RgbImage secondPage = TakeScreenshot(main, folder.Path(), WIDTH);
+	const RgbImage secondPage = TakeScreenshot(main, folder.Path(), DEMO_WIDTH);
 	EXPECT_GT(Differing(secondPage, firstPage, NAME_X, 330, 150, 280), 200) << "the page did not turn";
 	EXPECT_GT(Differing(secondPage, firstPage, NAME_X, 180, 150, 110), 50) << "the first rows are the same";
 	// No more requests: paging asks the server for nothing.

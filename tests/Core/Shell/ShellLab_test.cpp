@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
-
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-// The demo inventory's message count (tools/item_messages.py): nine items, two designs, one
-// skill page.
-constexpr int INVENTORY_MESSAGES = 12;
 
 // The ring's icons of the lab (destination 3, the lobby action ')') and the skill lab
 // (destination 7, the lobby action '+').
@@ -43,47 +38,6 @@ constexpr POINT DESIGN_SLOT_2{712, 135};
 constexpr POINT SKILL_1_2{94 + 21, 327 + 21};
 constexpr POINT SKILL_SLOT_3{612 + 3 * 54 + 27, 610};
 
-// How many pixels of a rectangle two pictures show clearly unlike.
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
-// The one logged line of the event that holds the text, or "" when there is none.
-std::string LogLine(const std::string& log, const std::string& event, const std::string& text)
-{
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			return line;
-		start = end + 1;
-	}
-	return "";
-}
-
-// N digits base 95, each plus 32, most significant first, as the requests write numbers.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
 // The design save as the lab writes it: '7' N4(design) N4 x 3 (the root, body and top part
 // ids) 16 blanks N4(the carried item) 16 blanks S(name) N2(voice set).
 std::string SaveFrame(unsigned design, unsigned root, unsigned body, unsigned top, unsigned item,
@@ -94,21 +48,8 @@ std::string SaveFrame(unsigned design, unsigned root, unsigned body, unsigned to
 		+ Field(name) + Digits(voice, 2);
 }
 
-class LabRoad : public DemoGame {
+class LabRoad : public DemoRoad {
 protected:
-	RgbImage Background(const wchar_t* name)
-	{
-		RgbImage image;
-		std::error_code error;
-		for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path(), error)) {
-			if (_wcsicmp(entry.path().filename().c_str(), name) == 0 && ReadBmp24(entry.path(), image))
-				return image;
-		}
-		ADD_FAILURE() << "no background " << Utf8(name);
-		return image;
-	}
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
-	void ClickOn(POINT at) { ClickAt(main, at, 250); }
 	void Key(WPARAM key)
 	{
 		PostMessageW(main, WM_KEYDOWN, key, 1);
@@ -129,8 +70,6 @@ protected:
 		Sleep(150);
 		PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
 	}
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
 };
 
 }  // namespace
@@ -142,7 +81,7 @@ protected:
 TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("lab-road", L"labplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The lab from the ring: its lobby action ')' goes to the name server, which moves the
 	// client to the lab.
@@ -156,8 +95,8 @@ TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 	// are written over the lab's background in the rows of their kinds.
 	const RgbImage background = Background(L"lab.BMP");
 	const RgbImage before = Shot();
-	ASSERT_EQ(background.width, WIDTH);
-	ASSERT_EQ(before.height, HEIGHT);
+	ASSERT_EQ(background.width, DEMO_WIDTH);
+	ASSERT_EQ(before.height, DEMO_HEIGHT);
 	for (int k = 0; k < 3; ++k) {
 		EXPECT_GT(Differing(before, background, NAME_LEFT, NAME_TOP + ROW_PITCH * k, NAME_W, NAME_H), 20)
 			<< "the part name of kind row " << k;
@@ -202,7 +141,7 @@ TEST_F(LabRoad, ThePlayerBuildsADesignInTheLab)
 TEST_F(LabRoad, ThePlayerEquipsASkillInTheSkillLab)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("skill-lab-road", L"skillplayer", false, false, "", 120));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The ring's lobby action '+' goes to the name server, which moves the client there.
 	ClickAt(main, RingIconPoint(SKILL_LAB_ICON));

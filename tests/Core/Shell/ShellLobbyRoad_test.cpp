@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,9 +21,6 @@ namespace {
 using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
-
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
 
 // The share (0..1) of a rectangle's pixels, sampled every other pixel, that the screen shows
 // clearly unlike the screen's background picture: something is drawn there.
@@ -42,18 +40,6 @@ double DrawnOver(const RgbImage& shot, const RgbImage& background, int x, int y,
 	return sampled == 0 ? 0.0 : static_cast<double>(differing) / sampled;
 }
 
-// The hex of a CP949 text's bytes, as the fakes log payloads.
-std::string HexOf(const std::string& bytes)
-{
-	static const char* digits = "0123456789abcdef";
-	std::string out;
-	for (unsigned char c : bytes) {
-		out += digits[c >> 4];
-		out += digits[c & 15];
-	}
-	return out;
-}
-
 // A widget or picture of the screen, by name, where something must be drawn over the
 // background.
 struct Place {
@@ -62,30 +48,16 @@ struct Place {
 	double atLeast;  // the share of its pixels unlike the background
 };
 
-class LobbyRoad : public DemoGame {
+class LobbyRoad : public DemoRoad {
 protected:
-	// The background picture of a screen, as the demo's data has it.
-	RgbImage Background(const wchar_t* name)
-	{
-		RgbImage image;
-		std::error_code error;
-		for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path(), error)) {
-			if (_wcsicmp(entry.path().filename().c_str(), name) == 0 && ReadBmp24(entry.path(), image))
-				return image;
-		}
-		ADD_FAILURE() << "no background " << Utf8(name);
-		return image;
-	}
-	// A new screenshot of the client, read back.
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
 	// Every place is drawn over the screen's background in a new screenshot.
 	void ExpectDrawn(const wchar_t* backgroundName, const std::vector<Place>& places)
 	{
 		const RgbImage background = Background(backgroundName);
 		const RgbImage shot = Shot();
-		ASSERT_EQ(background.width, WIDTH);
-		ASSERT_EQ(shot.width, WIDTH);
-		ASSERT_EQ(shot.height, HEIGHT);
+		ASSERT_EQ(background.width, DEMO_WIDTH);
+		ASSERT_EQ(shot.width, DEMO_WIDTH);
+		ASSERT_EQ(shot.height, DEMO_HEIGHT);
 		for (const Place& p : places) {
 			const double share = DrawnOver(shot, background, p.x, p.y, p.w, p.h);
 			EXPECT_GE(share, p.atLeast) << p.what << " at " << p.x << ", " << p.y;
@@ -93,10 +65,8 @@ protected:
 	}
 	// A click at a screen point, the pointer moving there first.
 	void ClickOn(int x, int y) { ClickAt(main, POINT{x, y}, 250); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
 	bool WaitGame(const std::string& what, DWORD ms = LOG_WAIT_MS) const { return WaitForLog(demo.gameLog, what, ms); }
 };
-
 
 }  // namespace
 
@@ -123,7 +93,7 @@ TEST_F(LobbyRoad, ThePlayerGoesFromChannelSelectThroughTheLobbyIntoRooms)
 		ASSERT_NO_FATAL_FAILURE(ExpectDrawn(L"main.bmp", ring));
 	}
 	ASSERT_NO_FATAL_FAILURE(PickDemoChannel(main, demo));
-	EXPECT_NE(ReadUnixFile(demo.nameLog).find("\"kind\": \"channel_join\", \"payload\": \"" + HexOf(std::string("!%"))),
+	EXPECT_NE(ReadUnixFile(demo.nameLog).find("\"kind\": \"channel_join\", \"payload\": \"" + Hex(std::string("!%"))),
 		std::string::npos)
 		<< ReadUnixFile(demo.nameLog);
 
@@ -143,7 +113,7 @@ TEST_F(LobbyRoad, ThePlayerGoesFromChannelSelectThroughTheLobbyIntoRooms)
 	ClickAt(main, battle);
 	ASSERT_TRUE(WaitGame("\"what\": \"screen '!'\"")) << GameLog();
 	// '5' ' ' '!' N4(kind 1) N4(0).
-	EXPECT_NE(GameLog().find("\"kind\": \"join_kind\", \"payload\": \"" + HexOf(std::string("5 !   !    ")) + "\""),
+	EXPECT_NE(GameLog().find("\"kind\": \"join_kind\", \"payload\": \"" + Hex(std::string("5 !   !    ")) + "\""),
 		std::string::npos)
 		<< GameLog();
 	Sleep(800);
@@ -172,7 +142,7 @@ TEST_F(LobbyRoad, ThePlayerGoesFromChannelSelectThroughTheLobbyIntoRooms)
 		// boxes: 0), D(mode 0), N5(0), S("New Waiting Room"), S(no password), D(0), D(0).
 		const std::string frame = std::string("5 $") + "$" + std::string(8, ' ') + " " + std::string(5, ' ')
 			+ static_cast<char>(32 + 16) + "New Waiting Room" + " " + " " + " ";
-		EXPECT_NE(created.find("\"payload\": \"" + HexOf(frame) + "\""), std::string::npos) << created;
+		EXPECT_NE(created.find("\"payload\": \"" + Hex(frame) + "\""), std::string::npos) << created;
 	}
 	ASSERT_TRUE(WaitGame("\"what\": \"screen '\\\"'\"")) << GameLog();
 	// The battle room: the player as its master in the user list (1008); a player joins.
@@ -193,7 +163,7 @@ TEST_F(LobbyRoad, ThePlayerGoesFromChannelSelectThroughTheLobbyIntoRooms)
 	Sleep(400);
 	ClickOn(445 + 20, 334 + 70);
 	ASSERT_TRUE(WaitGame("\"password_ok\": true")) << GameLog();
-	EXPECT_EQ(GameLog().find(HexOf("1357")), std::string::npos) << GameLog();
+	EXPECT_EQ(GameLog().find(Hex("1357")), std::string::npos) << GameLog();
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "lobby_sent", "\"what\": \"screen '\\\"'\"", 2)) << GameLog();
 
 	EXPECT_TRUE(launcher->Running());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,10 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of destination kind 4, which the demo's game server answers with the
 // remodel screen.
 constexpr int REMODEL_ICON = 5;
@@ -37,20 +34,6 @@ constexpr int ROW_W = 150, ROW_H = 22;
 constexpr int NAME_X = 110, NAME_Y = 327, NAME_W = 130, NAME_H = 18;
 constexpr int ITEM_ROW_X = 748, ITEM_ROW_Y = 182;
 constexpr int ITEM_COUNT_X = 900, ITEM_COUNT_Y = 178, COUNT_W = 24, COUNT_H = 18;
-
-// How many pixels of a rectangle two pictures show clearly unlike.
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
 
 // The last column of a rectangle where something stands out of the background, which each
 // row shows at its left end; -1 when nothing does.
@@ -68,43 +51,10 @@ int TextEnd(const RgbImage& image, int x, int y, int w, int h)
 	return last;
 }
 
-// The one logged line of the event that holds the text, or "" when there is none.
-std::string LogLine(const std::string& log, const std::string& event, const std::string& text)
-{
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			return line;
-		start = end + 1;
-	}
-	return "";
-}
-
-// N digits base 95, each plus 32, most significant first, as the requests write numbers.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
-class RemodelRoad : public DemoGame {
+class RemodelRoad : public DemoRoad {
 protected:
-	RgbImage Shot()
-	{
-		// The pointer out of the way first: its sprite would cover what the test looks at.
-		PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(1010, 600));
-		Sleep(300);
-		return TakeScreenshot(main, folder.Path(), WIDTH);
-	}
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
+	// The pointer out of the way first: its sprite would cover what the test looks at.
+	RgbImage Shot() { return ShotWithPointerAt(POINT{1010, 600}); }
 };
 
 }  // namespace
@@ -117,7 +67,7 @@ protected:
 TEST_F(RemodelRoad, ThePlayerRemodelsAPartAndPutsARuneOnIt)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("remodel-road", L"remodelplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	ClickAt(main, RingIconPoint(REMODEL_ICON));
 	ASSERT_TRUE(WaitForLog(demo.gameLog, "\"answer\": \"remodel\"")) << GameLog();
@@ -127,8 +77,8 @@ TEST_F(RemodelRoad, ThePlayerRemodelsAPartAndPutsARuneOnIt)
 	ClickAt(main, POINT{ITEM_ROW_X + 50, ITEM_ROW_Y + ROW_H + 10}, 200);
 	Sleep(400);
 	const RgbImage before = Shot();
-	ASSERT_EQ(before.width, WIDTH);
-	ASSERT_EQ(before.height, HEIGHT);
+	ASSERT_EQ(before.width, DEMO_WIDTH);
+	ASSERT_EQ(before.height, DEMO_HEIGHT);
 
 	// The button asks first; Yes sends part 1 of kind ' ' with item 8.
 	ClickAt(main, REMODEL_BUTTON);

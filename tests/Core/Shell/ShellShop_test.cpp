@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,10 +21,8 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-// The demo inventory's messages (tools/item_messages.py) and the demo shops' catalogue
-// (tools/shop_scenario.py: five lab shop records, one remodel shop record).
-constexpr int INVENTORY_MESSAGES = 12;
+// The demo shops' catalogue (tools/shop_scenario.py: five lab shop records, one remodel
+// shop record).
 constexpr int CATALOGUE_MESSAGES = 6;
 constexpr int LAB_ICON = 1;
 
@@ -35,49 +34,20 @@ POINT BuyRow(int k) { return POINT{144, 96 + 22 * k + 11}; }
 POINT SellRow(int k) { return POINT{600, 368 + 22 * k + 11}; }
 constexpr int SELL_LEFT = 551, SELL_TOP = 368, ROW_W = 150, ROW_H = 22;
 
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
-
 // The shop request: '8' mode kind N4(id) N2(count of the number box) D(0).
 std::string ShopAction(char mode, char kind, unsigned id, unsigned count)
 {
 	return std::string("8") + mode + kind + Digits(id, 4) + Digits(count, 2) + " ";
 }
 
-class ShopRoad : public DemoGame {
-protected:
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
-	void ClickOn(POINT at) { ClickAt(main, at, 250); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
-};
+class ShopRoad : public DemoRoad {};
 
 }  // namespace
 
 TEST_F(ShopRoad, ThePlayerBuysAPartInTheLabShopAndSellsItAgain)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("shop-road", L"shopplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "shop_sent", "\"code\"", CATALOGUE_MESSAGES)) << GameLog();
 
 	// The lab from the ring, then the lab shop by the lab's corner button.
@@ -87,7 +57,7 @@ TEST_F(ShopRoad, ThePlayerBuysAPartInTheLabShopAndSellsItAgain)
 	ClickOn(LAB_SHOP_BUTTON);
 	Sleep(1500);
 	const RgbImage before = Shot();
-	ASSERT_EQ(before.width, WIDTH);
+	ASSERT_EQ(before.width, DEMO_WIDTH);
 
 	// The second record of the first catalogue column (Bastion Legs, id 42, after the
 	// lighter Dune Runner), bought: the number box is at 0 for the demo's player.

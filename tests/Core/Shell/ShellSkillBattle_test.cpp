@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 #include "Ui/Layout/HudLayout.h"
 
@@ -24,9 +25,8 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-// The demo inventory's message count (tools/item_messages.py): nine items, two designs and
-// one skill page, whose slots 0..2 hold tree 1 skill 1, tree 1 skill 2 and tree 2 skill 1.
-constexpr int INVENTORY_MESSAGES = 12;
+// The demo inventory's skill page holds in its slots 0..2 tree 1 skill 1, tree 1 skill 2 and
+// tree 2 skill 1.
 constexpr int SAME_SKILL_SLOT = 1;  // already holds the skill the player equips
 constexpr int EQUIPPED_SLOT = 3;    // free until the player equips it
 constexpr int FREE_SLOT = 4;        // stays free
@@ -42,7 +42,6 @@ constexpr POINT BACK_BUTTON{149 + 49, 717 + 23};
 // buttons 43 pixels apart from x + 43, y + 4.
 constexpr int BOX_LEFT = 370 + 43, BOX_TOP = 31 + 4, BOX_PITCH = 43;
 constexpr int ICON = 42;
-constexpr int WIDTH = 1024;
 // Where the pointer rests for the screenshots: over no slot, button or skill, and off the
 // screen's edges (which scroll the battle's camera).
 constexpr POINT AWAY{960, 420};
@@ -62,33 +61,7 @@ const std::string SKILL_LAB_DESTINATION =
 	R"( --set "lobby.destinations=[{\"kind\": 7, \"state\": \"!\", \"name\": \"skill lab\"}]")";
 const std::string BATTLE_ON_LEAVING = " --set battle.start_on=leave_place --set battle.after=1.0";
 
-// The one logged line of the event that holds the text, or "" when there is none.
-std::string LogLine(const std::string& log, const std::string& event, const std::string& text)
-{
-	std::size_t start = 0;
-	while (start < log.size()) {
-		std::size_t end = log.find('\n', start);
-		if (end == std::string::npos)
-			end = log.size();
-		const std::string line = log.substr(start, end - start);
-		if (line.find("\"event\": \"" + event + "\"") != std::string::npos && line.find(text) != std::string::npos)
-			return line;
-		start = end + 1;
-	}
-	return "";
-}
-
-// A key as the keyboard gives it: the battle's keys are read from the scan code.
-void PressKey(HWND main, UINT key)
-{
-	const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-	PostMessageW(main, WM_KEYDOWN, key, 1 | scan);
-	Sleep(80);
-	PostMessageW(main, WM_KEYUP, key, 1 | scan | (1 << 30) | static_cast<LPARAM>(1u << 31));
-	Sleep(300);
-}
-
-class SkillBattle : public DemoGame {
+class SkillBattle : public DemoRoad {
 protected:
 	void EnterWithSkillLabAndBattle()
 	{
@@ -98,22 +71,13 @@ protected:
 	}
 	// A screenshot with the pointer away from the slots and buttons looked at (the cursor
 	// would cover them).
-	RgbImage Shot()
-	{
-		PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(AWAY.x, AWAY.y));
-		Sleep(300);
-		return TakeScreenshot(main, folder.Path(), WIDTH);
-	}
+	RgbImage Shot() { return ShotWithPointerAt(AWAY); }
 	// The demo's icon sheet of the first tree, from the game folder.
 	RgbImage IconSheet()
 	{
 		RgbImage image;
-		std::error_code error;
-		for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path(), error)) {
-			if (_wcsicmp(entry.path().filename().c_str(), ICON_SHEET) == 0 && ReadBmp24(entry.path(), image))
-				return image;
-		}
-		ADD_FAILURE() << "no icon sheet";
+		if (!ReadGameBitmap(folder.Path(), ICON_SHEET, image))
+			ADD_FAILURE() << "no icon sheet";
 		return image;
 	}
 	// How much brighter the screen shows the strokes of the learned icon's number than the
@@ -142,8 +106,6 @@ protected:
 			}
 		return litCount == 0 || restCount == 0 ? 0 : static_cast<int>(lit / litCount - rest / restCount);
 	}
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-	std::string NameLog() const { return ReadUnixFile(demo.nameLog); }
 };
 
 }  // namespace
@@ -151,7 +113,7 @@ protected:
 TEST_F(SkillBattle, ASkillEquippedInTheSkillLabShowsOnTheBattlesSkillButtons)
 {
 	ASSERT_NO_FATAL_FAILURE(EnterWithSkillLabAndBattle());
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 	const RgbImage sheet = IconSheet();
 	ASSERT_GE(sheet.width, LEARNED_X + ICON);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/Shell/DemoGame.h"
+#include "Core/Shell/DemoRoad.h"
 #include "Core/Shell/JpegRead.h"
 
 namespace {
@@ -20,9 +21,6 @@ using namespace demo_game;
 using testing_support::RgbImage;
 using testing_support::RgbPixel;
 
-constexpr int WIDTH = 1024;
-// The demo inventory's message count (tools/item_messages.py).
-constexpr int INVENTORY_MESSAGES = 12;
 // The ring's icon of the exchange (destination 8).
 constexpr int EXCHANGE_ICON = 3;
 // The demo's own Repair Kit (kind '#', id 8): the second row of the fourth column, below the
@@ -38,30 +36,6 @@ constexpr POINT TRADE_BUTTON{507, 299};
 constexpr POINT TRADE_YES{437 + 26, 309 + 95};
 // The partner's slot area.
 constexpr int PARTNER_LEFT = 617, PARTNER_TOP = 277, PARTNER_W = 300, PARTNER_H = 400;
-
-int Differing(const RgbImage& a, const RgbImage& b, int x, int y, int w, int h)
-{
-	int differing = 0;
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			const RgbPixel p = a.At(px, py);
-			const RgbPixel q = b.At(px, py);
-			differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
-		}
-	}
-	return differing;
-}
-
-// N digits base 95, each plus 32, most significant first.
-std::string Digits(unsigned value, int n)
-{
-	std::string out(static_cast<std::size_t>(n), ' ');
-	for (int i = n - 1; i >= 0; --i) {
-		out[static_cast<std::size_t>(i)] = static_cast<char>(32 + value % 95);
-		value /= 95;
-	}
-	return out;
-}
 
 // The "what" of every logged line of an event, in order.
 std::vector<std::string> Whats(const std::string& log, const std::string& event)
@@ -83,11 +57,7 @@ std::vector<std::string> Whats(const std::string& log, const std::string& event)
 	return out;
 }
 
-class TradeRoad : public DemoGame {
-protected:
-	RgbImage Shot() { return TakeScreenshot(main, folder.Path(), WIDTH); }
-	std::string GameLog() const { return ReadUnixFile(demo.gameLog); }
-};
+class TradeRoad : public DemoRoad {};
 
 }  // namespace
 
@@ -98,7 +68,7 @@ protected:
 TEST_F(TradeRoad, ThePlayerTradesWithThePartner)
 {
 	ASSERT_NO_FATAL_FAILURE(Enter("trade-road", L"tradeplayer", false, false, "", 150));
-	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", INVENTORY_MESSAGES)) << GameLog();
+	ASSERT_TRUE(WaitForLogCount(demo.gameLog, "inventory_sent", "\"type\"", DEMO_INVENTORY_MESSAGES)) << GameLog();
 
 	// The ring's exchange leads to the exchange lobby, where joining Mira's room enters the
 	// trade with her.

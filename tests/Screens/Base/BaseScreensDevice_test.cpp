@@ -8,12 +8,12 @@
 
 #include "Render/Device/G3D.h"
 #include "Render/GxWriter.h"
-#include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DModelInfo.h"
 #include "Screens/Base/BaseShop.h"
 #include "Screens/Base/RobotPreview.h"
 #include "Screens/Items/BaseItems.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "World/Model/GXDesc.h"
@@ -55,7 +55,7 @@ BaseItemRecord Part(std::int32_t id, std::int32_t type)
 	return r;
 }
 
-class BaseScreensDevice : public Render2DTest {
+class BaseScreensDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -93,12 +93,6 @@ protected:
 		BaseLabView = BaseUnitConfig{};
 		Render2DTest::TearDown();
 	}
-	void Install(UiSheet slot, const char* name, const std::vector<struct FrameRect>& frames)
-	{
-		G3DTexture* sheet = MakeSheet(name, 32, 32, 0xFFFFFFFF);
-		sheet->SetFrames(static_cast<std::uint32_t>(frames.size()), frames.data());
-		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
 	// How many pixels of a rectangle are mostly red and green with little blue (the model's
 	// yellow, shaded or not).
 	std::int32_t Yellow(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
@@ -111,14 +105,6 @@ protected:
 				n += r > 100 && g > 100 && b < 80 ? 1 : 0;
 			}
 		}
-		return n;
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
 		return n;
 	}
 };

@@ -8,9 +8,9 @@
 
 #include "Core/Util/WorldCalls.h"
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Screens/Exchange/MultiExchangeShop.h"
 #include "Screens/Items/ItemRecord.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "Ui/Widgets/WidgetList.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::uint32_t WHITE_RGB = 0xFFFFFF;
 
-class MultiExchangeShopDevice : public Render2DTest {
+class MultiExchangeShopDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -46,30 +46,6 @@ protected:
 		UiSpriteSet.Reset();
 		CConsole::Clear();
 		Render2DTest::TearDown();
-	}
-	void Install(UiSheet slot, const char* name, const std::vector<struct FrameRect>& frames)
-	{
-		G3DTexture* sheet = MakeSheet(name, 32, 32, 0xFFFFFFFF);
-		sheet->SetFrames(static_cast<std::uint32_t>(frames.size()), frames.data());
-		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
-	// Pixels of the colour in [x0, x1) x [y0, y1).
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
-	}
-	// Pixels that differ from the cleared frame.
-	std::int32_t Drawn(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) != CLEAR_RGB ? 1 : 0;
-		return n;
 	}
 	void Again()
 	{

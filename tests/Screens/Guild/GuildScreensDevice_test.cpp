@@ -11,11 +11,11 @@
 #include "Core/Shell/GameWindow.h"
 #include "Net/SessionMessages.h"
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Screens/Guild/GuildRecords.h"
 #include "Screens/Guild/GuildScreen.h"
 #include "Screens/Guild/GuildSquare.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "World/FldWriter.h"
 #include "World/Terrain/G3DField.h"
@@ -29,7 +29,7 @@ constexpr std::uint32_t OWN_NAME_RGB = 0xE4F85A;
 constexpr std::uint32_t OWN_HOUSE_RGB = 0x0004F7;
 constexpr std::uint32_t STATUS_RGB = 0x76A6D4;
 
-class GuildScreensDevice : public Render2DTest {
+class GuildScreensDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -59,22 +59,6 @@ protected:
 		SquareHover = SquareHoverState{};
 		TheGuildInfo = GuildInfo{};
 		ClientSize = {1024, 768};  // the design's size: the anchors leave every place as designed
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
-	}
-	std::int32_t Drawn(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) != CLEAR_RGB ? 1 : 0;
-		return n;
 	}
 };
 

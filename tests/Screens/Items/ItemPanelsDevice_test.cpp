@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Screens/Items/ItemPanelTables.h"
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemSearch.h"
 #include "Screens/Items/PartDescriptions.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "World/View/TransformState.h"
 
@@ -34,7 +34,7 @@ ItemRecord Record(const wchar_t* name, std::int32_t kind = 32)
 	return record;
 }
 
-class ItemPanelsDevice : public Render2DTest {
+class ItemPanelsDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -60,12 +60,6 @@ protected:
 		item_panel_tables::SetStringSlots({});
 		Render2DTest::TearDown();
 	}
-	void Install(UiSheet slot, const char* name, const std::vector<struct FrameRect>& frames)
-	{
-		G3DTexture* sheet = MakeSheet(name, 32, 32, 0xFFFFFFFF);
-		sheet->SetFrames(static_cast<std::uint32_t>(frames.size()), frames.data());
-		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
 	// Ends this frame and starts a cleared one.
 	void NextFrame()
 	{
@@ -73,22 +67,6 @@ protected:
 		renderer->ClearFrame();
 		ASSERT_TRUE(renderer->BeginFrame());
 		renderer->Begin2D();
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
-	}
-	std::int32_t CountDrawn(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) != CLEAR_RGB ? 1 : 0;
-		return n;
 	}
 	// The last drawn column within the rows and columns given; -1 when none.
 	std::int32_t LastDrawnIn(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
@@ -132,8 +110,8 @@ TEST_F(ItemPanelsDevice, ARowShowsHighlightNameColourAndItsPriceEndingAtItsOffse
 	EXPECT_GE(end, 322);
 	// An item with an expiry shows the price 0: one narrow digit, not six.
 	const std::int32_t zeroStart = 329 - 12;
-	EXPECT_EQ(CountDrawn(260, 390, zeroStart, 420), 0);
-	EXPECT_GT(CountDrawn(zeroStart, 390, 331, 420), 0);
+	EXPECT_EQ(Drawn(260, 390, zeroStart, 420), 0);
+	EXPECT_GT(Drawn(zeroStart, 390, 331, 420), 0);
 }
 
 TEST_F(ItemPanelsDevice, TheDetailHeaderShowsStarsAndItsDescription)
@@ -155,7 +133,7 @@ TEST_F(ItemPanelsDevice, TheDetailHeaderShowsStarsAndItsDescription)
 	EXPECT_EQ(Count(starX + 12 + HALF_STAR_WIDTH, nameY - 12, starX + 30, nameY - 4, STAR_RGB), 0);
 	// The toggle box at (313, 584), collapsed: no description text at (305, 410).
 	EXPECT_EQ(At(400, 586) & 0xFFFFFF, 0x20EE87u);
-	EXPECT_EQ(CountDrawn(300, 395, 480, 440), 0);
+	EXPECT_EQ(Drawn(300, 395, 480, 440), 0);
 
 	// Expanded, the same record shows its text in the first description colour.
 	ItemDescriptionView.expanded = true;
@@ -172,7 +150,7 @@ TEST_F(ItemPanelsDevice, TheDetailHeaderShowsStarsAndItsDescription)
 	Finish();
 	EXPECT_FALSE(ItemDescriptionView.expanded);
 	EXPECT_EQ(At(400, 586) & 0xFFFFFF, CLEAR_RGB);
-	EXPECT_EQ(CountDrawn(300, 395, 480, 440), 0);
+	EXPECT_EQ(Drawn(300, 395, 480, 440), 0);
 }
 
 TEST_F(ItemPanelsDevice, AnUnknownItemShowsItsNoticeInsteadOfStatLines)

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ResourceShop.h"
 #include "Screens/Items/RuneTable.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Screens/ScreenDraws.h"
 #include "Ui/Sprites/UiSprites.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t WHITE_RGB = 0xFFFFFF;
 constexpr std::uint32_t RUNE_RGB = 0xC2D9FE;
 
-class ResourceShopDevice : public Render2DTest {
+class ResourceShopDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -42,20 +42,6 @@ protected:
 			rune = RuneInfo{};
 		ResourceList = {};
 		Render2DTest::TearDown();
-	}
-	void Install(UiSheet slot, const char* name, const std::vector<struct FrameRect>& frames)
-	{
-		G3DTexture* sheet = MakeSheet(name, 32, 32, 0xFFFFFFFF);
-		sheet->SetFrames(static_cast<std::uint32_t>(frames.size()), frames.data());
-		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
 	}
 };
 

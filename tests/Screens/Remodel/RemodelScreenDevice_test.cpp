@@ -12,13 +12,13 @@
 #include "Render/Device/G3D.h"
 #include "Render/GxWriter.h"
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Scene/G3DModelInfo.h"
 #include "Screens/Items/ItemRecord.h"
 #include "Screens/Items/ItemTables.h"
 #include "Screens/Remodel/RemodelRules.h"
 #include "Screens/Remodel/RemodelScreen.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Ui/Sprites/UiSprites.h"
 #include "World/Model/GXDesc.h"
 #include "World/Model/ModelFile.h"
@@ -56,7 +56,7 @@ void WriteQuadModel(const char* name, std::uint8_t b, std::uint8_t g, std::uint8
 	WriteFileBytes((std::string(name) + ".gx").c_str(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-class RemodelScreenDevice : public Render2DTest {
+class RemodelScreenDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -109,25 +109,11 @@ protected:
 		Camera = CameraState{};
 		Render2DTest::TearDown();
 	}
-	void Install(UiSheet slot, const char* name, const std::vector<struct FrameRect>& frames)
-	{
-		G3DTexture* sheet = MakeSheet(name, 32, 32, 0xFFFFFFFF);
-		sheet->SetFrames(static_cast<std::uint32_t>(frames.size()), frames.data());
-		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
 	void NextFrame()
 	{
 		renderer->ClearFrame();
 		ASSERT_TRUE(renderer->BeginFrame());
 		renderer->Begin2D();
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
 	}
 	bool Drawn(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const
 	{

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Render/Images/G3DTexture.h"
-#include "Render/Render2DTestSupport.h"
 #include "Screens/Items/ItemPanels.h"
 #include "Screens/Items/ItemRecord.h"
+#include "Screens/ScreenDeviceTest.h"
 #include "Screens/ScreenDraws.h"
 #include "Screens/Shops/LabShops.h"
 #include "Ui/Sprites/UiSprites.h"
@@ -32,7 +32,7 @@ ItemRecord Rec(std::int32_t kind, std::int32_t id)
 	return r;
 }
 
-class LabShopsDevice : public Render2DTest {
+class LabShopsDevice : public ScreenDeviceTest {
 protected:
 	void SetUp() override
 	{
@@ -69,14 +69,6 @@ protected:
 		const std::vector<struct FrameRect> rects(frames, {0, 0, w, h});
 		sheet->SetFrames(frames, rects.data());
 		UiSpriteSet.sheets[static_cast<std::uint32_t>(slot)] = sheet;
-	}
-	std::int32_t Count(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t rgb) const
-	{
-		std::int32_t n = 0;
-		for (std::int32_t y = y0; y < y1; ++y)
-			for (std::int32_t x = x0; x < x1; ++x)
-				n += (At(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
-		return n;
 	}
 	void Again()
 	{

@@ -78,11 +78,6 @@ void ValueLine(std::uint32_t slot, std::int32_t value)
 	SceneChatView::AddMessage(KIND_INFO, nullptr, kr::RangeW::Of(text));
 }
 
-std::uint32_t FrameTick()
-{
-	return RendererInstance != nullptr ? RendererInstance->frameTick : kr::world().tickCount();
-}
-
 // The outcome rows that name the player; any other sub-type does nothing after the fill.
 void OwnOutcome(std::uint8_t s, STATUSINFO& record)
 {
@@ -231,7 +226,7 @@ void OnRemodelResult(const Payload& payload)
 	case '!':
 		PlaySoundById(REMODEL_SOUND, nullptr);
 		if (TheRemodelScreen != nullptr)
-			TheRemodelScreen->StartEffect(result == ' ', FrameTick());
+			TheRemodelScreen->StartEffect(result == ' ', FrameTickOrWorldClock());
 		return;
 	case '"':
 		ShowRemodelRefusal();

@@ -245,7 +245,8 @@ void cObjectEnergized::ApplyState(std::int32_t subCode, std::int32_t value)
 	}
 	case '3':
 		// The class flags say robot or monster; the class itself is asked before its fields
-		// are touched (stand-ins such as the demo map's robots carry the flags alone).
+		// are touched (objects made without a design, such as the demo map's robots, carry the
+		// flags alone).
 		if (auto* robot = (classFlags & OBJECT_ROBOT) != 0 ? dynamic_cast<cObjectBU*>(this) : nullptr)
 			robot->buffSums[4] += value - sight;
 		else if (auto* monster = (classFlags & OBJECT_MONSTER) != 0 ? dynamic_cast<cObjectMOB*>(this) : nullptr)

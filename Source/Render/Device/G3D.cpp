@@ -8,6 +8,7 @@
 
 #include "Core/Shell/ErrorDialog.h"
 #include "Core/Util/KrExceptions.h"
+#include "Core/Util/WorldCalls.h"
 #include "Render/Device/G3DDevice.h"
 #include "Render/Scene/G3DFrame.h"
 #include "Render/Device/G3DMessages.h"
@@ -41,6 +42,11 @@ G3D* DrawingRenderer()
 {
 	G3D* renderer = RendererInstance;
 	return renderer != nullptr && renderer->HasDevice() ? renderer : nullptr;
+}
+
+std::uint32_t FrameTickOrWorldClock()
+{
+	return RendererInstance != nullptr ? RendererInstance->frameTick : kr::world().tickCount();
 }
 
 G3D* TextRenderer()

@@ -430,6 +430,9 @@ private:
 extern G3D* RendererInstance;
 // The renderer when it can draw now (it has a device), else null.
 G3D* DrawingRenderer();
+// The tick of the frame being drawn while the renderer lives, the world's clock otherwise
+// (before the window is made, in tests without a renderer).
+std::uint32_t FrameTickOrWorldClock();
 // The same, and only while its fonts exist: for drawing text.
 G3D* TextRenderer();
 

@@ -90,11 +90,8 @@ constexpr std::int32_t TRACK_SPAN = 190;
 
 // Colours.
 constexpr std::uint32_t WHITE = 0xFFFFFFFF;
-constexpr std::uint32_t BLUE = 0xFF7391DF;
 constexpr std::uint32_t GREEN = 0xFF20EE87;
 constexpr std::uint32_t YELLOW = 0xFFE4F85A;
-constexpr std::uint32_t BROWN = 0xFFD59C5E;
-constexpr std::uint32_t RED = 0xFFFF0000;
 constexpr std::uint32_t TITLE_COLOUR = 0xFFDCCD18;
 constexpr std::uint32_t HEADER_COLOUR = 0xFFC2D9FE;
 
@@ -146,21 +143,6 @@ bool AmountDialogOpen() { return CConsole::Find(REGISTER_DIALOG) != nullptr; }
 void Notice(std::uint32_t slot, std::uint32_t ms) { ShowNotice(ms, GameTextTable.CText(slot)); }
 
 void OpenConfirmation(std::int32_t id, std::int32_t y) { CConsole::CreateAppended(id, CONFIRM_CODE, 437, y, 64, 32); }
-
-std::uint32_t GoldColour(std::int32_t amount)
-{
-	if (amount <= 9999)
-		return WHITE;
-	if (amount <= 99999)
-		return BLUE;
-	if (amount <= 999999)
-		return GREEN;
-	if (amount <= 9999999)
-		return YELLOW;
-	if (amount <= 99999999)
-		return BROWN;
-	return RED;
-}
 
 // Copies a text into the shared buffer; a text that does not fit throws.
 const char* Store(char (&buffer)[ExchangeShop::TEXT_SIZE], const std::string& text)
@@ -760,7 +742,7 @@ const char* ExchangeShop::FormatSelectedPrice()
 	const std::int32_t a = entry != nullptr ? entry->price : 0;
 	if (a <= 0)
 		return nullptr;
-	selectedPriceColour = GoldColour(a);
+	selectedPriceColour = ColorForAmount(static_cast<std::uint32_t>(a));
 	if (a <= 9999)
 		return Store(text, std::to_string(a) + " GOLD");
 	// Larger prices are written in the text table's units of ten thousand and of a hundred
@@ -787,7 +769,7 @@ const char* ExchangeShop::FormatOfferGold()
 	const std::int32_t a = offerAmount;
 	if (a <= 0)
 		return nullptr;
-	offerColour = GoldColour(a);
+	offerColour = ColorForAmount(static_cast<std::uint32_t>(a));
 	return Store(text, a <= 9999 ? std::to_string(a) + " GOLD" : GroupedGold(a));
 }
 

@@ -18,6 +18,7 @@
 #include "Screens/Guild/GuildRecords.h"
 #include "Screens/Guild/GuildScreen.h"
 #include "Screens/Guild/LineFormat.h"
+#include "Ui/Dialogs/ConfirmLines.h"
 #include "Ui/Layout/HudLayout.h"
 #include "World/Terrain/FieldObject.h"
 #include "World/Terrain/G3DField.h"
@@ -81,15 +82,6 @@ void SetObjectHighlight(std::int32_t index, const std::uint32_t* colour)
 	FieldObject* object = TerrainField.GetObjectByIndex(index);
 	if (object != nullptr && object->visual != nullptr)
 		object->visual->SetHighlight(colour);
-}
-
-std::string Cp949Of(kr::RangeW text)
-{
-	const kr::CP949View view(text);
-	std::string out(view.Length(), '\0');
-	if (!out.empty())
-		view.CopyTo(out.data());
-	return out;
 }
 
 // A tooltip line: the slot's text as a printf-style template, bounded.

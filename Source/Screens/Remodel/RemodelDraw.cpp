@@ -239,7 +239,7 @@ void RemodelScreen::Draw()
 	float spin[16];
 	float tilt[16];
 	float p = 0.0f;
-	if (AdvanceEffect(RemodelFrameClock()) >= 0.0f)
+	if (AdvanceEffect(FrameTickOrWorldClock()) >= 0.0f)
 		PreviewIntroSpinMatrix(spin, tilt, &p, effectEndTick);
 	else
 		PreviewSpinMatrix(spin, tilt);

@@ -57,11 +57,6 @@ void CollapseDescription() { ItemDescriptionView.expanded = false; }
 
 }  // namespace
 
-std::uint32_t RemodelFrameClock()
-{
-	return RendererInstance != nullptr ? RendererInstance->frameTick : kr::world().tickCount();
-}
-
 void CreateRemodelScreen()
 {
 	TheScreen = RemodelScreen{};

@@ -102,10 +102,6 @@ void RemodelRowDown();
 void RemodelPrevPage();
 void RemodelNextPage();
 
-// The frame clock the effect runs on: the renderer's frame tick, or the system's tick
-// count before there is a renderer.
-std::uint32_t RemodelFrameClock();
-
 // The effect over a part's model (slot 0 to 3): the model drawn three times in the
 // effect's colours by the progress p of a success or failure, then the effect model
 // (template 37) at the animation time. The world camera it borrows for the effect model

@@ -209,10 +209,6 @@ std::int32_t RoomPopupOfMode(std::int32_t mode)
 	}
 }
 
-std::uint32_t FrameTickNow()
-{
-	return RendererInstance != nullptr ? RendererInstance->frameTick : kr::world().tickCount();
-}
 
 void OpenInvitation()
 {
@@ -269,7 +265,7 @@ bool ReleaseOnMenuScreen(std::int32_t id, HWND window)
 		return false;
 	case 20004:
 		SendLeaveRequest();
-		ChannelRing.turnStart = FrameTickNow();
+		ChannelRing.turnStart = FrameTickOrWorldClock();
 		ChannelRing.turnAnchor = 0;
 		return false;
 	case 20008: PendingScreenRequest = 2; return false;
